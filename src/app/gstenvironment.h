@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QMap>
+#include <QString>
+
+// Points GStreamer at the runtime installed beside the executable, leaving every variable that
+// the user or the configuration file already set.
+class GstEnvironment {
+public:
+    explicit GstEnvironment(const QString &applicationFolder);
+
+    void setupGstEnvironment();
+    void setVariables(const QMap<QString, QString> &relativePaths);
+    bool setVariableIfUnset(const QString &name, const QString &path);
+
+private:
+    QString m_applicationFolder;
+};
+
+// The environment switch that turns the set-up off.
+bool gstEnvironmentSetupDisabled();

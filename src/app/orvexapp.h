@@ -1,0 +1,78 @@
+#pragma once
+
+#include "app/localinstanceapplication.h"
+#include "config/hostportsettings.h"
+
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QStringList>
+#include <QUdpSocket>
+#include <QUrl>
+
+class QQmlApplicationEngine;
+
+// The program's one application object: the Qt application, the guard against a second copy
+// and the keeper of the launch state. Every member function runs on the GUI thread.
+class OrvexApp : public LocalInstanceApplication {
+    Q_OBJECT
+public:
+    OrvexApp(int &argc, char **argv);
+    ~OrvexApp() override;
+
+    // Launch URL (src/config/launchurl.cpp).
+    void parseUrlQuery(const QString &url);
+    void parseUrlQuery(const QUrl &url);
+
+    // QML bridge (src/ui/qmlbridge.cpp).
+    void setQmlValue(const QString &key, QString value, bool open = false);
+    void pushQmlValues();
+    void onStatistics(quint32 audio0, quint32 audio1, quint32 video0, quint32 video1);
+
+    // Packet trace mode and network report (src/diagnostics).
+    void runTraceMode();
+    void printNetworkInterfaces();
+
+    void onMessageReceived(quint32 instanceId, QByteArray message);
+    void openUserActionUrl();
+    void scheduleTestPattern(bool use);
+    void runTestPattern();
+    void startProtocolHandlerSimulator(const QString &url);
+    void startStatisticsSimulator(bool on);
+
+    // Launch state. main sets m_engine and m_trace; the pipeline manager reads
+    // m_maximumFailureCount; the configuration loader writes m_properties.
+    QList<HostPortSettings> m_streams;
+    QString m_trace;
+    int m_packetCount = 1;
+    double m_timeoutSeconds = 5.0;
+    QQmlApplicationEngine *m_engine = nullptr;
+    int m_qmlDelayCount = 0;
+    QString m_simulatedUrl;
+    QUdpSocket m_traceSocket;
+    QString m_nativePlayerSource;
+    QString m_failureMessageUrl;
+    int m_maximumFailureCount = 0;
+    QStringList m_qmlResetNames{QStringLiteral("ccUrl"), QStringLiteral("qaUrl"), QStringLiteral("skin"),
+                                QStringLiteral("logo"), QStringLiteral("headerColor"),
+                                QStringLiteral("ignoreCertificateErrors")};
+    QHash<QString, QString> m_properties;
+    bool m_qmlLoaded = false;
+    bool m_userActionShown = false;
+
+signals:
+    void fileOpenEvent(QUrl url);
+    void addHostPortSettings(QString host, int port, double timeoutSec, QString protocol);
+    void restartPipeline();
+    void perfLogSignal();
+    void appLogSignal();
+    void gstLogSignal(QString);
+    void webinarIdSignal(QString wid);
+    void setTestPattern(QString pattern);
+
+public slots:
+    void qmlObjectCreated(QObject *obj, QUrl objUrl);
+
+private slots:
+    void processPendingDatagrams();
+};

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+// One stream endpoint as the launch URL names it.
+struct HostPortSettings {
+    QString host;                // multicast group address as the URL gives it
+    int port = -1;               // -1 when the URL names none
+    double timeoutSeconds = 5.0;
+    QString protocol;            // "fec", "rtp", "passthrough" or, for a failoverUrl, any scheme
+};
+
+inline bool operator==(const HostPortSettings &a, const HostPortSettings &b)
+{
+    return a.host == b.host && a.port == b.port && a.timeoutSeconds == b.timeoutSeconds
+           && a.protocol == b.protocol;
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QDir>
+#include <QString>
+
+class OrvexApp;
+class AppLogger;
+class JsonLogger;
+
+// The parsed "orvex.ini". Every field starts empty or false.
+struct IniSettings {
+    QString trace;
+    bool appLog = false;
+    bool jsonLog = false;
+    bool useTestPattern = false;
+    QString qaUrl;
+    QString skin;
+    QString simulateProtocolHandler;
+    QString ccUrl;
+    QString logo;
+    QString headerColor;
+    QString ignoreCertificateErrors;
+    bool simulateStats = false;
+    bool ignoreRemoteSessionDetection = false;
+    bool writeToConsole = false;
+};
+
+// Locates and parses the configuration file; also selects the multicast interface.
+class IniConfig {
+public:
+    IniConfig();
+
+    bool findIniFile();
+    bool searchForFile(const QString &name);
+    void readIniFile();
+    // Reads one line of the file (terminator already removed) into settings.
+    void applyLine(const QString &line);
+
+    QString selectMulticastInterface(const QString &value, const QString &platform);
+
+    IniSettings *settings = nullptr;   // created by readIniFile, lives until the process ends
+    QString path;
+    QDir home;
+};
+
+// Settings that main hands to the application object and the pipeline manager.
+struct StartupSettings {
+    bool useTestPattern = false;
+    QString simulateProtocolHandler;
+    bool simulateStats = false;
+};
+
+StartupSettings &startupSettings();
+AppLogger *appLogger();
+JsonLogger *jsonLogger();
+
+// Start-up step: creates the two log writers, finds and applies the configuration file.
+// Returns the record, or null when no file was found or parsed. GUI thread, once.
+IniSettings *loadConfiguration(OrvexApp *app);

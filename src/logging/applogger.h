@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QTextStream>
+
+class QFile;
+
+// The application text log "orvex-app.log". Lines arrive from the message handler, one at a time
+// (the handler serialises delivery across threads); they are held in memory until start().
+class AppLogger : public QObject {
+    Q_OBJECT
+public:
+    explicit AppLogger(QFile *file);
+
+    // GUI thread. Opens the log, writes the held lines, then the two start lines.
+    void start();
+    // Any thread, called only from inside the message handler's delivery.
+    void writeLine(const QString &line);
+    void setConsoleEcho(bool on);
+    bool isStarted() const;
+
+private:
+    QFile *m_file;
+    QTextStream m_stream;
+    bool m_started = false;
+    bool m_consoleEcho = false;
+};

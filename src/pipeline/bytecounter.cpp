@@ -1,0 +1,21 @@
+#include "pipeline/bytecounter.h"
+
+#include "pipeline/gstowners.h"
+
+namespace {
+// Streaming thread of the source.
+GstPadProbeReturn byte_counter_probe_cb(GstPad *, GstPadProbeInfo *info, gpointer data)
+{
+    if (GstBuffer *buffer = GST_PAD_PROBE_INFO_BUFFER(info))
+        static_cast<ByteCounter *>(data)->fetch_add(gst_buffer_get_size(buffer), std::memory_order_relaxed);
+    return GST_PAD_PROBE_OK;
+}
+} // namespace
+
+gulong add_byte_counter(GstElement *element, ByteCounter *counter)
+{
+    GstPadPtr pad(gst_element_get_static_pad(element, "src"));
+    if (!pad)
+        return 0;
+    return gst_pad_add_probe(pad.get(), GST_PAD_PROBE_TYPE_BUFFER, byte_counter_probe_cb, counter, nullptr);
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QObject>
+#include <gst/gst.h>
+
+// Abstract base of the three stream kinds. A helper owns exactly one pipeline, hands it out in the
+// NULL state (the video element sets it playing), counts the bytes arriving on its network
+// sources and reports them through update(), and applies mute and volume to the pipeline's
+// element named "volume". Created without a Qt parent; the pipeline manager deletes it.
+// Everything but the byte-count probes runs on the GUI thread.
+class PipelineHelper : public QObject {
+    Q_OBJECT
+public:
+    ~PipelineHelper() override = default;
+
+    virtual bool isReady() = 0;
+    // The helper's pipeline without adding a reference, or null while none could be built.
+    virtual GstElement *pipeline() = 0;
+    virtual void prepare() = 0;
+    virtual void destroyPipeline() = 0;
+
+signals:
+    void update(quint32 audio0, quint32 audio1, quint32 video0, quint32 video1);
+
+public slots:
+    void mute() { setMute(true); }
+    void unmute() { setMute(false); }
+    virtual void setMute(bool onOff) = 0;
+    virtual void setVolume(float level) = 0;
+
+protected:
+    // Shared steps of setMute/setVolume once a pipeline exists: find the element named "volume"
+    // (child bins included), apply the value and write the "volume element found" message, or
+    // the critical message when there is no such element. GUI thread.
+    static void applyMute(GstElement *pipeline, bool onOff);
+    static void applyVolume(GstElement *pipeline, float level);
+};

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "config/hostportsettings.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QUrl>
+#include <gst/gst.h>
+
+class OrvexApp;
+class JsonLogger;
+class PipelineHelper;
+class VideoElement;
+
+// Owns the one helper that plays at any time: chooses the helper for the current endpoint,
+// watches its bus, hands its pipeline to the window's video element, fails over on timeouts
+// and applies mute and volume. Lives on the GUI thread and is never deleted by main; only
+// busCallback runs on the GLib main-loop thread.
+class PipelineManager : public QObject {
+    Q_OBJECT
+public:
+    PipelineManager(OrvexApp *app, JsonLogger *jsonLogger, const QList<HostPortSettings> &endpoints);
+    ~PipelineManager() override;
+
+    void setTestPattern(QString pattern);
+    void startPipeline();
+    void stopPipeline();
+    PipelineHelper *createPipelineHelper();
+    bool hasUlpFecParametersAt(int index);
+
+    // GLib main-loop thread. data is the manager.
+    static gboolean busCallback(GstBus *bus, GstMessage *message, gpointer data);
+
+signals:
+    void failover();
+    void onFailed();
+
+public slots:
+    void restartPipeline();
+    void nextPipeline();
+    void addHostPortSettings(QString host, int port, double timeoutSeconds, QString protocol);
+    void webinarID(QString wid);
+    void qmlObjectCreated(QObject *obj, QUrl objUrl);
+    void mute();
+    void unmute();
+    void setVolume(float level, QString msg);
+
+public:
+    // Read by tests and by main (m_useTestPattern is set from the configuration before the window loads).
+    bool m_useTestPattern = false;
+    QString m_testPattern = QStringLiteral("snow");
+    const QList<HostPortSettings> &endpoints() const { return m_endpoints; }
+    int currentIndex() const { return m_currentIndex; }
+    int failureCount() const { return m_failureCount; }
+    PipelineHelper *helper() const { return m_helper; }
+
+private:
+    struct BusWatch;
+
+    PipelineHelper *m_helper = nullptr;
+    JsonLogger *m_jsonLogger = nullptr;
+    QList<HostPortSettings> m_endpoints;
+    int m_failureCount = 0;
+    QString m_webinarId;
+    OrvexApp *m_app = nullptr;
+    int m_currentIndex = -1;
+    int m_qmlRetryCount = 0;
+    bool m_qmlReady = false;
+    QPointer<VideoElement> m_videoElement;
+};

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// The few places where the program speaks to its operating system. Each function has a Windows
+// form and a Linux form.
+namespace Platform {
+
+// The key of this build in multicast-interface lists: "Win" on Windows, "Linux" on Linux.
+QString key();
+
+// Whether the desktop is a remote session. Windows: GetSystemMetrics(SM_REMOTESESSION).
+// Linux: an xrdp session (XRDP_SESSION) or an X display on another host.
+bool isRemoteSession();
+
+// The audio output element of the stream pipelines: "directsoundsink" / "autoaudiosink".
+QString audioSinkElement();
+
+// The login name for the performance record: USERNAME on Windows, USER on Linux.
+QString userName();
+
+// Ends the event loop cleanly when the process is asked to terminate (SIGTERM, SIGINT, SIGHUP
+// on Linux), so that the shutdown steps run and the exit code stays 0. Call once the
+// application object exists.
+void quitOnTerminationRequest();
+
+} // namespace Platform

@@ -1,0 +1,224 @@
+# Shared harness of the end-to-end tests: sourced by tests/e2e/test_*.sh.
+#
+#   source "$(dirname "$0")/lib.sh"
+#   e2e_begin "$@"          # private network namespace, temporary HOME, Xvfb
+#   e2e_send_ts 239.1.1.1 5004
+#   e2e_start_orvex "orvex://launch?globalUrl=passthrough://239.1.1.1:5004&appLog"
+#   e2e_wait_log "Set pipeline in VideoElement" 30
+#   e2e_close_orvex         # asks the window to close, expects exit code 0
+#   e2e_end
+#
+# All traffic stays on the loopback interface of a network namespace that the test makes itself.
+set -u
+
+E2E_NAME=$(basename "$0" .sh)
+E2E_FAILURES=0
+E2E_CHECKS=0
+E2E_PIDS=()
+ORVEX_PID=""
+
+e2e_log() { echo "[$E2E_NAME] $*"; }
+
+e2e_fail() {
+    E2E_FAILURES=$((E2E_FAILURES + 1))
+    E2E_CHECKS=$((E2E_CHECKS + 1))
+    echo "not ok - $*"
+}
+
+e2e_pass() {
+    E2E_CHECKS=$((E2E_CHECKS + 1))
+    echo "ok - $*"
+}
+
+# e2e_check DESCRIPTION COMMAND...: passes when the command succeeds.
+e2e_check() {
+    local description=$1
+    shift
+    if "$@"; then e2e_pass "$description"; else e2e_fail "$description"; fi
+}
+
+_e2e_cleanup() {
+    local pid
+    if [ -n "$ORVEX_PID" ] && kill -0 "$ORVEX_PID" 2>/dev/null; then
+        kill -KILL "$ORVEX_PID" 2>/dev/null
+    fi
+    for pid in "${E2E_PIDS[@]}"; do
+        kill -TERM "$pid" 2>/dev/null
+    done
+    sleep 0.2
+    for pid in "${E2E_PIDS[@]}"; do
+        kill -KILL "$pid" 2>/dev/null
+    done
+    if [ "${E2E_FAILURES:-1}" -eq 0 ] && [ -z "${ORVEX_E2E_KEEP:-}" ]; then
+        rm -rf "$E2E_WORK"
+    else
+        echo "artifacts kept in $E2E_WORK"
+    fi
+}
+
+# Re-runs the calling script inside a private network namespace, then makes loopback carry multicast.
+e2e_private_network() {
+    if [ -z "${ORVEX_E2E_IN_NETNS:-}" ]; then
+        export ORVEX_E2E_IN_NETNS=1
+        if [ "$(id -u)" -eq 0 ]; then
+            exec unshare --net -- bash "$0" "$@"
+        else
+            exec unshare --net --map-root-user -- bash "$0" "$@"
+        fi
+    fi
+    ip link set lo up
+    ip link set lo multicast on
+    ip route add 224.0.0.0/4 dev lo
+}
+
+e2e_start_xvfb() {
+    local fdfile="$E2E_WORK/xvfb.display"
+    Xvfb -displayfd 3 -screen 0 "${E2E_SCREEN:-1600x900x24}" -nolisten tcp 3>"$fdfile" \
+        >"$E2E_WORK/xvfb.log" 2>&1 &
+    E2E_PIDS+=($!)
+    local i
+    for i in $(seq 100); do
+        [ -s "$fdfile" ] && break
+        sleep 0.1
+    done
+    export DISPLAY=":$(head -n1 "$fdfile")"
+}
+
+e2e_begin() {
+    [ -n "${ORVEX_BIN:-}" ] || { echo "ORVEX_BIN is not set"; exit 2; }
+    e2e_private_network "$@"
+    E2E_WORK=$(mktemp -d "${TMPDIR:-/tmp}/orvex-e2e-$E2E_NAME.XXXXXX")
+    trap _e2e_cleanup EXIT
+    export HOME="$E2E_WORK/home"
+    export XDG_RUNTIME_DIR="$E2E_WORK/run"
+    mkdir -p "$HOME" "$XDG_RUNTIME_DIR"
+    chmod 700 "$XDG_RUNTIME_DIR"
+    cd "$E2E_WORK" || exit 2
+    unset LOCALAPPDATA ORVEX_CONFIG_INI ORVEX_PIPELINE ORVEX_MULTICAST_INTERFACE XRDP_SESSION
+    export QTWEBENGINE_DISABLE_SANDBOX=1
+    export QTWEBENGINE_CHROMIUM_FLAGS="--disable-gpu"
+    export LIBGL_ALWAYS_SOFTWARE=1
+    export ORVEX_LOG="$HOME/orvex-app.log"
+    e2e_start_xvfb
+    e2e_log "work folder $E2E_WORK, display $DISPLAY"
+}
+
+# Writes the configuration file in the home folder (one argument per line).
+e2e_write_ini() {
+    printf '%s\n' "$@" >"$HOME/orvex.ini"
+}
+
+# e2e_start_orvex ARGS...: starts the viewer in the background; the application log goes to $ORVEX_LOG.
+e2e_start_orvex() {
+    "$ORVEX_BIN" "$@" >>"$E2E_WORK/orvex.stdout" 2>>"$E2E_WORK/orvex.stderr" &
+    ORVEX_PID=$!
+}
+
+# e2e_wait_log TEXT [SECONDS] [FILE]: waits until the log holds TEXT (fixed string).
+e2e_wait_log() {
+    local text=$1 seconds=${2:-30} file=${3:-$ORVEX_LOG}
+    local deadline=$((SECONDS + seconds))
+    while [ $SECONDS -lt $deadline ]; do
+        grep -qF -- "$text" "$file" 2>/dev/null && return 0
+        sleep 0.2
+    done
+    return 1
+}
+
+# e2e_log_count TEXT [FILE]: how many lines of the log hold TEXT.
+e2e_log_count() {
+    grep -cF -- "$1" "${2:-$ORVEX_LOG}" 2>/dev/null || true
+}
+
+# e2e_wait_exit PID [SECONDS]: waits for the process and prints its exit code ("timeout" if it lingers).
+e2e_wait_exit() {
+    local pid=$1 seconds=${2:-20}
+    local deadline=$((SECONDS + seconds))
+    while kill -0 "$pid" 2>/dev/null; do
+        if [ $SECONDS -ge $deadline ]; then
+            echo timeout
+            return
+        fi
+        sleep 0.1
+    done
+    wait "$pid" 2>/dev/null
+    echo $?
+}
+
+# Asks the viewer's window (title "Orvex") to close and checks that the program ends with 0.
+e2e_close_orvex() {
+    "$ORVEX_XCLOSE" Orvex >/dev/null 2>&1
+    local code
+    code=$(e2e_wait_exit "$ORVEX_PID" 30)
+    if [ "$code" = "0" ]; then e2e_pass "viewer exits with 0 after its window is closed"
+    else e2e_fail "viewer exits with 0 after its window is closed (got $code)"; fi
+    ORVEX_PID=""
+}
+
+e2e_screenshot() {
+    import -window root "$1" 2>/dev/null
+}
+
+# e2e_region_mean FILE GEOMETRY: mean intensity (0..1) of a region, e.g. 640x360+0+0.
+e2e_region_mean() {
+    convert "$1" -crop "$2" +repage -colorspace Gray -format '%[fx:mean]' info: 2>/dev/null
+}
+
+# e2e_region_colour FILE X Y: the colour of one pixel as #RRGGBB.
+e2e_pixel_colour() {
+    convert "$1" -format "%[hex:p{$2,$3}]" info: 2>/dev/null | cut -c1-6 | sed 's/^/#/'
+}
+
+# e2e_region_differs A B GEOMETRY: whether the two screenshots differ in more than 0.5% of the region's pixels.
+e2e_region_differs() {
+    local pixels differing
+    convert "$1" -crop "$3" +repage "$E2E_WORK/a.png"
+    convert "$2" -crop "$3" +repage "$E2E_WORK/b.png"
+    differing=$(compare -metric AE -fuzz 3% "$E2E_WORK/a.png" "$E2E_WORK/b.png" null: 2>&1 | cut -d' ' -f1)
+    pixels=$(convert "$E2E_WORK/a.png" -format '%[fx:w*h]' info:)
+    python3 -c "import sys; sys.exit(0 if float('$differing') > 0.005 * float('$pixels') else 1)"
+}
+
+# e2e_send_ts GROUP PORT: an MPEG-TS (H.264 + AAC) stream over RTP with a moving clock.
+e2e_send_ts() {
+    local group=$1 port=$2
+    gst-launch-1.0 -q mpegtsmux name=mux alignment=7 ! rtpmp2tpay \
+        ! udpsink host="$group" port="$port" auto-multicast=true ttl-mc=0 sync=false \
+        videotestsrc is-live=true pattern=smpte ! video/x-raw,width=640,height=360,framerate=30/1 \
+        ! timeoverlay font-desc="Sans 36" \
+        ! x264enc tune=zerolatency speed-preset=ultrafast key-int-max=30 bitrate=1500 ! h264parse ! queue ! mux. \
+        audiotestsrc is-live=true ! audioconvert ! avenc_aac ! aacparse ! queue ! mux. \
+        >"$E2E_WORK/sender-ts-$port.log" 2>&1 &
+    E2E_PIDS+=($!)
+    E2E_LAST_SENDER=$!
+}
+
+# e2e_send_fec GROUP PORT [DROP_PROBABILITY] [FEC_PERCENTAGE]: VP8 + ULP FEC (session 0) and Opus
+# (session 1) on ports PORT..PORT+3; netsim drops a share of the video packets on the sender side.
+e2e_send_fec() {
+    local group=$1 port=$2 drop=${3:-0} percentage=${4:-20}
+    gst-launch-1.0 -q rtpbin name=r \
+        fec-encoders="fec,0=\"rtpulpfecenc\\ percentage\\=$percentage\\ pt\\=100\\ multipacket\\=true\";" \
+        videotestsrc is-live=true pattern=smpte ! video/x-raw,width=640,height=360,framerate=30/1 \
+        ! timeoverlay font-desc="Sans 36" \
+        ! vp8enc deadline=1 cpu-used=8 keyframe-max-dist=30 target-bitrate=1500000 ! rtpvp8pay pt=96 ! r.send_rtp_sink_0 \
+        r.send_rtp_src_0 ! netsim drop-probability="$drop" \
+        ! udpsink host="$group" port="$port" auto-multicast=true ttl-mc=0 sync=false \
+        r.send_rtcp_src_0 ! udpsink host="$group" port=$((port + 1)) auto-multicast=true ttl-mc=0 sync=false async=false \
+        audiotestsrc is-live=true ! audioconvert ! opusenc ! rtpopuspay pt=97 ! r.send_rtp_sink_1 \
+        r.send_rtp_src_1 ! udpsink host="$group" port=$((port + 2)) auto-multicast=true ttl-mc=0 sync=false \
+        r.send_rtcp_src_1 ! udpsink host="$group" port=$((port + 3)) auto-multicast=true ttl-mc=0 sync=false async=false \
+        >"$E2E_WORK/sender-fec-$port.log" 2>&1 &
+    E2E_PIDS+=($!)
+    E2E_LAST_SENDER=$!
+}
+
+# Ends the test: prints the closing line and exits non-zero on any failed check.
+e2e_end() {
+    if [ "$E2E_CHECKS" -eq 0 ]; then
+        e2e_fail "the test made no check"
+    fi
+    echo "$((E2E_CHECKS - E2E_FAILURES)) passed, $E2E_FAILURES failed"
+    [ "$E2E_FAILURES" -eq 0 ]
+    exit $?
+}
