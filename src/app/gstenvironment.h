@@ -14,6 +14,9 @@ public:
     bool setVariableIfUnset(const QString &name, const QString &path);
 
 private:
+    // The cleaned absolute path of relativePath inside the application folder, "/" separated.
+    QString absolutePath(const QString &relativePath) const;
+
     QString m_applicationFolder;
 };
 

@@ -21,6 +21,8 @@ public:
     bool isStarted() const;
 
 private:
+    void writeToFile(const QString &line);
+
     QFile *m_file;
     QTextStream m_stream;
     bool m_started = false;

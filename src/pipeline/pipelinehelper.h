@@ -1,6 +1,9 @@
 #pragma once
 
+#include "pipeline/gstowners.h"
+
 #include <QObject>
+#include <QString>
 #include <gst/gst.h>
 
 // Abstract base of the three stream kinds. A helper owns exactly one pipeline, hands it out in the
@@ -34,4 +37,8 @@ protected:
     // the critical message when there is no such element. GUI thread.
     static void applyMute(GstElement *pipeline, bool onOff);
     static void applyVolume(GstElement *pipeline, float level);
+    // Builds a pipeline from a textual description with gst_parse_launch; a description of one
+    // element or bin is placed into a pipeline of its own, so the result always has a bus.
+    // error receives the parser's report, which may come together with a pipeline.
+    static GstPipelinePtr parsePipeline(const QString &description, GErrorPtr &error);
 };

@@ -3,11 +3,13 @@
 #include "config/hostportsettings.h"
 
 #include <QList>
+#include <QMutex>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QUrl>
 #include <gst/gst.h>
+#include <memory>
 
 class OrvexApp;
 class JsonLogger;
@@ -54,12 +56,16 @@ public:
     const QList<HostPortSettings> &endpoints() const { return m_endpoints; }
     int currentIndex() const { return m_currentIndex; }
     int failureCount() const { return m_failureCount; }
-    PipelineHelper *helper() const { return m_helper; }
+    PipelineHelper *helper() const { return m_helper.get(); }
 
 private:
     struct BusWatch;
 
-    PipelineHelper *m_helper = nullptr;
+    // Puts the bus watch on the current helper's pipeline, replacing the previous watch.
+    void watchBus(GstElement *pipeline);
+    void handPipelineToVideoElement();
+
+    std::unique_ptr<PipelineHelper> m_helper;
     JsonLogger *m_jsonLogger = nullptr;
     QList<HostPortSettings> m_endpoints;
     int m_failureCount = 0;
@@ -69,4 +75,10 @@ private:
     int m_qmlRetryCount = 0;
     bool m_qmlReady = false;
     QPointer<VideoElement> m_videoElement;
+    // The pipeline last handed to the video element (owned by the helper).
+    GstElement *m_videoPipeline = nullptr;
+    // The watch on the current helper's pipeline. Written on the GUI thread and read by
+    // busCallback, both under m_busWatchMutex; only the watch's own bus is served.
+    std::unique_ptr<BusWatch> m_busWatch;
+    QMutex m_busWatchMutex;
 };

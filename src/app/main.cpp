@@ -1,0 +1,143 @@
+// Orvex: a viewer for live video delivered by IP multicast. main wires the process-wide objects
+// together and takes one of four roads: hand the launch to the running copy, warn about a remote
+// session, trace packets, or play.
+#include "app/glibmainloop.h"
+#include "app/orvexapp.h"
+#include "app/startup.h"
+#include "config/iniconfig.h"
+#include "logging/applogger.h"
+#include "logging/jsonlogger.h"
+#include "logging/messagehandler.h"
+#include "pipeline/pipelinemanager.h"
+#include "platform/platform.h"
+#include "ui/videoelement.h"
+
+#include <QDebug>
+#include <QQmlApplicationEngine>
+#include <QtWebEngine>
+#include <memory>
+
+namespace {
+constexpr int secondaryMessageTimeoutMs = 100;
+
+void runRemoteSessionWarning(OrvexApp &app)
+{
+    qDebug() << "Orvex Multicast App cannot run under remote sessions";
+    auto engine = std::make_unique<QQmlApplicationEngine>();
+    engine->load(QUrl(QStringLiteral("qrc:/remote_warning.qml")));
+    app.m_engine = engine.get();
+    OrvexApp::exec();
+    app.m_engine = nullptr;
+}
+
+void runMainWindow(OrvexApp &app, PipelineManager *manager)
+{
+    qDebug() << "Instantiate QQmlApplicationEngine";
+    QQmlApplicationEngine engine;
+    QObject::connect(&engine, &QQmlApplicationEngine::objectCreated, manager,
+                     &PipelineManager::qmlObjectCreated, Qt::QueuedConnection);
+    QObject::connect(&engine, &QQmlApplicationEngine::objectCreated, &app, &OrvexApp::qmlObjectCreated,
+                     Qt::QueuedConnection);
+
+    const QUrl mainUrl(QStringLiteral("qrc:/main.qml"));
+    qDebug() << "Load root qml file from " << mainUrl;
+    engine.load(mainUrl);
+    app.m_engine = &engine;
+
+    if (engine.rootObjects().isEmpty()) {
+        qCritical() << "The main window could not be loaded; nothing to show";
+    } else {
+        QObject *root = engine.rootObjects().first();
+        QObject::connect(root, SIGNAL(mute()), manager, SLOT(mute()));
+        QObject::connect(root, SIGNAL(unmute()), manager, SLOT(unmute()));
+        OrvexApp::exec();
+    }
+
+    // The window and its video item go with the engine: stop the pipeline that draws into them first.
+    manager->stopPipeline();
+    app.m_engine = nullptr;
+}
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    Q_INIT_RESOURCE(qml);
+
+    qInstallMessageHandler(messageHandler);
+    qDebug() << "Setup logging handler";
+
+    exportGstRegistryPath();
+
+    GlibMainLoopThread mainLoop;
+
+    qDebug() << "Setting up QCoreApplication";
+    QCoreApplication::setOrganizationName(QStringLiteral("Orvex"));
+    QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling, true);
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts, true);
+    // Qt's GUI thread must not iterate the GLib default context: the main-loop thread runs it.
+    qputenv("QT_NO_GLIB", "1");
+    QtWebEngine::initialize();
+
+    qDebug() << "Instantiate OrvexApp";
+    OrvexApp app(argc, argv);
+    qDebug() << "Started orvex app";
+    Platform::quitOnTerminationRequest();
+
+    QObject::connect(&app, &OrvexApp::receivedMessage, &app, &OrvexApp::onMessageReceived);
+
+    IniSettings *config = loadConfiguration(&app);
+    qDebug() << "Setup loggers";
+
+    if (app.isSecondary()) {
+        qDebug() << "Secondary app is open, sending message";
+        const QByteArray message = secondaryInstanceMessage(OrvexApp::arguments());
+        qDebug() << "Message: " << message;
+        app.sendMessage(message, secondaryMessageTimeoutMs);
+        OrvexApp::exit(0);
+        mainLoop.quitAndJoin();
+        return 0;
+    }
+
+    const bool remote = Platform::isRemoteSession();
+    qDebug() << "Running in remote session: " << remote;
+    if (remote && !(config && config->ignoreRemoteSessionDetection)) {
+        runRemoteSessionWarning(app);
+        mainLoop.quitAndJoin();
+        return 0;
+    }
+
+    qDebug() << "Creating pipeline manager";
+    auto *manager = new PipelineManager(&app, jsonLogger(), {});
+    setMessageHandlerPipelineManager(manager);
+
+    QObject::connect(&app, &OrvexApp::addHostPortSettings, manager, &PipelineManager::addHostPortSettings);
+    QObject::connect(&app, &OrvexApp::restartPipeline, manager, &PipelineManager::restartPipeline,
+                     Qt::QueuedConnection);
+    QObject::connect(&app, &OrvexApp::webinarIdSignal, manager, &PipelineManager::webinarID);
+    QObject::connect(&app, &OrvexApp::perfLogSignal, jsonLogger(), &JsonLogger::open);
+    QObject::connect(&app, &OrvexApp::appLogSignal, appLogger(), &AppLogger::start);
+    QObject::connect(&app, &OrvexApp::setTestPattern, manager, &PipelineManager::setTestPattern);
+
+    if (argc > 1)
+        app.parseUrlQuery(QString::fromLocal8Bit(argv[1]));
+
+    const StartupSettings &startup = startupSettings();
+    app.scheduleTestPattern(startup.useTestPattern);
+    app.startProtocolHandlerSimulator(startup.simulateProtocolHandler);
+    app.startStatisticsSimulator(startup.simulateStats);
+
+    if (config && !config->trace.isEmpty())
+        app.m_trace = config->trace;
+    if (!app.m_trace.isEmpty()) {
+        qDebug() << "Trace is: " << app.m_trace;
+        app.runTraceMode();
+    } else {
+        manager->m_useTestPattern = startup.useTestPattern;
+        qDebug() << "Register VideoElement type with qml system.";
+        qmlRegisterType<VideoElement>("VideoElement", 1, 0, "VideoElement");
+        runMainWindow(app, manager);
+    }
+
+    mainLoop.quitAndJoin();
+    return 0;
+}

@@ -1,0 +1,125 @@
+#include "app/orvexapp.h"
+
+#include "app/buildinfo.h"
+
+#include <QDebug>
+#include <QTimer>
+#include <QUrl>
+#include <random>
+
+namespace {
+constexpr int testPatternDelayMs = 2000;
+constexpr int protocolHandlerDelayMs = 100;
+constexpr int statisticsSimulatorStepMs = 4000;
+constexpr int statisticsSimulatorSteps = 4;
+constexpr int singleInstanceTimeoutMs = 1000;
+
+// A made-up byte count: a whole number from 0 to 32767, times 1000.
+quint32 simulatedCount()
+{
+    static std::mt19937 generator;
+    return std::uniform_int_distribution<quint32>(0, 32767)(generator) * 1000u;
+}
+
+// The launch URL inside a secondary instance's message: the program path comes first and may
+// itself hold spaces, so take the first token after it that parses as a URL with a scheme and
+// a query; without one, the token after the first space as before.
+QByteArray launchUrlToken(const QList<QByteArray> &tokens)
+{
+    for (int i = 1; i < tokens.size(); ++i) {
+        const QUrl candidate(QString::fromUtf8(tokens.at(i)), QUrl::TolerantMode);
+        if (candidate.isValid() && !candidate.scheme().isEmpty() && candidate.hasQuery())
+            return tokens.at(i);
+    }
+    return tokens.value(1);
+}
+} // namespace
+
+OrvexApp::OrvexApp(int &argc, char **argv)
+    : LocalInstanceApplication(argc, argv, true, LocalInstanceApplication::Mode::User,
+                               singleInstanceTimeoutMs, QString())
+{
+}
+
+OrvexApp::~OrvexApp() = default;
+
+void OrvexApp::onMessageReceived(quint32 instanceId, QByteArray message)
+{
+    Q_UNUSED(instanceId)
+    qDebug() << "Message received: " << message;
+    if (!message.contains(' '))
+        return;
+    const QList<QByteArray> tokens = message.split(' ');
+    const QByteArray url = launchUrlToken(tokens);
+    qDebug() << "Messages split: " << url;
+    parseUrlQuery(QString::fromUtf8(url));
+}
+
+void OrvexApp::qmlObjectCreated(QObject *obj, QUrl objUrl)
+{
+    Q_UNUSED(obj)
+    Q_UNUSED(objUrl)
+    if (qEnvironmentVariableIsSet("ORVEX_PRINT_NETWORKING"))
+        printNetworkInterfaces();
+    m_qmlLoaded = true;
+    pushQmlValues();
+}
+
+void OrvexApp::openUserActionUrl()
+{
+    if (m_userActionShown)
+        return;
+    m_userActionShown = true;
+    qDebug() << "Failure max tolerance reached, opening user action URL: " << m_failureMessageUrl;
+    setQmlValue(QStringLiteral("qaUrl"), m_failureMessageUrl, true);
+}
+
+void OrvexApp::scheduleTestPattern(bool use)
+{
+    qDebug() << "Use test pattern: " << use;
+    if (!use)
+        return;
+    qDebug() << "Establishing timer for test pattern";
+    QTimer::singleShot(testPatternDelayMs, this, &OrvexApp::runTestPattern);
+}
+
+void OrvexApp::runTestPattern()
+{
+    qDebug() << "Running the test pattern";
+    emit setTestPattern(QStringLiteral("ball"));
+    emit restartPipeline();
+}
+
+void OrvexApp::startProtocolHandlerSimulator(const QString &url)
+{
+    if (url.isEmpty())
+        return;
+    qDebug() << "Using protocol handler simulator";
+    m_simulatedUrl = url;
+    QTimer::singleShot(protocolHandlerDelayMs, this, [this] {
+        parseUrlQuery(m_simulatedUrl);
+        emit restartPipeline();
+    });
+}
+
+void OrvexApp::startStatisticsSimulator(bool on)
+{
+    qDebug() << "Seeing about simulating stats: " << on;
+    if (!on)
+        return;
+    for (int step = 1; step <= statisticsSimulatorSteps; ++step) {
+        // Parented to the application object so the timers go with it; each fires once.
+        auto *timer = new QTimer(this);
+        timer->setSingleShot(true);
+        connect(timer, &QTimer::timeout, this, [this, step, timer] {
+            qDebug() << "Simulating statistics, iteration: " << step << " of 4";
+            const quint32 audio0 = simulatedCount();
+            const quint32 audio1 = simulatedCount();
+            const quint32 video0 = simulatedCount();
+            const quint32 video1 = simulatedCount();
+            onStatistics(audio0, audio1, video0, video1);
+            timer->deleteLater();
+        }, Qt::DirectConnection);
+        timer->start(step * statisticsSimulatorStepMs);
+    }
+}

@@ -1,0 +1,103 @@
+// Reading a launch URL: the ordered stream endpoints, the viewer's options and the logs to write.
+#include "app/orvexapp.h"
+#include "config/iniconfig.h"
+#include "platform/platform.h"
+
+#include <QDebug>
+#include <QUrlQuery>
+#include <cmath>
+
+namespace {
+bool isStreamProtocol(const QString &scheme)
+{
+    return scheme == QLatin1String("fec") || scheme == QLatin1String("rtp")
+           || scheme == QLatin1String("passthrough");
+}
+} // namespace
+
+void OrvexApp::parseUrlQuery(const QString &url)
+{
+    qDebug() << "OrvexApp::parseUrlQuery(" << url << ")";
+    parseUrlQuery(QUrl(url, QUrl::TolerantMode));
+}
+
+void OrvexApp::parseUrlQuery(const QUrl &url)
+{
+    qDebug() << "parseUrlQuery(url): " << url.toString();
+    if (!url.hasQuery()) {
+        qCritical() << "url has no query part: " << url;
+        return;
+    }
+
+    const QList<QPair<QString, QString>> items = QUrlQuery(url).queryItems(QUrl::FullyDecoded);
+    qDebug() << "Query url items: " << items;
+
+    bool sawGlobalUrl = false;
+    for (const auto &item : items) {
+        const QString &key = item.first;
+        const QString &value = item.second;
+        qDebug() << "Processing: " << key << " -> " << value;
+        m_properties.insert(key, value);
+
+        if (key == QLatin1String("globalUrl")) {
+            sawGlobalUrl = true;
+            const QUrl stream(value);
+            if (isStreamProtocol(stream.scheme())) {
+                m_streams.append({stream.host(), stream.port(-1), m_timeoutSeconds, stream.scheme()});
+            } else {
+                qDebug() << "Using native player with: " << value;
+                m_nativePlayerSource = value;
+            }
+        } else if (key == QLatin1String("failoverUrl")) {
+            const QUrl stream(value);
+            if (!stream.host().isEmpty() && stream.port(-1) != -1)
+                m_streams.append({stream.host(), stream.port(-1), m_timeoutSeconds, stream.scheme()});
+            else
+                qWarning() << "failoverUrl arg not recognized format: " << value;
+        } else if (key == QLatin1String("trace")) {
+            m_trace = value;
+        } else if (key == QLatin1String("timeout")) {
+            bool isNumber = false;
+            const double seconds = value.toDouble(&isNumber);
+            // "inf" and "nan" read as numbers but are no timeout.
+            if (isNumber && std::isfinite(seconds)) {
+                m_timeoutSeconds = seconds;
+                for (HostPortSettings &stream : m_streams)
+                    stream.timeoutSeconds = seconds;
+            } else {
+                m_timeoutSeconds = 0;
+                qWarning() << "Bad timeout parameter: " << value << " - must be double, seconds.";
+            }
+        } else if (key == QLatin1String("perfLog")) {
+            emit perfLogSignal();
+        } else if (key == QLatin1String("multicastIface")) {
+            const QString name = IniConfig().selectMulticastInterface(value, Platform::key());
+            qDebug() << "Setting ORVEX_MULTICAST_INTERFACE to " << name;
+            if (name.isEmpty())
+                qunsetenv("ORVEX_MULTICAST_INTERFACE");
+            else
+                qputenv("ORVEX_MULTICAST_INTERFACE", name.toUtf8());
+        } else if (key == QLatin1String("failureMessageUrl")) {
+            m_failureMessageUrl = value;
+        } else if (key == QLatin1String("maximumFailureCount")) {
+            m_maximumFailureCount = value.toInt(); // 0, no limit, when it is not a number
+        } else if (key == QLatin1String("appLog")) {
+            emit appLogSignal();
+        } else if (key == QLatin1String("gstLog")) {
+            emit gstLogSignal(value);
+        } else if (key == QLatin1String("webinar_id")) {
+            emit webinarIdSignal(value);
+        }
+    }
+
+    if (!sawGlobalUrl)
+        qCritical() << "url query has no globalUrl item";
+
+    for (const HostPortSettings &stream : qAsConst(m_streams))
+        emit addHostPortSettings(stream.host, stream.port, stream.timeoutSeconds, stream.protocol);
+
+    pushQmlValues();
+
+    qDebug() << "Restarting pipeline";
+    emit restartPipeline();
+}

@@ -1,0 +1,93 @@
+#include "logging/applogger.h"
+
+#include "logging/messagehandler.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QFile>
+#include <QTime>
+
+#include <cstdio>
+
+namespace {
+
+// Lines written while the log is not started. Like the writer, never freed.
+BoundedLines &pendingLines()
+{
+    static BoundedLines *const pending = new BoundedLines;
+    return *pending;
+}
+
+QTextStream &standardOutput()
+{
+    static QTextStream *const out = [] {
+        auto *stream = new QTextStream(stdout);
+        stream->setCodec("UTF-8");
+        return stream;
+    }();
+    return *out;
+}
+
+} // namespace
+
+AppLogger::AppLogger(QFile *file) : m_file(file)
+{
+}
+
+// Held off from line delivery on other threads, which use the same stream and pending list.
+void AppLogger::start()
+{
+    qint64 dropped = 0;
+    runInsideDelivery([this, &dropped] {
+        // Not checked: a file that does not open keeps the log silent.
+        if (!m_file->isOpen())
+            m_file->open(QIODevice::Append | QIODevice::Text);
+        m_started = true;
+        m_stream.setDevice(m_file);
+        m_stream.setCodec("UTF-8");
+        BoundedLines &pending = pendingLines();
+        for (const QString &line : qAsConst(pending.lines))
+            writeToFile(line);
+        dropped = pending.dropped;
+        pending.clear();
+    });
+    // These come back through the message handler as ordinary lines.
+    if (dropped > 0)
+        qWarning() << "Log lines dropped while the log was not started: " << dropped;
+    qDebug() << "Orvex app started at " << QTime::currentTime().toString(Qt::TextDate);
+    qDebug() << "Orvex app path " << QCoreApplication::applicationFilePath();
+}
+
+void AppLogger::writeLine(const QString &line)
+{
+    if (m_started)
+        writeToFile(line);
+    else
+        pendingLines().append(line);
+    if (m_consoleEcho) {
+        QTextStream &out = standardOutput();
+        out << line << '\n';
+        out.flush();
+    }
+}
+
+void AppLogger::setConsoleEcho(bool on)
+{
+    runInsideDelivery([this, on] { m_consoleEcho = on; });
+}
+
+bool AppLogger::isStarted() const
+{
+    bool started = false;
+    runInsideDelivery([this, &started] { started = m_started; });
+    return started;
+}
+
+// Under the delivery lock. A file that is not open takes nothing, so no write warning arises.
+void AppLogger::writeToFile(const QString &line)
+{
+    if (!m_file->isOpen())
+        return;
+    m_stream << line << '\n';
+    m_stream.flush();
+}

@@ -1,0 +1,24 @@
+#include "logging/jsonlogger.h"
+
+#include <QFile>
+
+JsonLogger::JsonLogger(QFile *file) : m_file(file)
+{
+}
+
+void JsonLogger::open()
+{
+    // Not checked: a log that does not open drops every record.
+    if (!m_file->isOpen())
+        m_file->open(QIODevice::Append | QIODevice::Text);
+}
+
+// Compact form sorts the keys and writes whole numbers as plain integers (Qt 5.15 prints any
+// whole double below 1e19 without fraction or exponent).
+void JsonLogger::write(const QJsonDocument &document)
+{
+    if (!m_file->isOpen())
+        return;
+    m_file->write(document.toJson(QJsonDocument::Compact) + '\n');
+    m_file->flush();
+}

@@ -1,0 +1,186 @@
+#include "logging/messagehandler.h"
+
+#include "app/buildinfo.h"
+#include "logging/applogger.h"
+#include "pipeline/pipelinemanager.h"
+
+#include <QLocale>
+#include <QMetaObject>
+#include <QMutex>
+#include <QMutexLocker>
+
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+// What the handler shares between threads, guarded by mutex. Allocated on first use and never
+// freed: the handler is still entered during static destruction at process exit.
+struct HandlerState {
+    QMutex mutex;
+    AppLogger *logger = nullptr;
+    VolumeReceiver volumeReceiver;
+    BoundedLines earlyLogLines;   // lines written while no writer exists
+};
+
+HandlerState &state()
+{
+    static HandlerState *const shared = new HandlerState;
+    return *shared;
+}
+
+// Set while this thread holds the delivery lock. A message written meanwhile on the same thread
+// comes from the writer or from work run under the lock (a failed write, for instance); it is
+// dropped, since delivering it would re-enter the delivery that produced it.
+thread_local bool t_delivering = false;
+
+class DeliveryScope {
+public:
+    DeliveryScope() : m_locker(&state().mutex) { t_delivering = true; }
+    ~DeliveryScope() { t_delivering = false; }
+    DeliveryScope(const DeliveryScope &) = delete;
+    DeliveryScope &operator=(const DeliveryScope &) = delete;
+
+private:
+    QMutexLocker m_locker;
+};
+
+QString lineTemplate(QtMsgType type)
+{
+    switch (type) {
+    case QtDebugMsg:
+        break;
+    case QtInfoMsg:
+        return QStringLiteral("%6 (%1:I) %5 [%2:%3:%4]");
+    case QtWarningMsg:
+        return QStringLiteral("%6 (%1:W) %5 [%2:%3:%4]");
+    case QtCriticalMsg:
+        return QStringLiteral("%6 (%1:C) %5 [%2:%3:%4]");
+    case QtFatalMsg:
+        return QStringLiteral("%6 (%1:F) %5 [%2:%3:%4]");
+    }
+    return QStringLiteral("%6 (%1:D) %5 [%2:%3:%4]");
+}
+
+// Only console lines of the program's own documents, which load from the resources, carry the
+// volume. "setVolume" in any other message (a web page's console line in a panel, C++ code) is
+// logged like any other text and changes nothing.
+bool isVolumeMessage(const QMessageLogContext &context, const QString &message)
+{
+    return context.file && std::strncmp(context.file, "qrc:", 4) == 0
+           && message.contains(QLatin1String("setVolume"));
+}
+
+// Runs outside the delivery lock: the receiver calls into the pipeline, which logs and takes
+// GStreamer's locks.
+void forwardVolume(const QString &message)
+{
+    const int open = message.indexOf(QLatin1Char('('));
+    if (open < 0)
+        return;
+    QString text = message.mid(open + 1, 4);
+    if (text.endsWith(QLatin1Char(')')))
+        text.chop(1);
+    VolumeReceiver receiver;
+    runInsideDelivery([&receiver] { receiver = state().volumeReceiver; });
+    if (receiver)
+        receiver(text.toFloat(), text);   // text that is no number reads as 0
+}
+
+// Needs the delivery lock.
+void deliver(const QString &line)
+{
+    HandlerState &shared = state();
+    if (!shared.logger) {
+        shared.earlyLogLines.append(line);
+        return;
+    }
+    BoundedLines &early = shared.earlyLogLines;
+    if (early.dropped > 0) {
+        const QString notice = QStringLiteral("Log lines dropped before the log writer existed: %1")
+                                   .arg(early.dropped);
+        shared.logger->writeLine(
+            formatLogLine(QtWarningMsg, QMessageLogContext(), notice, QDateTime::currentDateTime()));
+    }
+    for (const QString &held : qAsConst(early.lines))
+        shared.logger->writeLine(held);
+    early.clear();
+    shared.logger->writeLine(line);
+}
+
+} // namespace
+
+void messageHandler(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (t_delivering) {
+        // Dropped: written by the delivery running on this thread.
+    } else if (isVolumeMessage(context, message)) {
+        forwardVolume(message);
+    } else {
+        const QString line = formatLogLine(type, context, message, QDateTime::currentDateTime());
+        DeliveryScope scope;
+        deliver(line);
+    }
+    if (type == QtFatalMsg)
+        std::abort();
+}
+
+QString formatLogLine(QtMsgType type, const QMessageLogContext &context, const QString &message,
+                      const QDateTime &when)
+{
+    // One pass of a multi-argument arg(): a field reference inside the message, such as the %2F
+    // of a URL-encoded slash, stays as it is. The fixed 24-hour C-locale timestamp keeps every line
+    // alike whatever the user's locale.
+    return lineTemplate(type).arg(QString::fromLatin1(BuildInfo::buildId),
+                                  QString::fromUtf8(context.file), QString::fromUtf8(context.function),
+                                  QString::number(context.line), message,
+                                  QLocale::c().toString(when, QStringLiteral("yyyy-MM-dd.HH:mm:ss")));
+}
+
+void setMessageHandlerLogger(AppLogger *logger)
+{
+    runInsideDelivery([logger] { state().logger = logger; });
+}
+
+void setMessageHandlerPipelineManager(PipelineManager *manager)
+{
+    if (!manager) {
+        setMessageHandlerVolumeReceiver(nullptr);
+        return;
+    }
+    setMessageHandlerVolumeReceiver([manager](float level, const QString &text) {
+        // By name, so that the logging code does not link against the pipeline code.
+        QMetaObject::invokeMethod(manager, "setVolume", Qt::DirectConnection, Q_ARG(float, level),
+                                  Q_ARG(QString, text));
+    });
+}
+
+void setMessageHandlerVolumeReceiver(VolumeReceiver receiver)
+{
+    runInsideDelivery([&receiver] { state().volumeReceiver = std::move(receiver); });
+}
+
+void runInsideDelivery(const std::function<void()> &work)
+{
+    if (t_delivering) {   // this thread holds the lock already
+        work();
+        return;
+    }
+    DeliveryScope scope;
+    work();
+}
+
+void BoundedLines::append(const QString &line)
+{
+    if (lines.size() >= maxLines) {
+        lines.removeFirst();
+        ++dropped;
+    }
+    lines.append(line);
+}
+
+void BoundedLines::clear()
+{
+    lines.clear();
+    dropped = 0;
+}

@@ -1,0 +1,107 @@
+// udpsrc "udpvideo" --> rtpjitterbuffer --> rtpmp2tdepay --> tsdemux "demux"
+//
+//         +--> video/x-h264 --> queue --> h264parse --> avdec_h264 --> videoconvert --> glupload --> qmlglsink "glsink"
+// demux --+
+//         +--> audio/mpeg --> queue --> aacparse --> avdec_aac --> audioconvert --> volume "volume" --> audio sink
+
+#include "pipeline/passthroughhelper.h"
+
+#include "platform/platform.h"
+
+#include <QDebug>
+#include <QTimer>
+
+namespace {
+constexpr int statisticsIntervalMs = 1000;
+
+// The built-in description; the audio sink is the platform's (directsoundsink on Windows).
+QString builtInDescription()
+{
+    return QStringLiteral(
+               "udpsrc timeout=${TIMEOUT} name=udpvideo address=${ADDRESS} port=${PORT} auto-multicast=true "
+               "caps=\"application/x-rtp, media=(string)video, clock-rate=(int)90000, encoding-name=(string)MP2T\""
+               "         ! rtpjitterbuffer ! rtpmp2tdepay"
+               "         ! tsdemux name=demux demux. ! video/x-h264 ! queue ! h264parse ! avdec_h264 ! videoconvert"
+               "         ! glupload ! qmlglsink name=\"glsink\" sync=true async=false demux."
+               "         ! audio/mpeg ! queue ! aacparse ! avdec_aac ! audioconvert ! volume name=volume ! ")
+           + Platform::audioSinkElement();
+}
+} // namespace
+
+PassthroughHelper::PassthroughHelper(const QString &host, int port, const QString &timeout)
+    : m_address(host), m_port(QString::number(port)), m_timeout(timeout)
+{
+}
+
+PassthroughHelper::~PassthroughHelper()
+{
+    destroyPipeline();
+}
+
+QString PassthroughHelper::description() const
+{
+    if (qEnvironmentVariableIsSet("ORVEX_PIPELINE"))
+        return QString::fromUtf8(qgetenv("ORVEX_PIPELINE"));
+    return builtInDescription()
+        .replace(QLatin1String("${ADDRESS}"), m_address)
+        .replace(QLatin1String("${TIMEOUT}"), m_timeout)
+        .replace(QLatin1String("${PORT}"), m_port);
+}
+
+GstElement *PassthroughHelper::pipeline()
+{
+    if (m_pipeline)
+        return m_pipeline.get();
+
+    qDebug() << "Need to create pipeline";
+    const QString finalDescription = description();
+    qDebug() << "Final pipeline: " << finalDescription;
+    GErrorPtr error;
+    GstPipelinePtr built = parsePipeline(finalDescription, error);
+    if (error) {
+        // A pipeline that came with the error is released with `built`.
+        qWarning() << "Error creating pipeline: " << error->message;
+        return nullptr;
+    }
+    m_pipeline = std::move(built);
+
+    GstElementPtr udpVideo(gst_bin_get_by_name(GST_BIN(m_pipeline.get()), "udpvideo"));
+    if (!udpVideo) {
+        qDebug() << "Unable to retrieve udpsrc by name for statistics";
+        return m_pipeline.get();
+    }
+    add_byte_counter(udpVideo.get(), &m_videoRtpBytes);
+    if (!m_statisticsTimer) {
+        m_statisticsTimer = new QTimer(this);
+        connect(m_statisticsTimer, &QTimer::timeout, this, &PassthroughHelper::emitStatistics);
+        m_statisticsTimer->start(statisticsIntervalMs);
+    }
+    return m_pipeline.get();
+}
+
+void PassthroughHelper::emitStatistics()
+{
+    if (m_pipeline)
+        emit update(0, 0, lowBits(m_videoRtpBytes), 0);
+}
+
+void PassthroughHelper::destroyPipeline()
+{
+    if (!m_pipeline)
+        return;
+    qDebug() << "Destroying the pipeline";
+    m_pipeline.reset();
+}
+
+void PassthroughHelper::setMute(bool onOff)
+{
+    if (m_pipeline)
+        applyMute(m_pipeline.get(), onOff);
+}
+
+void PassthroughHelper::setVolume(float level)
+{
+    qDebug() << "::volume(" << level << ")";
+    if (m_pipeline)
+        applyVolume(m_pipeline.get(), level);
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "pipeline/bytecounter.h"
+#include "pipeline/pipelinehelper.h"
+
+#include <QString>
+
+class QTimer;
+
+// Helper for an MPEG transport stream (H.264 + AAC) carried in RTP on one multicast group and
+// port. Builds its pipeline on the first pipeline() call, from the built-in description or from
+// ORVEX_PIPELINE, and reports the bytes of its "udpvideo" source once a second.
+// GUI thread, except the byte-count probe (streaming thread of "udpvideo").
+class PassthroughHelper : public PipelineHelper {
+    Q_OBJECT
+public:
+    // timeout: the udpsrc "timeout" in nanoseconds, as decimal text.
+    PassthroughHelper(const QString &host, int port, const QString &timeout);
+    ~PassthroughHelper() override;
+
+    bool isReady() override { return true; }
+    GstElement *pipeline() override;
+    void prepare() override {}
+    void destroyPipeline() override;
+
+    // The description the next build uses: ORVEX_PIPELINE unchanged when present, otherwise the
+    // built-in one with its placeholders replaced.
+    QString description() const;
+
+public slots:
+    void setMute(bool onOff) override;
+    void setVolume(float level) override;
+
+private:
+    void emitStatistics();
+
+    QString m_address;
+    QString m_port;
+    QString m_timeout;
+    // Declared before the pipeline: the probe writes it until the pipeline is gone.
+    ByteCounter m_videoRtpBytes{0};
+    GstPipelinePtr m_pipeline;
+    QTimer *m_statisticsTimer = nullptr; // child of this helper
+};

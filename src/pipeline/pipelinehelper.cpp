@@ -1,0 +1,49 @@
+#include "pipeline/pipelinehelper.h"
+
+#include "pipeline/gstowners.h"
+
+#include <QDebug>
+#include <gst/audio/streamvolume.h>
+
+namespace {
+// The pipeline's element named "volume", child bins included, or null after the critical message.
+GstElementPtr findVolumeElement(GstElement *pipeline)
+{
+    GstElementPtr volume(GST_IS_BIN(pipeline) ? gst_bin_get_by_name(GST_BIN(pipeline), "volume") : nullptr);
+    if (!volume || !GST_IS_STREAM_VOLUME(volume.get())) {
+        qCritical() << "Cannot find volume element named \"volume\" in pipeline!";
+        return nullptr;
+    }
+    return volume;
+}
+} // namespace
+
+void PipelineHelper::applyMute(GstElement *pipeline, bool onOff)
+{
+    if (GstElementPtr volume = findVolumeElement(pipeline)) {
+        qDebug() << "::mute(" << onOff << ") - volume element found.";
+        gst_stream_volume_set_mute(GST_STREAM_VOLUME(volume.get()), onOff);
+    }
+}
+
+void PipelineHelper::applyVolume(GstElement *pipeline, float level)
+{
+    if (GstElementPtr volume = findVolumeElement(pipeline)) {
+        qDebug() << "::volume(" << level << ") - volume element found.";
+        gst_stream_volume_set_volume(GST_STREAM_VOLUME(volume.get()), GST_STREAM_VOLUME_FORMAT_LINEAR,
+                                     static_cast<double>(level));
+    }
+}
+
+GstPipelinePtr PipelineHelper::parsePipeline(const QString &description, GErrorPtr &error)
+{
+    GError *rawError = nullptr;
+    // gst_parse_launch returns a floating reference.
+    GstElementPtr parsed = adoptFloating(gst_parse_launch(description.toUtf8().constData(), &rawError));
+    error.reset(rawError);
+    if (!parsed || GST_IS_PIPELINE(parsed.get()))
+        return GstPipelinePtr(parsed.release());
+    GstPipelinePtr pipeline(GST_ELEMENT(gst_object_ref_sink(gst_pipeline_new(nullptr))));
+    gst_bin_add(GST_BIN(pipeline.get()), parsed.get()); // the bin takes a reference of its own
+    return pipeline;
+}

@@ -1,0 +1,261 @@
+// Receive pipeline for the "fec" protocol: VP8 with ULP FEC on session 0, Opus on session 1, four
+// consecutive ports P..P+3 on one multicast group.
+//
+//   udpsrc "udpvideo" (P)   --> netsim --> recv_rtp_sink_0 +--------+
+//   udpsrc (P+1)                       --> recv_rtcp_sink_0 |        |
+//                                                           | rtpbin | --> rtpvp8depay --> queue --> vp8dec --> queue
+//   udpsrc "udpaudio" (P+2) --> netsim --> recv_rtp_sink_1 | (ulp-  |       --> videoconvert --> videoscale --> capsfilter
+//   udpsrc (P+3)                       --> recv_rtcp_sink_1 |  fec)  |       --> glupload --> qmlglsink "glsink"
+//                                                           +--------+ --> rtpopusdepay --> queue --> opusdec
+//                                                                          --> audioconvert --> audioresample
+//                                                                          --> [volume "volume" --> audio sink]
+//
+// Failures go to GStreamer's debug log (default category), not to Qt's message handler.
+
+#include "pipeline/rtpfecclient.h"
+
+#include "platform/platform.h"
+
+#include <QDebug>
+#include <QtGlobal>
+#include <vector>
+
+FecClientContext::FecClientContext(const QString &host, int port, guint64 timeout, double audioDropProbability,
+                                   double videoDropProbability)
+    : host(host),
+      port(port),
+      timeout(timeout),
+      audioDropProbability(audioDropProbability),
+      videoDropProbability(videoDropProbability)
+{
+}
+
+namespace {
+
+constexpr guint64 storageSizeTimeNs = 2500000000;
+constexpr guint fecPayloadType = 100;
+
+// Makes each description in turn and adds it to the pipeline before making the next. Returns the
+// elements (the pipeline owns them), or an empty list after logging, under function's name, the
+// first one that could not be made or added.
+std::vector<GstElement *> make_elements(GstElement *pipeline, const std::vector<QByteArray> &descriptions,
+                                        const char *function)
+{
+    std::vector<GstElement *> made;
+    for (const QByteArray &description : descriptions) {
+        GError *rawError = nullptr;
+        GstElementPtr element = adoptFloating(gst_parse_bin_from_description_full(
+            description.constData(), TRUE, nullptr, GST_PARSE_FLAG_NO_SINGLE_ELEMENT_BINS, &rawError));
+        GErrorPtr error(rawError);
+        if (!element) {
+            gst_debug_log(GST_CAT_DEFAULT, GST_LEVEL_ERROR, __FILE__, function, __LINE__, nullptr,
+                          "Could not create element %s (%s)", description.constData(),
+                          error ? error->message : "");
+            return {};
+        }
+        // The parser may hand out an element along with a recoverable error; it is not needed.
+        error.reset();
+        if (!gst_bin_add(GST_BIN(pipeline), element.get())) {
+            gst_debug_log(GST_CAT_DEFAULT, GST_LEVEL_ERROR, __FILE__, function, __LINE__, nullptr,
+                          "Could not add element %s", description.constData());
+            return {};
+        }
+        made.push_back(element.get());
+    }
+    return made;
+}
+
+GstCapsPtr rtp_caps(int clockRate)
+{
+    return GstCapsPtr(gst_caps_new_simple("application/x-rtp", "clock-rate", G_TYPE_INT, clockRate, nullptr));
+}
+
+} // namespace
+
+GstPipelinePtr build_pipeline(FecClientContext *context)
+{
+    GstPipelinePtr pipeline(GST_ELEMENT(gst_object_ref_sink(gst_pipeline_new(nullptr))));
+    context->videoDepayloader = nullptr;
+    context->audioDepayloader = nullptr;
+    context->audioRtpBytes = 0;
+    context->audioRtcpBytes = 0;
+    context->videoRtpBytes = 0;
+    context->videoRtcpBytes = 0;
+
+    const std::vector<GstElement *> made = make_elements(pipeline.get(), {"rtpbin"}, __FUNCTION__);
+    if (made.empty())
+        return nullptr;
+    GstElement *rtpbin = made.front();
+
+    // Before any receive pad is requested, so every session's storage gets its size.
+    g_signal_connect(rtpbin, "new-storage", G_CALLBACK(new_storage_cb), nullptr);
+
+    context->videoDepayloader = plug_video(pipeline.get(), rtpbin, context);
+    if (!context->videoDepayloader)
+        return nullptr;
+    context->audioDepayloader = plug_audio(pipeline.get(), rtpbin, context);
+    if (!context->audioDepayloader)
+        return nullptr;
+
+    g_signal_connect(rtpbin, "request-pt-map", G_CALLBACK(request_pt_map_cb), nullptr);
+    g_signal_connect(rtpbin, "request-fec-decoder", G_CALLBACK(request_fec_decoder_cb), nullptr);
+    g_signal_connect(rtpbin, "pad-added", G_CALLBACK(pad_added_cb), context);
+    g_object_set(rtpbin, "do-lost", TRUE, nullptr);
+    return pipeline;
+}
+
+GstElement *plug_video(GstElement *pipeline, GstElement *rtpbin, FecClientContext *context)
+{
+    const std::vector<GstElement *> made = make_elements(pipeline,
+        {"udpsrc name=udpvideo auto-multicast=true", "udpsrc auto-multicast=true", "netsim", "rtpvp8depay",
+         "queue", "vp8dec", "videoconvert", "videoscale", "capsfilter", "queue", "glupload",
+         "qmlglsink name=\"glsink\" sync=true"},
+        __FUNCTION__);
+    if (made.empty())
+        return nullptr;
+    GstElement *udpvideo = made[0];
+    GstElement *rtcpSource = made[1];
+    GstElement *netsim = made[2];
+    GstElement *depayloader = made[3];
+    GstElement *capsfilter = made[8];
+
+    if (!gst_element_link_many(depayloader, made[4], made[5], made[9], made[6], made[7], capsfilter, made[10],
+                               made[11], nullptr)) {
+        GST_ERROR("Failed to link video elements");
+        return nullptr;
+    }
+    if (!gst_element_link(udpvideo, netsim)) {
+        GST_ERROR("Failed to link rtp video source");
+        return nullptr;
+    }
+    if (!gst_element_link_pads(netsim, "src", rtpbin, "recv_rtp_sink_0")) {
+        GST_ERROR("Failed to link rtpbin RTP video pad");
+        return nullptr;
+    }
+    if (!gst_element_link_pads(rtcpSource, "src", rtpbin, "recv_rtcp_sink_0")) {
+        GST_ERROR("Failed to link rtpbin RTCP video pad");
+        return nullptr;
+    }
+
+    const QByteArray host = context->host.toUtf8();
+    const GstCapsPtr caps = rtp_caps(90000);
+    GST_INFO("Setting udpsrc timeout on port %d to %lf sec", context->port, context->timeout / 1e9);
+    g_object_set(udpvideo, "address", host.constData(), "port", context->port, "caps", caps.get(), "timeout",
+                 context->timeout, "reuse", TRUE, nullptr);
+    if (qEnvironmentVariableIsSet("ORVEX_MULTICAST_INTERFACE")) {
+        const QString iface = qEnvironmentVariable("ORVEX_MULTICAST_INTERFACE");
+        g_object_set(udpvideo, "multicast-iface", iface.toUtf8().constData(), nullptr);
+        qDebug() << "Setting multicast-iface to " << iface << "\n";
+    }
+    g_object_set(rtcpSource, "address", host.constData(), "port", context->port + 1, nullptr);
+    g_object_set(netsim, "drop-probability", context->videoDropProbability, nullptr);
+
+    const GstCapsPtr videoCaps(
+        gst_caps_new_simple("video/x-raw", "width", G_TYPE_INT, 1920, "height", G_TYPE_INT, 1080, nullptr));
+    g_object_set(capsfilter, "caps", videoCaps.get(), nullptr);
+
+    add_byte_counter(udpvideo, &context->videoRtpBytes);
+    add_byte_counter(rtcpSource, &context->videoRtcpBytes);
+    return depayloader;
+}
+
+GstElement *plug_audio(GstElement *pipeline, GstElement *rtpbin, FecClientContext *context)
+{
+    const QByteArray volumeBin = "volume name=volume ! " + Platform::audioSinkElement().toUtf8();
+    const std::vector<GstElement *> made = make_elements(pipeline,
+        {"udpsrc name=udpaudio auto-multicast=true", "udpsrc auto-multicast=true", "netsim", "rtpopusdepay",
+         "queue", "opusdec", "audioconvert", "audioresample", volumeBin},
+        __FUNCTION__);
+    if (made.empty())
+        return nullptr;
+    GstElement *udpaudio = made[0];
+    GstElement *rtcpSource = made[1];
+    GstElement *netsim = made[2];
+    GstElement *depayloader = made[3];
+    GstElement *opusdec = made[5];
+
+    if (!gst_element_link_many(depayloader, made[4], opusdec, made[6], made[7], made[8], nullptr)) {
+        GST_ERROR("Failed to link audio elements");
+        return nullptr;
+    }
+    if (!gst_element_link(udpaudio, netsim)) {
+        GST_ERROR("Failed to link rtp audio source");
+        return nullptr;
+    }
+    if (!gst_element_link_pads(netsim, "src", rtpbin, "recv_rtp_sink_1")) {
+        GST_ERROR("Failed to link rtpbin RTP audio pad");
+        return nullptr;
+    }
+    if (!gst_element_link_pads(rtcpSource, "src", rtpbin, "recv_rtcp_sink_1")) {
+        GST_ERROR("Failed to link rtpbin RTCP audio pad");
+        return nullptr;
+    }
+
+    const QByteArray host = context->host.toUtf8();
+    const GstCapsPtr caps = rtp_caps(48000);
+    g_object_set(udpaudio, "address", host.constData(), "port", context->port + 2, "caps", caps.get(), nullptr);
+    g_object_set(rtcpSource, "address", host.constData(), "port", context->port + 3, nullptr);
+    g_object_set(netsim, "drop-probability", context->audioDropProbability, nullptr);
+    g_object_set(opusdec, "plc", TRUE, "use-inband-fec", TRUE, nullptr);
+
+    add_byte_counter(udpaudio, &context->audioRtpBytes);
+    add_byte_counter(rtcpSource, &context->audioRtcpBytes);
+    return depayloader;
+}
+
+void new_storage_cb(GstElement *, GstElement *storage, guint, gpointer)
+{
+    g_object_set(storage, "size-time", storageSizeTimeNs, nullptr);
+}
+
+GstCaps *request_pt_map_cb(GstElement *, guint, guint pt, gpointer)
+{
+    switch (pt) {
+    case 96:
+        return gst_caps_new_simple("application/x-rtp", "media", G_TYPE_STRING, "video", "clock-rate", G_TYPE_INT,
+                                   90000, "encoding-name", G_TYPE_STRING, "VP8", nullptr);
+    case 97:
+        return gst_caps_new_simple("application/x-rtp", "media", G_TYPE_STRING, "audio", "clock-rate", G_TYPE_INT,
+                                   48000, "encoding-name", G_TYPE_STRING, "OPUS", nullptr);
+    case fecPayloadType:
+        return gst_caps_new_simple("application/x-rtp", "media", G_TYPE_STRING, "video", "clock-rate", G_TYPE_INT,
+                                   90000, "is-fec", G_TYPE_BOOLEAN, TRUE, nullptr);
+    default:
+        return nullptr;
+    }
+}
+
+GstElement *request_fec_decoder_cb(GstElement *rtpbin, guint session, gpointer)
+{
+    if (session != 0)
+        return nullptr;
+    GstElementPtr decoder = adoptFloating(gst_element_factory_make("rtpulpfecdec", nullptr));
+    if (!decoder)
+        return nullptr;
+    GObject *rawStorage = nullptr;
+    g_signal_emit_by_name(rtpbin, "get-internal-storage", 0u, &rawStorage);
+    const GObjectPtr storage(rawStorage);
+    g_object_set(decoder.get(), "storage", storage.get(), "pt", fecPayloadType, nullptr);
+    // rtpbin keeps this reference and adds the decoder to itself.
+    return decoder.release();
+}
+
+void pad_added_cb(GstElement *, GstPad *pad, gpointer data)
+{
+    const auto *context = static_cast<const FecClientContext *>(data);
+    const GstCapsPtr caps(gst_pad_get_current_caps(pad));
+    const gchar *media = nullptr;
+    if (caps && gst_caps_get_size(caps.get()) > 0)
+        media = gst_structure_get_string(gst_caps_get_structure(caps.get(), 0), "media");
+    qDebug() << "pad_added_cb() - media type: " << (media ? media : "NO MEDIA TYPE");
+
+    GstElement *target = nullptr;
+    if (g_strcmp0(media, "video") == 0)
+        target = context->videoDepayloader;
+    else if (g_strcmp0(media, "audio") == 0)
+        target = context->audioDepayloader;
+    if (!target)
+        return;
+    if (const GstPadPtr sink{gst_element_get_static_pad(target, "sink")})
+        gst_pad_link(pad, sink.get());
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "pipeline/bytecounter.h"
+#include "pipeline/gstowners.h"
+
+#include <QString>
+#include <gst/gst.h>
+
+// What the FEC receive pipeline builder fills and its callbacks read. It must outlive the pipeline
+// built from it: rtpbin's "pad-added" handler and the byte-count probes point into it.
+struct FecClientContext {
+    FecClientContext(const QString &host, int port, guint64 timeout, double audioDropProbability,
+                     double videoDropProbability);
+
+    // Owned by the pipeline; set while building, before the pipeline leaves the NULL state.
+    GstElement *videoDepayloader = nullptr;
+    GstElement *audioDepayloader = nullptr;
+    QString host;
+    int port;
+    guint64 timeout; // nanoseconds, the "timeout" of the video RTP socket
+    double audioDropProbability;
+    double videoDropProbability;
+    // Written by the streaming threads of the four sockets.
+    ByteCounter audioRtpBytes{0};
+    ByteCounter audioRtcpBytes{0};
+    ByteCounter videoRtpBytes{0};
+    ByteCounter videoRtcpBytes{0};
+};
+
+// Builds the receive pipeline in the NULL state, or returns null after logging the cause to
+// GStreamer's debug log. GUI thread.
+GstPipelinePtr build_pipeline(FecClientContext *context);
+
+// Make, add, link and configure one branch of the pipeline; return its depayloader (owned by the
+// pipeline), or null after logging the failure. Elements already added stay in the pipeline.
+GstElement *plug_video(GstElement *pipeline, GstElement *rtpbin, FecClientContext *context);
+GstElement *plug_audio(GstElement *pipeline, GstElement *rtpbin, FecClientContext *context);
+
+// rtpbin callbacks; they run on whatever thread rtpbin emits from, streaming threads included.
+void new_storage_cb(GstElement *rtpbin, GstElement *storage, guint session, gpointer data);
+// New caps for the payload type, or null; rtpbin takes the caps over.
+GstCaps *request_pt_map_cb(GstElement *rtpbin, guint session, guint pt, gpointer data);
+// The ULP FEC decoder of session 0, null for other sessions; rtpbin takes the decoder over.
+GstElement *request_fec_decoder_cb(GstElement *rtpbin, guint session, gpointer data);
+// data is the FecClientContext. Writes a debug message but touches no Qt object.
+void pad_added_cb(GstElement *rtpbin, GstPad *pad, gpointer data);

@@ -1,0 +1,86 @@
+// audiotestsrc --> audioconvert --> volume "volume" --> autoaudiosink
+// videotestsrc "snow" --> video/x-raw RGBA 30/1 --> queue --> glupload --> qmlglsink "glsink"
+
+#include "pipeline/testpatternhelper.h"
+
+#include <QDebug>
+#include <QRandomGenerator>
+#include <QTimer>
+
+namespace {
+constexpr int statisticsIntervalMs = 4000;
+
+const char *const testPatternDescription =
+    "audiotestsrc ! audioconvert ! volume name=volume ! autoaudiosink videotestsrc pattern=snow ! "
+    "video/x-raw, format=RGBA, framerate=30/1 ! queue ! glupload ! qmlglsink name=\"glsink\" sync=true";
+
+// A simulated byte count: a multiple of 1000, at most 32767000.
+quint32 randomCount()
+{
+    return QRandomGenerator::global()->bounded(32768u) * 1000u;
+}
+} // namespace
+
+TestPatternHelper::TestPatternHelper()
+{
+    pipeline();
+}
+
+TestPatternHelper::~TestPatternHelper()
+{
+    destroyPipeline();
+}
+
+GstElement *TestPatternHelper::pipeline()
+{
+    if (m_pipeline)
+        return m_pipeline.get();
+
+    GErrorPtr error;
+    // A pipeline that comes with a non-fatal error is kept.
+    m_pipeline = parsePipeline(QString::fromLatin1(testPatternDescription), error);
+    if (error)
+        qWarning() << "Error creating test pattern pipeline: " << error->message;
+
+    if (!m_statisticsTimer) {
+        m_statisticsTimer = new QTimer(this);
+        connect(m_statisticsTimer, &QTimer::timeout, this, &TestPatternHelper::simulateStatistics);
+        m_statisticsTimer->start(statisticsIntervalMs);
+    }
+    return m_pipeline.get();
+}
+
+void TestPatternHelper::simulateStatistics()
+{
+    qDebug() << "Simulating statistics in test pattern: ";
+    if (m_pipeline) {
+        const quint32 video1 = randomCount();
+        const quint32 video0 = randomCount();
+        const quint32 audio1 = randomCount();
+        const quint32 audio0 = randomCount();
+        emit update(audio0, audio1, video0, video1);
+    }
+    qDebug() << "Called update signal with new stats";
+}
+
+void TestPatternHelper::destroyPipeline()
+{
+    if (!m_pipeline)
+        return;
+    qDebug() << "Destroying the pipeline";
+    m_pipeline.reset();
+}
+
+void TestPatternHelper::setMute(bool onOff)
+{
+    qDebug() << "::mute(" << onOff << ")";
+    if (m_pipeline)
+        applyMute(m_pipeline.get(), onOff);
+}
+
+void TestPatternHelper::setVolume(float level)
+{
+    qDebug() << "::volume(" << level << ")";
+    if (m_pipeline)
+        applyVolume(m_pipeline.get(), level);
+}

@@ -1,0 +1,95 @@
+#include "pipeline/ulpfechelper.h"
+
+#include "app/buildinfo.h"
+#include "logging/jsonlogger.h"
+#include "platform/platform.h"
+
+#include <QDebug>
+#include <QJsonObject>
+
+namespace {
+constexpr int statisticsIntervalMs = 5000;
+constexpr qint64 recordEverySeconds = 12;
+} // namespace
+
+UlpFecHelper::UlpFecHelper(const QString &host, int port, quint64 timeoutNs, JsonLogger *jsonLogger,
+                           const QString &webinarId, double audioDropProbability, double videoDropProbability)
+    : m_context(host, port, timeoutNs, audioDropProbability, videoDropProbability),
+      m_jsonLogger(jsonLogger),
+      m_webinarId(webinarId)
+{
+    // A failed build is not reported here: the builder has logged its cause.
+    m_pipeline = build_pipeline(&m_context);
+    connect(&m_statisticsTimer, &QTimer::timeout, this, &UlpFecHelper::logTimeout);
+    m_statisticsTimer.start(statisticsIntervalMs);
+    m_sessionClock.start();
+}
+
+UlpFecHelper::~UlpFecHelper()
+{
+    destroyPipeline();
+    m_statisticsTimer.stop();
+}
+
+void UlpFecHelper::destroyPipeline()
+{
+    m_pipeline.reset();
+}
+
+void UlpFecHelper::setMute(bool onOff)
+{
+    m_mute = onOff;
+    qDebug() << "::mute(" << onOff << ")";
+    if (m_pipeline)
+        applyMute(m_pipeline.get(), onOff);
+}
+
+void UlpFecHelper::setVolume(float level)
+{
+    qDebug() << "::volume(" << level << ")";
+    if (m_pipeline)
+        applyVolume(m_pipeline.get(), level);
+}
+
+void UlpFecHelper::logTimeout()
+{
+    logTick(m_sessionClock.elapsed());
+}
+
+void UlpFecHelper::logTick(qint64 elapsedMs)
+{
+    const qint64 elapsedSeconds = elapsedMs / 1000;
+    const quint64 bytes = m_context.audioRtpBytes + m_context.audioRtcpBytes + m_context.videoRtpBytes
+                          + m_context.videoRtcpBytes;
+    // Without a pipeline the state query has nothing to report; GStreamer's NULL names that.
+    GstState state = GST_STATE_NULL;
+    if (m_pipeline)
+        gst_element_get_state(m_pipeline.get(), &state, nullptr, 0);
+    const QJsonDocument record = performanceRecord(QDateTime::currentDateTime(), Platform::userName(), m_webinarId,
+                                                   elapsedSeconds, bytes, gst_element_state_get_name(state));
+
+    emit update(lowBits(m_context.audioRtpBytes), lowBits(m_context.audioRtcpBytes),
+                lowBits(m_context.videoRtpBytes), lowBits(m_context.videoRtcpBytes));
+
+    if (elapsedSeconds % recordEverySeconds == 0 && m_jsonLogger)
+        m_jsonLogger->write(record);
+}
+
+QJsonDocument UlpFecHelper::performanceRecord(const QDateTime &now, const QString &userId, const QString &webinarId,
+                                              qint64 elapsedSeconds, quint64 bytes, const QString &sessionStatus)
+{
+    const QString version =
+        QStringLiteral("%1 (%2)").arg(BuildInfo::versionText(), QLatin1String(BuildInfo::buildId));
+    // qint64 values keep whole numbers integers in the JSON text; doubles would turn large ones
+    // into exponent form. QJsonObject keeps its keys sorted.
+    const QJsonObject record{
+        {QStringLiteral("date_stamp"), now.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz"))},
+        {QStringLiteral("user_id"), userId},
+        {QStringLiteral("webinar_id"), webinarId},
+        {QStringLiteral("time_elapsed_since_session_start"), QJsonValue(elapsedSeconds)},
+        {QStringLiteral("packets_received_since_session_start"), QJsonValue(static_cast<qint64>(bytes))},
+        {QStringLiteral("version"), version},
+        {QStringLiteral("session_status"), sessionStatus},
+    };
+    return QJsonDocument(record);
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "pipeline/gstowners.h"
+#include "pipeline/pipelinehelper.h"
+#include "pipeline/rtpfecclient.h"
+
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QJsonDocument>
+#include <QString>
+#include <QTimer>
+
+class JsonLogger;
+
+// Helper for "fec" endpoints: builds the FEC receive pipeline in its constructor and, every 5 s,
+// emits the byte counts and makes a performance record, which reaches the JSON log at the ticks
+// whose whole-second count is a multiple of 12. GUI thread.
+class UlpFecHelper : public PipelineHelper {
+    Q_OBJECT
+public:
+    UlpFecHelper(const QString &host, int port, quint64 timeoutNs, JsonLogger *jsonLogger, const QString &webinarId,
+                 double audioDropProbability, double videoDropProbability);
+    ~UlpFecHelper() override;
+
+    bool isReady() override { return true; }
+    GstElement *pipeline() override { return m_pipeline.get(); }
+    void prepare() override {}
+    void destroyPipeline() override;
+
+    // One tick as the statistics timer runs it, with the session clock reading elapsedMs.
+    void logTick(qint64 elapsedMs);
+
+    // The performance record: its members in ascending key order, whole numbers as integers.
+    static QJsonDocument performanceRecord(const QDateTime &now, const QString &userId, const QString &webinarId,
+                                           qint64 elapsedSeconds, quint64 bytes, const QString &sessionStatus);
+
+public slots:
+    void setMute(bool onOff) override;
+    void setVolume(float level) override;
+
+private slots:
+    void logTimeout();
+
+private:
+    // Declared before the pipeline so that it is released after it: the pipeline's callbacks
+    // and probes point into the context.
+    FecClientContext m_context;
+    JsonLogger *m_jsonLogger;
+    GstPipelinePtr m_pipeline;
+    QString m_webinarId;
+    QTimer m_statisticsTimer;
+    QElapsedTimer m_sessionClock;
+    bool m_mute = false;
+};

@@ -1,0 +1,108 @@
+// The bridge into the window: every value the window shows is set by calling a function
+// "orvex_set_<key>" on the root object of the loaded document. GUI thread only.
+#include "app/buildinfo.h"
+#include "app/orvexapp.h"
+
+#include <QDebug>
+#include <QQmlApplicationEngine>
+#include <QTimer>
+#include <QVariant>
+
+namespace {
+constexpr int qmlDelayLimit = 5;
+constexpr int qmlDelayMs = 1000;
+
+QObject *firstRootObject(QQmlApplicationEngine *engine)
+{
+    const QList<QObject *> roots = engine->rootObjects();
+    return roots.isEmpty() ? nullptr : roots.first();
+}
+} // namespace
+
+void OrvexApp::setQmlValue(const QString &key, QString value, bool open)
+{
+    if (value.isEmpty())
+        open = false;
+    if (!m_qmlLoaded)
+        return;
+    if (!m_engine) {
+        qWarning() << "QML Engine invalid";
+        return;
+    }
+    if (m_engine->rootObjects().isEmpty()) {
+        qWarning() << "QML is not fully loaded, no root object";
+        qDebug() << "Unable to load QML root objects.";
+        ++m_qmlDelayCount;
+        if (m_qmlDelayCount >= qmlDelayLimit) {
+            qCritical() << "Giving up loading QA URL into URL, retries exceeded";
+            return;
+        }
+        qDebug() << "Delaying QML setting until QML fully loaded";
+        QTimer::singleShot(qmlDelayMs, this, &OrvexApp::pushQmlValues);
+        return;
+    }
+    QObject *root = firstRootObject(m_engine);
+    if (!root)
+        return;
+
+    const QString function = QStringLiteral("orvex_set_") + key;
+    if (qEnvironmentVariableIsSet("ORVEX_QML_VERBOSE"))
+        qDebug() << "Updating QML with " << key << " information: " << value
+                 << QString(QStringLiteral(" by calling QML function '") + function + QLatin1Char('\''));
+
+    // A key from a launch URL may hold a NUL byte; the name would end there and reach another function.
+    const QByteArray name = function.toUtf8();
+    if (name.contains('\0'))
+        return;
+    if (key == QLatin1String("qaUrl") || key == QLatin1String("ccUrl"))
+        QMetaObject::invokeMethod(root, name.constData(), Qt::AutoConnection, Q_ARG(QVariant, QVariant(value)),
+                                  Q_ARG(QVariant, QVariant(open)));
+    else
+        QMetaObject::invokeMethod(root, name.constData(), Qt::AutoConnection, Q_ARG(QVariant, QVariant(value)));
+}
+
+void OrvexApp::pushQmlValues()
+{
+    for (const QString &name : qAsConst(m_qmlResetNames))
+        setQmlValue(name, QString(), false);
+    setQmlValue(QStringLiteral("protocol"), m_streams.isEmpty() ? QString() : m_streams.first().protocol);
+    setQmlValue(QStringLiteral("sha"), QString::fromLatin1(BuildInfo::buildId));
+    setQmlValue(QStringLiteral("version"), BuildInfo::versionText());
+
+    qDebug() << "All properties" << m_properties;
+    QString skin;
+    for (auto entry = m_properties.cbegin(); entry != m_properties.cend(); ++entry) {
+        const QString &key = entry.key();
+        if (key == QLatin1String("skin")) {
+            skin = entry.value();
+            continue;
+        }
+        const QStringList pieces = key.split(QLatin1Char(':'));
+        const bool open = pieces.size() > 1 && pieces.at(1) == QLatin1String("on");
+        setQmlValue(pieces.first(), entry.value(), open);
+    }
+    if (skin.isEmpty()) {
+        qDebug() << "Using default zoom skin";
+        setQmlValue(QStringLiteral("skin"), QStringLiteral("zoom"));
+    } else {
+        setQmlValue(QStringLiteral("skin"), skin);
+    }
+
+    setQmlValue(QStringLiteral("player"), m_nativePlayerSource.isEmpty() ? QStringLiteral("gst") : QStringLiteral("native"));
+    if (!m_nativePlayerSource.isEmpty())
+        setQmlValue(QStringLiteral("native_player_source"), m_nativePlayerSource);
+}
+
+void OrvexApp::onStatistics(quint32 audio0, quint32 audio1, quint32 video0, quint32 video1)
+{
+    if (!m_engine)
+        return;
+    QObject *root = firstRootObject(m_engine);
+    if (!root)
+        return;
+    QMetaObject::invokeMethod(root, "orvex_update_statistics", Qt::AutoConnection,
+                              Q_ARG(QVariant, QVariant(QString::number(audio0))),
+                              Q_ARG(QVariant, QVariant(QString::number(audio1))),
+                              Q_ARG(QVariant, QVariant(QString::number(video0))),
+                              Q_ARG(QVariant, QVariant(QString::number(video1))));
+}

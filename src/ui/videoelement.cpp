@@ -1,0 +1,134 @@
+#include "ui/videoelement.h"
+
+#include "pipeline/gstowners.h"
+
+#include <QDebug>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQmlProperty>
+#include <QQuickWindow>
+
+VideoElement::VideoElement(QQuickItem *parent)
+    : QQuickItem(parent)
+{
+    qDebug() << "Instantiating VideoElement";
+    connect(this, &VideoElement::pipelineChanged, this, &VideoElement::onPipelineChanged);
+    qDebug() << "Done instantiating VideoElement";
+}
+
+VideoElement::~VideoElement() = default;
+
+void VideoElement::setPipeline(GstElement *pipeline)
+{
+    qDebug() << "Inside setPipeline";
+    if (!pipeline) {
+        qDebug() << "New pipeline is null, skipping set";
+        return;
+    }
+    qDebug() << "New pipeline is not NULL, proceeding";
+    if (pipeline != m_gstPipeline) {
+        qDebug() << "Updating pipeline";
+        m_gstPipeline = pipeline;
+    }
+    emit pipelineChanged();
+    qDebug() << "Emitted pipelineChange event";
+}
+
+void VideoElement::forgetPipeline(GstElement *pipeline)
+{
+    if (pipeline && pipeline == m_gstPipeline)
+        m_gstPipeline = nullptr;
+}
+
+void VideoElement::onPipelineChanged()
+{
+    qDebug() << "Got a signal from the pipeline changing";
+    if (!m_gstPipeline) {
+        qDebug() << "Pipeline is null, not connecting it";
+        return;
+    }
+    qDebug() << "Calling setupGstPipelineAndConnect";
+    setupGstPipelineAndConnect(window(), m_gstPipeline);
+    qDebug() << "Done calling setupGstPipelineAndConnect";
+}
+
+void VideoElement::setupGstPipelineAndConnect(QQuickWindow *window, GstElement *pipeline)
+{
+    qDebug() << "Inside setupGstPipelineAndConnect";
+    m_gstPipeline = pipeline;
+    if (!pipeline) {
+        qDebug() << "m_gstPipeline is not set, fatal error";
+        qDebug() << "Done with setupGstPipelineAndConnect";
+        return;
+    }
+
+    createVideoItem();
+
+    qDebug() << "Calling gst_bin_get_by_name " << static_cast<void *>(pipeline);
+    const GstElementPtr sink(gst_bin_get_by_name(GST_BIN(pipeline), "glsink"));
+    if (sink) {
+        qDebug() << "Got gstSink successfully";
+        qDebug() << "Calling createVideoItem";
+        g_object_set(sink.get(), "widget", static_cast<gpointer>(m_videoItem.data()), nullptr);
+    } else {
+        qDebug() << "Unable to get gstSink";
+    }
+    qDebug() << "Done with createVideoItem";
+
+    // The hook runs on the GUI thread: queued when the render thread emits the signal.
+    if (window)
+        connect(window, &QQuickWindow::beforeSynchronizing, this, &VideoElement::onBeforeSynchronizing);
+    gst_element_set_state(pipeline, GST_STATE_PLAYING);
+    qDebug() << "Connecting beforeSynchronizing to gstElementPlayer";
+    qDebug() << "Done with setupGstPipelineAndConnect";
+}
+
+void VideoElement::onBeforeSynchronizing()
+{
+    QQuickWindow *quickWindow = window();
+    if (!quickWindow) {
+        qDebug() << "Window() could not be retrieved";
+        return;
+    }
+    qDebug() << "Disconnecting beforeSynchronizing";
+    // Only this element's connections: the video item may listen to the same signal.
+    disconnect(quickWindow, &QQuickWindow::beforeSynchronizing, this, nullptr);
+    qDebug() << "Calling gst_element_set_state to set GST_STATE_PLAYING:" << static_cast<void *>(m_gstPipeline);
+    // The pipeline may have been stopped since the hook was connected.
+    if (m_gstPipeline)
+        gst_element_set_state(m_gstPipeline, GST_STATE_PLAYING);
+    qDebug() << "Set pipeline state inside videoelement to GST_STATE_PLAYING, finished";
+}
+
+void VideoElement::createVideoItem()
+{
+    if (m_videoItemCreated)
+        return;
+    qDebug() << "Creating video item";
+    QQmlEngine *engine = qmlEngine(this);
+    if (!engine) {
+        qDebug() << "No qml engine to load visualization.";
+        return;
+    }
+    qDebug() << "Instantiating QQmlComponent";
+    QQmlComponent component(engine, QUrl(QStringLiteral("qrc:/GstVideo.qml")), this);
+    qDebug() << "Resetting qt quick item";
+    QObject *created = component.create();
+    auto *item = qobject_cast<QQuickItem *>(created);
+    if (!item)
+        delete created;
+    m_videoItem.reset(item);
+    if (!m_videoItem) {
+        qDebug() << "Failed to load QML component.";
+        qDebug() << "Component status:" << component.status();
+        if (component.isError())
+            qDebug() << "Error list:" << component.errors();
+        return;
+    }
+    qDebug() << "Created video item from GstVideo.qml";
+    m_videoItem->setParentItem(this);
+    QQmlProperty fill(m_videoItem.data(), QStringLiteral("anchors.fill"));
+    fill.write(QVariant::fromValue<QQuickItem *>(this));
+    qDebug() << fill.read();
+    m_videoItemCreated = true;
+}

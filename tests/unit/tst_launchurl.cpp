@@ -1,0 +1,251 @@
+// Launch URLs: endpoints, property table, timeout and failure settings, and the order of signals.
+#include "orvexapptestmain.h"
+
+#include <QSignalSpy>
+
+Q_DECLARE_METATYPE(QList<HostPortSettings>)
+
+namespace {
+OrvexApp *app() { return static_cast<OrvexApp *>(QCoreApplication::instance()); }
+
+HostPortSettings endpoint(const QString &host, int port, double timeout, const QString &protocol)
+{
+    return HostPortSettings{host, port, timeout, protocol};
+}
+
+// Resets the launch state between cases: the application object is shared by all of them.
+void resetLaunchState()
+{
+    OrvexApp *a = app();
+    a->m_streams.clear();
+    a->m_properties.clear();
+    a->m_timeoutSeconds = 5.0;
+    a->m_trace.clear();
+    a->m_nativePlayerSource.clear();
+    a->m_failureMessageUrl.clear();
+    a->m_maximumFailureCount = 0;
+}
+
+QStringList messages;
+void collectMessages(QtMsgType, const QMessageLogContext &, const QString &message)
+{
+    messages << message;
+}
+
+bool anyMessageContains(const QString &text)
+{
+    for (const QString &message : qAsConst(messages))
+        if (message.contains(text))
+            return true;
+    return false;
+}
+} // namespace
+
+class TestLaunchUrl : public QObject {
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        resetLaunchState();
+        messages.clear();
+        qInstallMessageHandler(collectMessages);
+    }
+    void cleanup() { qInstallMessageHandler(nullptr); }
+
+    void endpoints_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QList<HostPortSettings>>("expected");
+        QTest::addColumn<QString>("nativeSource");
+
+        QTest::newRow("one fec endpoint")
+            << "orvex://open?globalUrl=fec://239.1.1.1:5000"
+            << QList<HostPortSettings>{endpoint("239.1.1.1", 5000, 5.0, "fec")} << "";
+        QTest::newRow("global and failover, timeout last")
+            << "orvex://open?globalUrl=passthrough://239.1.1.1:5000&failoverUrl=rtp://239.1.1.2:5002&timeout=3"
+            << QList<HostPortSettings>{endpoint("239.1.1.1", 5000, 3, "passthrough"), endpoint("239.1.1.2", 5002, 3, "rtp")}
+            << "";
+        QTest::newRow("timeout first")
+            << "orvex://open?timeout=3&globalUrl=passthrough://239.1.1.1:5000&failoverUrl=rtp://239.1.1.2:5002"
+            << QList<HostPortSettings>{endpoint("239.1.1.1", 5000, 3, "passthrough"), endpoint("239.1.1.2", 5002, 3, "rtp")}
+            << "";
+        QTest::newRow("scheme in capitals")
+            << "orvex://open?globalUrl=FEC://239.1.1.1:5000"
+            << QList<HostPortSettings>{endpoint("239.1.1.1", 5000, 5.0, "fec")} << "";
+        QTest::newRow("no port")
+            << "orvex://open?globalUrl=fec://239.1.1.1"
+            << QList<HostPortSettings>{endpoint("239.1.1.1", -1, 5.0, "fec")} << "";
+        QTest::newRow("web scheme plays natively")
+            << "orvex://open?globalUrl=https://example.org/live.m3u8"
+            << QList<HostPortSettings>{} << "https://example.org/live.m3u8";
+        QTest::newRow("no scheme plays natively")
+            << "orvex://open?globalUrl=239.1.1.1:5000" << QList<HostPortSettings>{} << "239.1.1.1:5000";
+        QTest::newRow("failover without scheme rejected")
+            << "orvex://open?failoverUrl=239.1.1.2:5000" << QList<HostPortSettings>{} << "";
+        QTest::newRow("failover without port rejected")
+            << "orvex://open?failoverUrl=fec://239.1.1.2" << QList<HostPortSettings>{} << "";
+        QTest::newRow("bad timeout applies to later endpoints only")
+            << "orvex://open?globalUrl=fec://a:1&timeout=abc&failoverUrl=fec://b:2"
+            << QList<HostPortSettings>{endpoint("a", 1, 5.0, "fec"), endpoint("b", 2, 0, "fec")} << "";
+        QTest::newRow("non-finite timeout is not a number")
+            << "orvex://open?globalUrl=fec://a:1&timeout=inf&failoverUrl=fec://b:2"
+            << QList<HostPortSettings>{endpoint("a", 1, 5.0, "fec"), endpoint("b", 2, 0, "fec")} << "";
+        QTest::newRow("two globalUrl in query order")
+            << "orvex://open?globalUrl=fec://a:1&globalUrl=rtp://b:2"
+            << QList<HostPortSettings>{endpoint("a", 1, 5.0, "fec"), endpoint("b", 2, 5.0, "rtp")} << "";
+        QTest::newRow("IPv6 group")
+            << "orvex://open?globalUrl=fec://[ff15::1]:5000"
+            << QList<HostPortSettings>{endpoint("ff15::1", 5000, 5.0, "fec")} << "";
+        QTest::newRow("port out of range gives no usable host")
+            << "orvex://open?globalUrl=fec://239.1.1.1:70000"
+            << QList<HostPortSettings>{endpoint("", -1, 5.0, "fec")} << "";
+        QTest::newRow("keys with a suffix are not recognised")
+            << "orvex://open?globalUrl:x=fec://a:1" << QList<HostPortSettings>{} << "";
+    }
+    void endpoints()
+    {
+        QFETCH(QString, url);
+        QFETCH(QList<HostPortSettings>, expected);
+        QFETCH(QString, nativeSource);
+
+        QSignalSpy announced(app(), &OrvexApp::addHostPortSettings);
+        app()->parseUrlQuery(url);
+
+        QCOMPARE(app()->m_streams.size(), expected.size());
+        for (int i = 0; i < expected.size(); ++i) {
+            const HostPortSettings &got = app()->m_streams.at(i);
+            QCOMPARE(got.host, expected.at(i).host);
+            QCOMPARE(got.port, expected.at(i).port);
+            QCOMPARE(got.timeoutSeconds, expected.at(i).timeoutSeconds);
+            QCOMPARE(got.protocol, expected.at(i).protocol);
+        }
+        QCOMPARE(announced.size(), expected.size());
+        QCOMPARE(app()->m_nativePlayerSource, nativeSource);
+    }
+
+    void messages_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("native player") << "x://y?globalUrl=https://example.org/a" << "Using native player with: ";
+        QTest::newRow("bad failover") << "x://y?globalUrl=fec://a:1&failoverUrl=239.1.1.2:5000"
+                                      << "failoverUrl arg not recognized format: ";
+        QTest::newRow("bad timeout") << "x://y?globalUrl=fec://a:1&timeout=abc" << " - must be double, seconds.";
+        QTest::newRow("no globalUrl") << "x://y?skin=zoom" << "url query has no globalUrl item";
+        QTest::newRow("empty query") << "x://y?" << "url query has no globalUrl item";
+        QTest::newRow("no query") << "x://y" << "url has no query part: ";
+        QTest::newRow("interface list") << "x://y?multicastIface=list:Linux(eth7),Win(Ethernet)"
+                                        << "Setting ORVEX_MULTICAST_INTERFACE to ";
+    }
+    void messages()
+    {
+        QFETCH(QString, url);
+        QFETCH(QString, message);
+        app()->parseUrlQuery(url);
+        QVERIFY2(anyMessageContains(message), qPrintable(messages.join('\n')));
+    }
+
+    void noQueryChangesNothing()
+    {
+        app()->parseUrlQuery(QStringLiteral("orvex://open?globalUrl=fec://a:1&skin=webex"));
+        QSignalSpy restarts(app(), &OrvexApp::restartPipeline);
+        QSignalSpy announced(app(), &OrvexApp::addHostPortSettings);
+        app()->parseUrlQuery(QStringLiteral("orvex://open"));
+        QCOMPARE(restarts.size(), 0);
+        QCOMPARE(announced.size(), 0);
+        QCOMPARE(app()->m_streams.size(), 1);
+        QCOMPARE(app()->m_properties.value("skin"), QStringLiteral("webex"));
+    }
+
+    void signalOrder()
+    {
+        QStringList order;
+        OrvexApp *a = app();
+        QList<QMetaObject::Connection> connections{
+            connect(a, &OrvexApp::perfLogSignal, [&] { order << "perfLog"; }),
+            connect(a, &OrvexApp::appLogSignal, [&] { order << "appLog"; }),
+            connect(a, &OrvexApp::gstLogSignal, [&](const QString &v) { order << "gstLog:" + v; }),
+            connect(a, &OrvexApp::webinarIdSignal, [&](const QString &v) { order << "webinar:" + v; }),
+            connect(a, &OrvexApp::addHostPortSettings,
+                    [&](const QString &host, int port, double, const QString &) { order << host + ":" + QString::number(port); }),
+            connect(a, &OrvexApp::restartPipeline, [&] { order << "restart"; }),
+        };
+        a->parseUrlQuery(QStringLiteral("orvex://open?globalUrl=fec://first:1"));
+        order.clear();
+        a->parseUrlQuery(QStringLiteral(
+            "orvex://open?appLog=0&globalUrl=fec://second:2&webinar_id=w1&perfLog&gstLog=5"));
+        for (const auto &connection : connections)
+            disconnect(connection);
+        QCOMPARE(order, (QStringList{"appLog", "webinar:w1", "perfLog", "gstLog:5", "first:1", "second:2", "restart"}));
+    }
+
+    void settings_data()
+    {
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<int>("maximumFailureCount");
+        QTest::addColumn<QString>("failureMessageUrl");
+        QTest::addColumn<QString>("trace");
+        QTest::newRow("limit and page") << "maximumFailureCount=3&failureMessageUrl=https://example.org/help"
+                                        << 3 << "https://example.org/help" << "";
+        QTest::newRow("limit not a number") << "maximumFailureCount=three" << 0 << "" << "";
+        QTest::newRow("trace stored") << "trace=239.0.0.1:1234" << 0 << "" << "239.0.0.1:1234";
+        QTest::newRow("percent-decoded, plus kept") << "failureMessageUrl=https%3A%2F%2Fa.org%2Fx%3Fq%3D1+2"
+                                                    << 0 << "https://a.org/x?q=1+2" << "";
+        QTest::newRow("malformed percent-encoding") << "failureMessageUrl=%zz%4" << 0 << "%zz%4" << "";
+    }
+    void settings()
+    {
+        QFETCH(QString, query);
+        QFETCH(int, maximumFailureCount);
+        QFETCH(QString, failureMessageUrl);
+        QFETCH(QString, trace);
+        app()->parseUrlQuery("orvex://open?globalUrl=fec://a:1&" + query);
+        QCOMPARE(app()->m_maximumFailureCount, maximumFailureCount);
+        QCOMPARE(app()->m_failureMessageUrl, failureMessageUrl);
+        QCOMPARE(app()->m_trace, trace);
+    }
+
+    void propertiesAccumulate()
+    {
+        app()->parseUrlQuery(QStringLiteral("orvex://open?globalUrl=fec://a:1&skin=webex&qaUrl:on=page1"));
+        app()->parseUrlQuery(QStringLiteral("orvex://open?globalUrl=fec://b:2&skin=google&version=9"));
+        const QHash<QString, QString> &properties = app()->m_properties;
+        QCOMPARE(properties.value("skin"), QStringLiteral("google"));
+        QCOMPARE(properties.value("qaUrl:on"), QStringLiteral("page1"));
+        QCOMPARE(properties.value("version"), QStringLiteral("9"));
+        QCOMPARE(app()->m_streams.size(), 2);
+    }
+
+    void multicastInterfaceVariable()
+    {
+        app()->parseUrlQuery(QStringLiteral("orvex://open?multicastIface=list:Win(Ethernet),Linux(eth7)"));
+        QCOMPARE(qgetenv("ORVEX_MULTICAST_INTERFACE"), QByteArray("eth7"));
+        app()->parseUrlQuery(QStringLiteral("orvex://open?multicastIface=list:"));
+        QVERIFY(!qEnvironmentVariableIsSet("ORVEX_MULTICAST_INTERFACE"));
+    }
+
+    // Hostile input from a web page: huge queries and thousands of items leave the program running.
+    void hostileQueries_data()
+    {
+        QTest::addColumn<QString>("query");
+        QTest::newRow("1 MB value") << "globalUrl=fec://a:1&logo=" + QString(1 << 20, QLatin1Char('x'));
+        QString many;
+        for (int i = 0; i < 5000; ++i)
+            many += QStringLiteral("k%1=v&").arg(i);
+        QTest::newRow("5000 items") << many + "globalUrl=fec://a:1";
+        QTest::newRow("keys with many colons") << "globalUrl=fec://a:1&" + QString(2000, QLatin1Char(':')) + "qaUrl=x";
+        QTest::newRow("empty keys") << "=&==&&=x&globalUrl=fec://a:1";
+        QTest::newRow("unicode") << QStringLiteral("globalUrl=fec://%E2%82%AC:1&skin=\u00e9\u6f22");
+        QTest::newRow("NUL in key") << "globalUrl=fec://a:1&skin%00x=1";
+    }
+    void hostileQueries()
+    {
+        QFETCH(QString, query);
+        QSignalSpy restarts(app(), &OrvexApp::restartPipeline);
+        app()->parseUrlQuery("orvex://open?" + query);
+        QCOMPARE(restarts.size(), 1);
+    }
+};
+
+ORVEX_APP_TEST_MAIN(TestLaunchUrl)
+#include "tst_launchurl.moc"

@@ -1,0 +1,174 @@
+// The application object: second-launch messages, the failure-limit action, the start-up aids,
+// the network report and the start-up helpers.
+#include "orvexapptestmain.h"
+
+#include "app/startup.h"
+
+#include <QElapsedTimer>
+#include <QQmlApplicationEngine>
+#include <QSignalSpy>
+
+namespace {
+OrvexApp *app() { return static_cast<OrvexApp *>(QCoreApplication::instance()); }
+
+QStringList messages;
+void collectMessages(QtMsgType, const QMessageLogContext &, const QString &message) { messages << message; }
+
+const QByteArray qaRecorder = R"(
+import QtQuick 2.0
+QtObject {
+    property var calls: []
+    function orvex_set_qaUrl(value, open) { var c = calls; c.push(value + "," + open); calls = c }
+    function orvex_update_statistics(a0, a1, v0, v1) { var c = calls; c.push([a0, a1, v0, v1].join(",")); calls = c }
+}
+)";
+} // namespace
+
+class TestOrvexApp : public QObject {
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        messages.clear();
+        qInstallMessageHandler(collectMessages);
+        app()->m_streams.clear();
+    }
+    void cleanup() { qInstallMessageHandler(nullptr); }
+
+    void secondLaunchMessage_data()
+    {
+        QTest::addColumn<QByteArray>("message");
+        QTest::addColumn<QStringList>("hosts");
+        QTest::newRow("program path and URL")
+            << QByteArray("/usr/bin/Orvex orvex://open?globalUrl=fec://239.1.1.5:5000") << QStringList{"239.1.1.5"};
+        QTest::newRow("tokens after the URL ignored")
+            << QByteArray("/usr/bin/Orvex orvex://open?globalUrl=fec://239.1.1.6:5000 extra orvex://x?globalUrl=fec://9.9.9.9:1")
+            << QStringList{"239.1.1.6"};
+        QTest::newRow("program path with spaces")
+            << QByteArray("/opt/My Programs/Orvex orvex://open?globalUrl=fec://239.1.1.7:5000") << QStringList{"239.1.1.7"};
+        QTest::newRow("one token") << QByteArray("/usr/bin/Orvex") << QStringList{};
+        QTest::newRow("garbage") << QByteArray("\xff\xfe \x00\x01 %%%", 11) << QStringList{};
+    }
+    void secondLaunchMessage()
+    {
+        QFETCH(QByteArray, message);
+        QFETCH(QStringList, hosts);
+        QSignalSpy restarts(app(), &OrvexApp::restartPipeline);
+        app()->onMessageReceived(3, message);
+        QStringList got;
+        for (const HostPortSettings &stream : qAsConst(app()->m_streams))
+            got << stream.host;
+        QCOMPARE(got, hosts);
+        QVERIFY(messages.first().startsWith("Message received: "));
+        QCOMPARE(restarts.size(), hosts.isEmpty() ? 0 : 1);
+    }
+
+    void userActionOpensOnce()
+    {
+        QQmlApplicationEngine engine;
+        engine.loadData(qaRecorder);
+        app()->m_engine = &engine;
+        app()->m_qmlLoaded = true;
+        app()->m_failureMessageUrl = "https://example.org/help";
+        app()->openUserActionUrl();
+        app()->openUserActionUrl();
+        QCOMPARE(engine.rootObjects().first()->property("calls").toStringList(),
+                 QStringList{"https://example.org/help,true"});
+        QCOMPARE(messages.filter("Failure max tolerance reached, opening user action URL: ").size(), 1);
+
+        // The statistics simulator feeds four made-up counts at 4, 8, 12 and 16 s.
+        QElapsedTimer clock;
+        clock.start();
+        app()->startStatisticsSimulator(true);
+        QTRY_COMPARE_WITH_TIMEOUT(engine.rootObjects().first()->property("calls").toStringList().size(), 5, 20000);
+        QVERIFY(clock.elapsed() >= 15500);
+        const QStringList calls = engine.rootObjects().first()->property("calls").toStringList();
+        for (const QString &call : calls.mid(1)) {
+            for (const QString &count : call.split(',')) {
+                QCOMPARE(count.toULongLong() % 1000, 0ULL);
+                QVERIFY(count.toULongLong() <= 32767000ULL);
+            }
+        }
+        const QStringList iterations = messages.filter("Simulating statistics, iteration: ");
+        QCOMPARE(iterations.size(), 4);
+        QVERIFY(iterations.last().contains("4  of 4"));
+        app()->m_engine = nullptr;
+    }
+
+    void testPatternAfterTwoSeconds()
+    {
+        QStringList order;
+        auto patternConnection = connect(app(), &OrvexApp::setTestPattern, [&](const QString &p) { order << p; });
+        auto restartConnection = connect(app(), &OrvexApp::restartPipeline, [&] { order << "restart"; });
+        QElapsedTimer clock;
+        clock.start();
+        app()->scheduleTestPattern(true);
+        QTRY_COMPARE_WITH_TIMEOUT(order.size(), 2, 4000);
+        QVERIFY(clock.elapsed() >= 1900);
+        QCOMPARE(order, (QStringList{"ball", "restart"}));
+        QVERIFY(messages.contains("Running the test pattern"));
+        disconnect(patternConnection);
+        disconnect(restartConnection);
+    }
+
+    void protocolHandlerSimulator()
+    {
+        QSignalSpy restarts(app(), &OrvexApp::restartPipeline);
+        app()->startProtocolHandlerSimulator(QString());
+        QTest::qWait(300);
+        QCOMPARE(restarts.size(), 0);
+        app()->startProtocolHandlerSimulator("orvex://open?globalUrl=fec://239.1.1.9:5000");
+        QTRY_COMPARE_WITH_TIMEOUT(restarts.size(), 2, 2000);
+        QCOMPARE(app()->m_streams.size(), 1);
+    }
+
+    void networkReport()
+    {
+        app()->printNetworkInterfaces();
+        QVERIFY(!messages.isEmpty());
+        QVERIFY(messages.first().startsWith("There are "));
+        const QStringList flags = messages.filter("   Flags=");
+        QCOMPARE(messages.filter("   Type=").size(), flags.size());
+        QCOMPARE(messages.filter("   Address(es)=").size(), flags.size());
+        // Loopback is up and carries 127.0.0.1 on every Linux machine.
+        QVERIFY(!flags.filter("Up    Running").isEmpty() || !flags.filter(" Up ").isEmpty());
+        QVERIFY(!messages.filter("127.0.0.1").isEmpty());
+    }
+
+    void registryPath_data()
+    {
+        QTest::addColumn<QByteArray>("localAppData");
+        QTest::addColumn<QByteArray>("home");
+        QTest::addColumn<QByteArray>("expected");
+        QTest::newRow("local app data") << QByteArray("/data/local") << QByteArray("/home/u")
+                                        << QByteArray("/data/local/orvex-registry-4.9.1- dfecf2b0 .bin");
+        QTest::newRow("home only") << QByteArray() << QByteArray("/home/with space")
+                                   << QByteArray("/home/with space/.orvex/orvex-registry-4.9.1- dfecf2b0 .bin");
+        QTest::newRow("neither") << QByteArray() << QByteArray() << QByteArray("unchanged");
+    }
+    void registryPath()
+    {
+        QFETCH(QByteArray, localAppData);
+        QFETCH(QByteArray, home);
+        QFETCH(QByteArray, expected);
+        const QByteArray savedHome = qgetenv("HOME");
+        localAppData.isNull() ? qunsetenv("LOCALAPPDATA") : void(qputenv("LOCALAPPDATA", localAppData));
+        home.isNull() ? qunsetenv("HOME") : void(qputenv("HOME", home));
+        qputenv("GST_REGISTRY", "unchanged");
+        exportGstRegistryPath();
+        const QByteArray got = qgetenv("GST_REGISTRY");
+        qunsetenv("LOCALAPPDATA");
+        qputenv("HOME", savedHome);
+        QCOMPARE(got, expected);
+        QCOMPARE(gstRegistryFileName().size(), 35);
+    }
+
+    void secondaryMessageJoinsArguments()
+    {
+        QCOMPARE(secondaryInstanceMessage({"/opt/My Programs/Orvex", "orvex://a?b=1", "x"}),
+                 QByteArray("/opt/My Programs/Orvex orvex://a?b=1 x"));
+    }
+};
+
+ORVEX_APP_TEST_MAIN(TestOrvexApp)
+#include "tst_orvexapp.moc"

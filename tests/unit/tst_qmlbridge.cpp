@@ -1,0 +1,152 @@
+// The bridge into the window, against a small document that records every call it receives.
+#include "orvexapptestmain.h"
+
+#include <QQmlApplicationEngine>
+
+namespace {
+OrvexApp *app() { return static_cast<OrvexApp *>(QCoreApplication::instance()); }
+
+const QByteArray recorder = R"(
+import QtQuick 2.0
+QtObject {
+    property var calls: []
+    function record(text) { var c = calls; c.push(text); calls = c }
+    function orvex_set_ccUrl(value, open) { record("ccUrl(" + value + "," + open + ")") }
+    function orvex_set_qaUrl(value, open) { record("qaUrl(" + value + "," + open + ")") }
+    function orvex_set_skin(value) { record("skin(" + value + ")") }
+    function orvex_set_logo(value) { record("logo(" + value + ")") }
+    function orvex_set_headerColor(value) { record("headerColor(" + value + ")") }
+    function orvex_set_ignoreCertificateErrors(value) { record("ignoreCertificateErrors(" + value + ")") }
+    function orvex_set_protocol(value) { record("protocol(" + value + ")") }
+    function orvex_set_sha(value) { record("sha(" + value + ")") }
+    function orvex_set_version(value) { record("version(" + value + ")") }
+    function orvex_set_player(value) { record("player(" + value + ")") }
+    function orvex_set_native_player_source(value) { record("native_player_source(" + value + ")") }
+    function orvex_update_statistics(a0, a1, v0, v1) { record("statistics(" + [a0, a1, v0, v1].join(",") + ")") }
+    function not_orvex(value) { record("not_orvex(" + value + ")") }
+}
+)";
+
+const QStringList resets{"ccUrl(,false)", "qaUrl(,false)", "skin()", "logo()", "headerColor()",
+                         "ignoreCertificateErrors()"};
+const QString sha = QStringLiteral("sha( dfecf2b0 )");
+
+QStringList messages;
+void collectMessages(QtMsgType, const QMessageLogContext &, const QString &message) { messages << message; }
+} // namespace
+
+class TestQmlBridge : public QObject {
+    Q_OBJECT
+    QQmlApplicationEngine *m_engine = nullptr;
+
+    QStringList calls() const { return m_engine->rootObjects().first()->property("calls").toStringList(); }
+
+private slots:
+    void init()
+    {
+        m_engine = new QQmlApplicationEngine;
+        m_engine->loadData(recorder);
+        QVERIFY(!m_engine->rootObjects().isEmpty());
+        OrvexApp *a = app();
+        a->m_engine = m_engine;
+        a->m_qmlLoaded = true;
+        a->m_streams.clear();
+        a->m_properties.clear();
+        a->m_nativePlayerSource.clear();
+        messages.clear();
+    }
+    void cleanup()
+    {
+        qInstallMessageHandler(nullptr);
+        app()->m_engine = nullptr;
+        delete m_engine;
+    }
+
+    void pushBeforeWindowSendsNothing()
+    {
+        app()->m_qmlLoaded = false;
+        qInstallMessageHandler(collectMessages);
+        app()->setQmlValue("skin", "webex");
+        QVERIFY(calls().isEmpty());
+        QVERIFY(messages.isEmpty());
+    }
+
+    void fullPushOrder()
+    {
+        OrvexApp *a = app();
+        a->m_streams = {HostPortSettings{"239.1.1.1", 5000, 5.0, "fec"}};
+        a->m_properties = {{"skin", "webex"}, {"logo", "qrc:/images/orvex.png"}};
+        a->m_nativePlayerSource = "https://example.org/a.m3u8";
+        a->pushQmlValues();
+        QCOMPARE(calls(), resets + QStringList{"protocol(fec)", sha, "version(4.9.1)", "logo(qrc:/images/orvex.png)",
+                                               "skin(webex)", "player(native)",
+                                               "native_player_source(https://example.org/a.m3u8)"});
+    }
+
+    void tableRules_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QStringList>("tableCalls");
+        QTest::addColumn<QString>("skinCall");
+        QTest::newRow("no skin: default zoom") << "headerColor" << "#123456" << QStringList{"headerColor(#123456)"} << "skin(zoom)";
+        QTest::newRow("suffix on opens") << "qaUrl:on" << "page" << QStringList{"qaUrl(page,true)"} << "skin(zoom)";
+        QTest::newRow("other suffix stays closed") << "ccUrl:off" << "page" << QStringList{"ccUrl(page,false)"} << "skin(zoom)";
+        QTest::newRow("empty value never opens") << "qaUrl:on" << "" << QStringList{"qaUrl(,false)"} << "skin(zoom)";
+        QTest::newRow("skin with suffix is overridden") << "skin:on" << "google" << QStringList{"skin(google)"} << "skin(zoom)";
+        QTest::newRow("stored version replaces the program's") << "version" << "9" << QStringList{"version(9)"} << "skin(zoom)";
+        QTest::newRow("unknown key is harmless") << "nonsense" << "1" << QStringList{} << "skin(zoom)";
+        QTest::newRow("only orvex_ functions") << "x:not_orvex" << "1" << QStringList{} << "skin(zoom)";
+    }
+    void tableRules()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, value);
+        QFETCH(QStringList, tableCalls);
+        QFETCH(QString, skinCall);
+        app()->m_properties = {{key, value}};
+        app()->pushQmlValues();
+        QCOMPARE(calls(), resets + QStringList{"protocol()", sha, "version(4.9.1)"} + tableCalls
+                              + QStringList{skinCall, "player(gst)"});
+    }
+
+    void statisticsAsDecimalText()
+    {
+        app()->m_qmlLoaded = false;
+        app()->onStatistics(1, 4294967295u, 3000, 0);
+        QCOMPARE(calls(), QStringList{"statistics(1,4294967295,3000,0)"});
+    }
+
+    void verboseWritesOneLinePerCall()
+    {
+        qInstallMessageHandler(collectMessages);
+        qputenv("ORVEX_QML_VERBOSE", "");
+        app()->setQmlValue("skin", "webex");
+        qunsetenv("ORVEX_QML_VERBOSE");
+        app()->setQmlValue("skin", "google");
+        QCOMPARE(messages.filter("Updating QML with ").size(), 1);
+        QVERIFY(messages.filter("Updating QML with ").first().contains("'orvex_set_skin'"));
+    }
+
+    // Must run last: the delay count is never reset.
+    void givesUpAfterFiveRootlessCalls()
+    {
+        QQmlApplicationEngine broken;
+        broken.loadData("this is not QML");
+        QVERIFY(broken.rootObjects().isEmpty());
+        app()->m_engine = &broken;
+        qInstallMessageHandler(collectMessages);
+        app()->pushQmlValues();
+        QCOMPARE(messages.filter("Delaying QML setting until QML fully loaded").size(), 4);
+        const int giveUps = messages.filter("Giving up loading QA URL into URL, retries exceeded").size();
+        QVERIFY(giveUps >= 7);
+        messages.clear();
+        QTest::qWait(1300); // the four delayed pushes run and schedule nothing more
+        QCOMPARE(messages.filter("Delaying QML setting until QML fully loaded").size(), 0);
+        QVERIFY(messages.filter("Giving up loading QA URL into URL, retries exceeded").size() > 0);
+        app()->m_engine = m_engine;
+    }
+};
+
+ORVEX_APP_TEST_MAIN(TestQmlBridge)
+#include "tst_qmlbridge.moc"
