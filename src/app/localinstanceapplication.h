@@ -24,8 +24,12 @@ public:
     bool isPrimary() const;
     bool isSecondary() const;
 
-    // Sends message to the primary and waits at most timeoutMs for it to be taken.
-    // Returns false when no primary could be reached in time. Secondary instances only.
+    // Name of the primary's local socket (a path on Unix); empty without a runtime folder.
+    QString serverName() const;
+
+    // Sends message (at most 1 MiB) to the primary and waits at most timeoutMs for it to be taken.
+    // Returns false when no primary confirmed it in time; a primary that was only busy still reads
+    // the message later. Secondary instances only.
     bool sendMessage(const QByteArray &message, int timeoutMs = 100);
 
 signals:

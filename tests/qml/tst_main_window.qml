@@ -1,0 +1,459 @@
+import QtQuick 2.12
+import QtTest 1.2
+import QtWebEngine 1.10
+
+TestCase {
+    id: testCase
+    name: "MainWindow"
+    when: windowShown
+
+    property Component mainComponent: Qt.createComponent("qrc:/main.qml")
+    property var win: null
+
+    SignalSpy { id: muteSpy; signalName: "mute" }
+    SignalSpy { id: unmuteSpy; signalName: "unmute" }
+
+    function init() {
+        compare(mainComponent.status, Component.Ready, mainComponent.errorString())
+        qmlLog.restart()
+        externalBrowser.clear()
+        win = createTemporaryObject(mainComponent, testCase)
+        verify(win)
+        waitForRendering(win.contentItem)
+        muteSpy.target = win
+        unmuteSpy.target = win
+        muteSpy.clear()
+        unmuteSpy.clear()
+    }
+
+    function child(objectName) {
+        var found = findChild(win, objectName)
+        verify(found, "no child named " + objectName)
+        return found
+    }
+
+    function logged(line) {
+        return qmlLog.lines().indexOf(line) !== -1
+    }
+
+    function hover(item) {
+        mouseMove(item, item.width / 2, item.height / 2)
+    }
+
+    function loggedStarting(prefix) {
+        return qmlLog.lines().some(function(line) { return line.indexOf(prefix) === 0 })
+    }
+
+    function test_loads_with_its_window_values() {
+        compare(win.title, "Orvex")
+        compare(win.width, 1280)
+        compare(win.height, 771)
+        compare(win.imagesPrefix, "zoom")
+        compare(win.quitButtonWidth, 60)
+        compare(child("orvexQaWebview").url.toString(), "")
+        verify(findChild(win, "videoel"), "the video element sits in the GStreamer area")
+        verify(!child("nativeVideoContainer").visible)
+        verify(!child("gstVideoContainer").visible)
+    }
+
+    function test_formatBytes_data() {
+        return [
+            { tag: "zero", bytes: 0, expected: "0 Bytes" },
+            { tag: "one byte", bytes: 1, expected: "1 Bytes" },
+            { tag: "kilobytes", bytes: 1536, expected: "1.5 KB" },
+            { tag: "exact megabyte", bytes: 1048576, expected: "1 MB" },
+            { tag: "rounded to two decimals", bytes: 6000, expected: "5.86 KB" },
+            { tag: "no decimals", bytes: 1536, decimals: 0, expected: "2 KB" },
+            { tag: "negative decimals count as none", bytes: 1536, decimals: -3, expected: "2 KB" },
+            { tag: "negative mean", bytes: -4096, expected: "0 Bytes" },
+            { tag: "fraction of a byte", bytes: 0.25, expected: "0.25 Bytes" },
+            { tag: "tiny fraction", bytes: 0.001, expected: "0 Bytes" },
+            { tag: "not a number", bytes: NaN, expected: "0 Bytes" },
+        ]
+    }
+
+    function test_formatBytes(data) {
+        var text = data.decimals === undefined ? win.formatBytes(data.bytes)
+                                               : win.formatBytes(data.bytes, data.decimals)
+        compare(text, data.expected)
+    }
+
+    function test_bitrate_from_three_totals() {
+        win.orvex_set_protocol("passthrough")
+        win.orvex_update_statistics("7", "8", "1000", "9")
+        win.orvex_update_statistics("7", "8", "2000", "9")
+        win.orvex_update_statistics("7", "8", "3000", "9")
+        compare(win.lastTen, [1000, 1000, 1000])
+        compare(child("statsAudio0Id").text, "5.86 KB")
+    }
+
+    function test_lastTen_keeps_the_ten_newest_differences_data() {
+        return [
+            // Totals 1, 3, 6, ... make the differences 1, 2, 3, ... 12.
+            { tag: "twelve totals", totals: [1, 3, 6, 10, 15, 21, 28, 36, 45, 55, 66, 78],
+              expected: [3, 4, 5, 6, 7, 8, 9, 10, 11, 12] },
+            { tag: "first difference is the whole first total", totals: [5000], expected: [5000] },
+            { tag: "totals above 2 GB", totals: [3000000000, 3000100000], expected: [3000000000, 100000] },
+            { tag: "counters restarted", totals: [9000, 100], expected: [9000, -8900] },
+        ]
+    }
+
+    function test_lastTen_keeps_the_ten_newest_differences(data) {
+        for (var i = 0; i < data.totals.length; ++i)
+            win.addCountAtInterval(String(data.totals[i]))
+        compare(win.lastTen, data.expected)
+        compare(win.lastTotal, data.totals[data.totals.length - 1])
+    }
+
+    function test_statistics_rows_data() {
+        return [
+            { tag: "passthrough", protocol: "passthrough", label: "Bitrate", value: "5.86 KB", counted: 1 },
+            { tag: "rtp", protocol: "rtp", label: "Bitrate", value: "5.86 KB", counted: 1 },
+            { tag: "fec", protocol: "fec", label: "Video Data", value: "1000", counted: 0 },
+        ]
+    }
+
+    function test_statistics_rows(data) {
+        var others = ["videoDataName", "audioRtcpName", "videoRtcpName",
+                      "statsVideo0Id", "statsAudio1Id", "statsVideo1Id"]
+        others.forEach(function(name) { child(name).text = "stale" })
+        win.orvex_set_protocol(data.protocol)
+        win.orvex_update_statistics("11", "12", "1000", "14")
+        compare(child("audioDataName").text, data.label)
+        compare(child("statsAudio0Id").text, data.value)
+        compare(win.lastTen.length, data.counted)
+        others.forEach(function(name) { compare(child(name).text, "", name) })
+    }
+
+    function test_version_and_sha_cells() {
+        win.orvex_set_version("4.9.1")
+        win.orvex_set_sha(" dfecf2b0 ")
+        compare(child("versionValue").text, "4.9.1")
+        compare(child("shaValue").text, " dfecf2b0 ")
+    }
+
+    function test_slider_value_data() {
+        return [
+            { tag: "zero mutes", value: 0, signalled: "mute", state: "mute", line: "setVolume(0)" },
+            { tag: "fraction", value: 37.5, signalled: "unmute", state: "unmute", line: "setVolume(37.5)" },
+            { tag: "full", value: 100, signalled: "unmute", state: "unmute", line: "setVolume(100)" },
+        ]
+    }
+
+    function test_slider_value(data) {
+        win.handleVolumeSlider(data.value)
+        compare(child("orvexVolumeSlider").value, data.value)
+        compare(muteSpy.count, data.signalled === "mute" ? 1 : 0)
+        compare(unmuteSpy.count, data.signalled === "unmute" ? 1 : 0)
+        compare(win.muted, data.signalled === "mute")
+        compare(child("orvexMute").state, data.state)
+        verify(logged(data.line), data.line)
+    }
+
+    function test_dragging_the_slider_to_its_left_end_mutes() {
+        var slider = child("orvexVolumeSlider")
+        mousePress(slider, 1, slider.height / 2)
+        mouseRelease(slider, 1, slider.height / 2)
+        compare(slider.value, 0)
+        compare(muteSpy.count, 1)
+        verify(logged("setVolume(0)"))
+    }
+
+    function test_toggle_restores_fifty_not_the_old_volume() {
+        var slider = child("orvexVolumeSlider")
+        win.handleVolumeSlider(30)
+        qmlLog.restart()
+        unmuteSpy.clear()
+
+        mouseClick(child("orvexMuteImage"))
+        compare(slider.value, 0)
+        compare(muteSpy.count, 1)
+        verify(win.muted)
+        compare(child("orvexMuteImage").source.toString(), "qrc:/images/zoom_muted_highlighted.png")
+        compare(qmlLog.lines().filter(function(l) { return l.indexOf("setVolume(") === 0 }), ["setVolume(0)"])
+
+        win.toggleMute()
+        compare(slider.value, 50)
+        compare(unmuteSpy.count, 1)
+        verify(!win.muted)
+        verify(logged("setVolume(50)"))
+    }
+
+    function test_invalid_mute_state_is_refused() {
+        win.handleVolumeSlider(0)
+        win.setMuteStateForImages("silent")
+        compare(child("orvexMute").state, "mute")
+    }
+
+    function test_slider_hides_below_475_data() {
+        return [
+            { tag: "474", width: 474, shown: false },
+            { tag: "475", width: 475, shown: true },
+            { tag: "back to wide", width: 900, shown: true },
+        ]
+    }
+
+    function test_slider_hides_below_475(data) {
+        // The window's size changes when the platform confirms it, a little later.
+        win.width = 300
+        tryCompare(child("orvexVolumeSlider"), "visible", false)
+        win.width = data.width
+        tryCompare(child("orvexVolumeSlider"), "visible", data.shown)
+        verify(logged("Hiding volume slider"))
+    }
+
+    function test_skins_data() {
+        return [
+            { tag: "zoom", skin: "zoom", prefix: "zoom", color: "#212121", quit: 60 },
+            { tag: "microsoft", skin: "microsoft", prefix: "msteams", color: "#1d1d1d", quit: 110 },
+            { tag: "google", skin: "google", prefix: "google", color: "#ffffff", quit: 51 },
+            { tag: "webex", skin: "webex", prefix: "webex_light", color: "#E9E9E9", quit: 51 },
+            { tag: "webcast looks like webex", skin: "webcast", prefix: "webex_light", color: "#E9E9E9", quit: 51 },
+        ]
+    }
+
+    function test_skins(data) {
+        win.orvex_set_skin("google")
+        win.orvex_set_skin(data.skin)
+        compare(win.imagesPrefix, data.prefix)
+        compare(win.toolbarColor, data.color)
+        compare(win.quitButtonWidth, data.quit)
+        compare(win.quitButton, "./images/" + data.prefix + "_end.png")
+        compare(win.ccButtonActiveHighlighted, "./images/" + data.prefix + "_cc_active_highlighted.png")
+        compare(child("orvexExit").width, data.quit)
+        // Every image of the skin is in the resources and loads.
+        tryCompare(child("orvexExitImage"), "status", Image.Ready)
+        tryCompare(child("orvexMuteImage"), "status", Image.Ready)
+        win.handleVolumeSlider(0)
+        tryCompare(child("orvexMuteImage"), "status", Image.Ready)
+        compare(child("orvexMuteImage").source.toString(), "qrc:/images/" + data.prefix + "_muted.png")
+    }
+
+    function test_rejected_skins_data() {
+        return [
+            { tag: "capital letter", skin: "Zoom" },
+            { tag: "image prefix is not a skin", skin: "msteams" },
+            { tag: "empty", skin: "" },
+            { tag: "inherited property name", skin: "toString" },
+        ]
+    }
+
+    function test_rejected_skins(data) {
+        win.orvex_set_skin("google")
+        win.orvex_set_skin(data.skin)
+        compare(win.imagesPrefix, "google")
+        compare(win.toolbarColor, "#ffffff")
+        compare(win.quitButtonWidth, 51)
+        verify(loggedStarting("Incorrect skin value: "))
+    }
+
+    function test_ignore_certificate_errors_data() {
+        return [
+            { tag: "true", value: "true", expected: true },
+            { tag: "false", value: "false", expected: false },
+            { tag: "empty", value: "", expected: false },
+            { tag: "other text", value: "TRUE", expected: false },
+        ]
+    }
+
+    function test_ignore_certificate_errors(data) {
+        win.orvex_set_ignoreCertificateErrors(data.expected ? "false" : "true")
+        win.orvex_set_ignoreCertificateErrors(data.value)
+        compare(win.ignore_certificate_errors, data.expected)
+    }
+
+    function test_panels_set_by_the_program_data() {
+        return [
+            { tag: "cc open", setter: "orvex_set_ccUrl", panel: "ccContainer", button: "orvexCC",
+              value: "about:blank", open: true, size: "height", openSize: 150 },
+            { tag: "cc closed", setter: "orvex_set_ccUrl", panel: "ccContainer", button: "orvexCC",
+              value: "about:blank", open: false, size: "height", openSize: 150 },
+            { tag: "cc empty", setter: "orvex_set_ccUrl", panel: "ccContainer", button: "orvexCC",
+              value: "", open: false, size: "height", openSize: 150 },
+            { tag: "qa open", setter: "orvex_set_qaUrl", panel: "qaWebviewContainer", button: "orvexQA",
+              value: "about:blank", open: true, size: "width", openSize: 300 },
+            { tag: "qa closed", setter: "orvex_set_qaUrl", panel: "qaWebviewContainer", button: "orvexQA",
+              value: "about:blank", open: false, size: "width", openSize: 300 },
+            { tag: "qa empty", setter: "orvex_set_qaUrl", panel: "qaWebviewContainer", button: "orvexQA",
+              value: "", open: false, size: "width", openSize: 300 },
+        ]
+    }
+
+    function test_panels_set_by_the_program(data) {
+        var panel = child(data.panel)
+        verify(!panel.visible)
+        win[data.setter](data.value, data.open)
+        verify(panel.visible)
+        compare(child(data.button).visible, data.value !== "")
+        compare(panel.state, data.open ? "open" : "close")
+        tryCompare(panel, data.size, data.open ? data.openSize : 0)
+    }
+
+    function test_panel_button_images() {
+        win.orvex_set_ccUrl("about:blank", false)
+        waitForRendering(win.contentItem) // lays out the button row
+        var button = child("orvexCC")
+        var image = button.children[0]
+        compare(image.source.toString(), "qrc:/images/zoom_cc.png")
+
+        hover(button)
+        compare(image.source.toString(), "qrc:/images/zoom_cc_highlighted.png")
+        mouseClick(button)
+        compare(child("ccContainer").state, "open")
+        compare(image.source.toString(), "qrc:/images/zoom_cc_active.png")
+        verify(logged("Window width: 1280"))
+
+        // Closed by the program: the image waits for the pointer.
+        win.orvex_set_ccUrl("about:blank", false)
+        compare(image.source.toString(), "qrc:/images/zoom_cc_active.png")
+        hover(child("orvexMuteImage"))
+        hover(button)
+        compare(image.source.toString(), "qrc:/images/zoom_cc_highlighted.png")
+
+        mouseClick(button)
+        hover(child("orvexMuteImage"))
+        hover(button)
+        compare(image.source.toString(), "qrc:/images/zoom_cc_active_highlighted.png")
+        hover(child("orvexMuteImage"))
+        compare(image.source.toString(), "qrc:/images/zoom_cc_active.png")
+
+        // The images follow the skin at once.
+        win.orvex_set_skin("microsoft")
+        compare(image.source.toString(), "qrc:/images/msteams_cc_active.png")
+    }
+
+    function test_popup_toggles_data() {
+        return [
+            { tag: "video area, passthrough", protocol: "passthrough", area: "videoClickArea", opens: true },
+            { tag: "video area, fec", protocol: "fec", area: "videoClickArea", opens: true },
+            { tag: "logo, fec", protocol: "fec", area: "logoClickArea", opens: true },
+            { tag: "logo, rtp", protocol: "rtp", area: "logoClickArea", opens: true },
+            { tag: "logo, passthrough", protocol: "passthrough", area: "logoClickArea", opens: false },
+        ]
+    }
+
+    function test_popup_toggles(data) {
+        win.orvex_set_player("gst")
+        win.orvex_set_logo("images/logo_kestrel.png")
+        win.orvex_set_protocol(data.protocol)
+        var popup = child("statisticsPopup")
+        var area = child(data.area)
+        mouseClick(area)
+        verify(!popup.opened, "the first click only arms the toggle")
+        mouseClick(area)
+        tryCompare(popup, "opened", data.opens)
+    }
+
+    function test_toggles_are_separate() {
+        win.orvex_set_player("gst")
+        win.orvex_set_logo("images/logo_kestrel.png")
+        win.orvex_set_protocol("fec")
+        var popup = child("statisticsPopup")
+        mouseClick(child("logoClickArea"))
+        mouseClick(child("videoClickArea"))
+        verify(!popup.opened)
+        mouseClick(child("videoClickArea"))
+        tryCompare(popup, "opened", true)
+        popup.close()
+        tryCompare(popup, "visible", false)
+        mouseClick(child("logoClickArea"))
+        tryCompare(popup, "opened", true)
+    }
+
+    function test_logo_strip() {
+        var strip = child("logoArea")
+        win.orvex_set_logo("")
+        compare(strip.height, 0)
+        verify(!strip.visible)
+        win.orvex_set_logo("images/logo_kestrel.png")
+        compare(strip.height, 90)
+        verify(strip.visible)
+        tryCompare(child("logoImage"), "status", Image.Ready)
+        win.orvex_set_logo("")
+        compare(child("logoImage").source.toString(), "qrc:/images/logo_kestrel.png")
+        win.orvex_set_headerColor("#123456")
+        compare(strip.color, "#123456")
+        win.orvex_set_headerColor("")
+        compare(strip.color, "#ffffff")
+    }
+
+    function test_player_choice_data() {
+        return [
+            { tag: "native", type: "native", native: true },
+            { tag: "gst", type: "gst", native: false },
+            { tag: "anything else", type: "vlc", native: false },
+        ]
+    }
+
+    function test_player_choice(data) {
+        win.orvex_set_player("native")
+        win.orvex_set_player(data.type)
+        compare(child("nativeVideoContainer").visible, data.native)
+        compare(child("gstVideoContainer").visible, !data.native)
+    }
+
+    function test_native_player_gets_the_volume() {
+        win.handleVolumeSlider(30)
+        verify(!loggedStarting("Setting volume on native player:"))
+        win.orvex_set_native_player_source("file:///nonexistent.mp4")
+        verify(win.usingNativePlayer)
+        win.handleVolumeSlider(40)
+        verify(logged("Setting volume on native player:  40"))
+    }
+
+    function test_qa_navigation_data() {
+        var link = WebEngineNavigationRequest.LinkClickedNavigation
+        var ignore = WebEngineNavigationRequest.IgnoreRequest
+        var accept = WebEngineNavigationRequest.AcceptRequest
+        return [
+            { tag: "https link", url: "https://example.com/a?ORVEX_EXTERNAL=1", type: link,
+              action: ignore, browser: ["https://example.com/a?ORVEX_EXTERNAL=1"] },
+            { tag: "http link", url: "http://example.com/?x=1&ORVEX_EXTERNAL=1", type: link,
+              action: ignore, browser: ["http://example.com/?x=1&ORVEX_EXTERNAL=1"] },
+            { tag: "file link refused", url: "file:///bin/sh?ORVEX_EXTERNAL=1", type: link,
+              action: ignore, browser: [], refused: true },
+            { tag: "javascript link refused", url: "javascript:alert(1)//ORVEX_EXTERNAL=1", type: link,
+              action: ignore, browser: [], refused: true },
+            { tag: "smb link refused", url: "smb://host/share?ORVEX_EXTERNAL=1", type: link,
+              action: ignore, browser: [], refused: true },
+            { tag: "link without marker", url: "https://example.com/page", type: link,
+              action: accept, browser: [] },
+            { tag: "redirect with marker", url: "https://example.com/?ORVEX_EXTERNAL=1",
+              type: WebEngineNavigationRequest.RedirectNavigation, action: accept, browser: [] },
+            { tag: "script navigation with marker", url: "https://example.com/?ORVEX_EXTERNAL=1",
+              type: WebEngineNavigationRequest.OtherNavigation, action: accept, browser: [] },
+        ]
+    }
+
+    function test_qa_navigation(data) {
+        var request = { url: data.url, navigationType: data.type,
+                        action: WebEngineNavigationRequest.AcceptRequest }
+        win.qaNavigationRequested(request)
+        compare(request.action, data.action)
+        compare(externalBrowser.urls(), data.browser)
+        compare(loggedStarting("Refusing to open URL with scheme"), data.refused === true)
+    }
+
+    // The whole road through a real web view: a page whose links are clicked.
+    function test_qa_page_links_data() {
+        return [
+            { tag: "https link leaves for the browser", href: "https://example.com/?ORVEX_EXTERNAL=1",
+              browser: ["https://example.com/?ORVEX_EXTERNAL=1"] },
+            { tag: "ftp link goes nowhere", href: "ftp://example.com/?ORVEX_EXTERNAL=1", browser: [] },
+        ]
+    }
+
+    function test_qa_page_links(data) {
+        var page = "data:text/html,<a id='link' href='" + data.href + "'>link</a>"
+        win.orvex_set_qaUrl(page, true)
+        var view = child("orvexQaWebview")
+        tryCompare(view, "loadProgress", 100, 10000)
+        tryCompare(view, "loading", false)
+        var loaded = view.url.toString()
+        view.runJavaScript("document.getElementById('link').click()")
+        tryVerify(function() { return logged("Request URL " + data.href) }, 5000)
+        compare(externalBrowser.urls(), data.browser)
+        wait(200)
+        compare(view.url.toString(), loaded)
+    }
+}

@@ -1,0 +1,129 @@
+#include "platform/platform.h"
+
+#include <QTimer>
+#include <QtTest>
+
+#include <csignal>
+
+namespace {
+
+// Sets or (for a null value) removes an environment variable for the life of the object.
+class ScopedEnv {
+public:
+    ScopedEnv(const char *name, const QByteArray &value)
+        : m_name(name), m_wasSet(qEnvironmentVariableIsSet(name)), m_old(qgetenv(name))
+    {
+        if (value.isNull())
+            qunsetenv(name);
+        else
+            qputenv(name, value);
+    }
+    ~ScopedEnv()
+    {
+        if (m_wasSet)
+            qputenv(m_name, m_old);
+        else
+            qunsetenv(m_name);
+    }
+
+private:
+    const char *m_name;
+    bool m_wasSet;
+    QByteArray m_old;
+};
+
+} // namespace
+
+class TestPlatform : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void linuxNames();
+    void userName_data();
+    void userName();
+    void remoteSession_data();
+    void remoteSession();
+    void terminationRequestEndsEventLoop_data();
+    void terminationRequestEndsEventLoop();
+};
+
+void TestPlatform::initTestCase()
+{
+    Platform::quitOnTerminationRequest();
+}
+
+void TestPlatform::linuxNames()
+{
+    QCOMPARE(Platform::key(), QStringLiteral("Linux"));
+    QCOMPARE(Platform::audioSinkElement(), QStringLiteral("autoaudiosink"));
+}
+
+void TestPlatform::userName_data()
+{
+    QTest::addColumn<QByteArray>("user");
+    QTest::addColumn<QString>("expected");
+    QTest::addRow("set") << QByteArray("alice") << QStringLiteral("alice");
+    QTest::addRow("unset") << QByteArray() << QString();
+}
+
+void TestPlatform::userName()
+{
+    QFETCH(QByteArray, user);
+    QFETCH(QString, expected);
+    const ScopedEnv env("USER", user);
+    const ScopedEnv windowsName("USERNAME", "bob");
+    QCOMPARE(Platform::userName(), expected);
+}
+
+void TestPlatform::remoteSession_data()
+{
+    QTest::addColumn<QByteArray>("xrdpSession");
+    QTest::addColumn<QByteArray>("display");
+    QTest::addColumn<bool>("remote");
+
+    const QByteArray unset;
+    QTest::addRow("xrdp session") << QByteArray("1") << QByteArray(":10.0") << true;
+    QTest::addRow("xrdp session, empty value") << QByteArray("") << QByteArray(":0") << true;
+    QTest::addRow("local display") << unset << QByteArray(":0") << false;
+    QTest::addRow("local display and screen") << unset << QByteArray(":99.0") << false;
+    QTest::addRow("unix socket display") << unset << QByteArray("unix:0") << false;
+    QTest::addRow("other host") << unset << QByteArray("otherhost:0") << true;
+    QTest::addRow("other host by address") << unset << QByteArray("10.0.0.5:0") << true;
+    QTest::addRow("ssh X forwarding") << unset << QByteArray("localhost:10.0") << true;
+    QTest::addRow("empty display") << unset << QByteArray("") << false;
+    QTest::addRow("no display") << unset << unset << false;
+}
+
+void TestPlatform::remoteSession()
+{
+    QFETCH(QByteArray, xrdpSession);
+    QFETCH(QByteArray, display);
+    QFETCH(bool, remote);
+    const ScopedEnv xrdp("XRDP_SESSION", xrdpSession);
+    const ScopedEnv x11("DISPLAY", display);
+    QCOMPARE(Platform::isRemoteSession(), remote);
+}
+
+void TestPlatform::terminationRequestEndsEventLoop_data()
+{
+    QTest::addColumn<int>("signalNumber");
+    QTest::addRow("SIGTERM") << SIGTERM;
+    QTest::addRow("SIGINT") << SIGINT;
+    QTest::addRow("SIGHUP") << SIGHUP;
+}
+
+void TestPlatform::terminationRequestEndsEventLoop()
+{
+    QFETCH(int, signalNumber);
+    QTimer::singleShot(0, [signalNumber] { std::raise(signalNumber); });
+    QTimer safety;
+    safety.setSingleShot(true);
+    connect(&safety, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+    safety.start(5000);
+    QCOMPARE(QCoreApplication::exec(), 0);
+    QVERIFY(safety.isActive());
+}
+
+QTEST_GUILESS_MAIN(TestPlatform)
+#include "tst_platform.moc"
