@@ -130,28 +130,28 @@ e2e_log_count() {
     grep -cF -- "$1" "${2:-$ORVEX_LOG}" 2>/dev/null || true
 }
 
-# e2e_wait_exit PID [SECONDS]: waits for the process and prints its exit code ("timeout" if it lingers).
+# e2e_wait_exit PID [SECONDS]: waits for a process started by this shell and sets E2E_EXIT_CODE to
+# its exit code ("timeout" if it lingers). Not in a subshell: only the parent can collect the code.
 e2e_wait_exit() {
     local pid=$1 seconds=${2:-20}
     local deadline=$((SECONDS + seconds))
-    while kill -0 "$pid" 2>/dev/null; do
+    while kill -0 "$pid" 2>/dev/null && [ "$(ps -o stat= -p "$pid" 2>/dev/null | cut -c1)" != Z ]; do
         if [ $SECONDS -ge $deadline ]; then
-            echo timeout
+            E2E_EXIT_CODE=timeout
             return
         fi
         sleep 0.1
     done
     wait "$pid" 2>/dev/null
-    echo $?
+    E2E_EXIT_CODE=$?
 }
 
 # Asks the viewer's window (title "Orvex") to close and checks that the program ends with 0.
 e2e_close_orvex() {
     "$ORVEX_XCLOSE" Orvex >/dev/null 2>&1
-    local code
-    code=$(e2e_wait_exit "$ORVEX_PID" 30)
-    if [ "$code" = "0" ]; then e2e_pass "viewer exits with 0 after its window is closed"
-    else e2e_fail "viewer exits with 0 after its window is closed (got $code)"; fi
+    e2e_wait_exit "$ORVEX_PID" 30
+    if [ "$E2E_EXIT_CODE" = "0" ]; then e2e_pass "viewer exits with 0 after its window is closed"
+    else e2e_fail "viewer exits with 0 after its window is closed (got $E2E_EXIT_CODE)"; fi
     ORVEX_PID=""
 }
 

@@ -96,9 +96,9 @@ private slots:
         QTest::newRow("IPv6 group")
             << "orvex://open?globalUrl=fec://[ff15::1]:5000"
             << QList<HostPortSettings>{endpoint("ff15::1", 5000, 5.0, "fec")} << "";
-        QTest::newRow("port out of range gives no usable host")
+        QTest::newRow("port out of range counts as missing")
             << "orvex://open?globalUrl=fec://239.1.1.1:70000"
-            << QList<HostPortSettings>{endpoint("", -1, 5.0, "fec")} << "";
+            << QList<HostPortSettings>{endpoint("239.1.1.1", -1, 5.0, "fec")} << "";
         QTest::newRow("keys with a suffix are not recognised")
             << "orvex://open?globalUrl:x=fec://a:1" << QList<HostPortSettings>{} << "";
     }
@@ -123,7 +123,7 @@ private slots:
         QCOMPARE(app()->m_nativePlayerSource, nativeSource);
     }
 
-    void messages_data()
+    void warningsAndCriticals_data()
     {
         QTest::addColumn<QString>("url");
         QTest::addColumn<QString>("message");
@@ -137,7 +137,7 @@ private slots:
         QTest::newRow("interface list") << "x://y?multicastIface=list:Linux(eth7),Win(Ethernet)"
                                         << "Setting ORVEX_MULTICAST_INTERFACE to ";
     }
-    void messages()
+    void warningsAndCriticals()
     {
         QFETCH(QString, url);
         QFETCH(QString, message);

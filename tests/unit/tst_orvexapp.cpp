@@ -14,14 +14,14 @@ OrvexApp *app() { return static_cast<OrvexApp *>(QCoreApplication::instance()); 
 QStringList messages;
 void collectMessages(QtMsgType, const QMessageLogContext &, const QString &message) { messages << message; }
 
-const QByteArray qaRecorder = R"(
+const QByteArray qaRecorder = R"qml(
 import QtQuick 2.0
 QtObject {
     property var calls: []
     function orvex_set_qaUrl(value, open) { var c = calls; c.push(value + "," + open); calls = c }
     function orvex_update_statistics(a0, a1, v0, v1) { var c = calls; c.push([a0, a1, v0, v1].join(",")); calls = c }
 }
-)";
+)qml";
 } // namespace
 
 class TestOrvexApp : public QObject {
@@ -152,8 +152,14 @@ private slots:
         QFETCH(QByteArray, home);
         QFETCH(QByteArray, expected);
         const QByteArray savedHome = qgetenv("HOME");
-        localAppData.isNull() ? qunsetenv("LOCALAPPDATA") : void(qputenv("LOCALAPPDATA", localAppData));
-        home.isNull() ? qunsetenv("HOME") : void(qputenv("HOME", home));
+        if (localAppData.isNull())
+            qunsetenv("LOCALAPPDATA");
+        else
+            qputenv("LOCALAPPDATA", localAppData);
+        if (home.isNull())
+            qunsetenv("HOME");
+        else
+            qputenv("HOME", home);
         qputenv("GST_REGISTRY", "unchanged");
         exportGstRegistryPath();
         const QByteArray got = qgetenv("GST_REGISTRY");

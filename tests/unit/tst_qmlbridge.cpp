@@ -6,7 +6,7 @@
 namespace {
 OrvexApp *app() { return static_cast<OrvexApp *>(QCoreApplication::instance()); }
 
-const QByteArray recorder = R"(
+const QByteArray recorder = R"qml(
 import QtQuick 2.0
 QtObject {
     property var calls: []
@@ -25,7 +25,7 @@ QtObject {
     function orvex_update_statistics(a0, a1, v0, v1) { record("statistics(" + [a0, a1, v0, v1].join(",") + ")") }
     function not_orvex(value) { record("not_orvex(" + value + ")") }
 }
-)";
+)qml";
 
 const QStringList resets{"ccUrl(,false)", "qaUrl(,false)", "skin()", "logo()", "headerColor()",
                          "ignoreCertificateErrors()"};
@@ -78,9 +78,10 @@ private slots:
         a->m_properties = {{"skin", "webex"}, {"logo", "qrc:/images/orvex.png"}};
         a->m_nativePlayerSource = "https://example.org/a.m3u8";
         a->pushQmlValues();
-        QCOMPARE(calls(), resets + QStringList{"protocol(fec)", sha, "version(4.9.1)", "logo(qrc:/images/orvex.png)",
-                                               "skin(webex)", "player(native)",
-                                               "native_player_source(https://example.org/a.m3u8)"});
+        const QStringList expected = resets + QStringList{"protocol(fec)", sha, "version(4.9.1)",
+                                                          "logo(qrc:/images/orvex.png)", "skin(webex)", "player(native)",
+                                                          "native_player_source(https://example.org/a.m3u8)"};
+        QCOMPARE(calls(), expected);
     }
 
     void tableRules_data()
@@ -106,8 +107,9 @@ private slots:
         QFETCH(QString, skinCall);
         app()->m_properties = {{key, value}};
         app()->pushQmlValues();
-        QCOMPARE(calls(), resets + QStringList{"protocol()", sha, "version(4.9.1)"} + tableCalls
-                              + QStringList{skinCall, "player(gst)"});
+        const QStringList expected = resets + QStringList{"protocol()", sha, "version(4.9.1)"} + tableCalls
+                                     + QStringList{skinCall, "player(gst)"};
+        QCOMPARE(calls(), expected);
     }
 
     void statisticsAsDecimalText()

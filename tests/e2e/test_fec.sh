@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# The "fec" stream with the real binary: moving video at 5% sender-side loss, ULP FEC recovering
+# lost packets, the JSON performance record after a minute, and failover when the endpoint is silent.
+source "$(dirname "$0")/lib.sh"
+e2e_begin "$@"
+
+# The FEC decoder reports every packet it rebuilds at level 5 of its own category.
+export GST_DEBUG="rtpulpfecdec:5"
+export GST_DEBUG_NO_COLOR=1
+export GST_DEBUG_FILE="$E2E_WORK/gst-debug.log"
+
+# wait_log_matching REGEX SECONDS: waits until the application log has a line matching REGEX.
+wait_log_matching() {
+    local deadline=$((SECONDS + $2))
+    while [ $SECONDS -lt $deadline ]; do
+        grep -qE -- "$1" "$ORVEX_LOG" 2>/dev/null && return 0
+        sleep 0.2
+    done
+    return 1
+}
+
+# record_check FIELD-TEST: checks the last record of the JSON log with a Python expression over r.
+record_check() {
+    python3 - "$HOME/orvex-app.json" "$1" <<'EOF'
+import json, sys
+lines = [line for line in open(sys.argv[1]) if line.strip()]
+r = json.loads(lines[-1])
+sys.exit(0 if eval(sys.argv[2]) else 1)
+EOF
+}
+
+# --- a live stream at 5% loss, FEC percentage 20 ---------------------------------------------------
+e2e_send_fec 239.1.1.1 5000 0.05 20
+start=$SECONDS
+e2e_start_orvex "orvex://open?globalUrl=fec://239.1.1.1:5000&appLog&perfLog"
+
+e2e_check "the FEC pipeline is built" e2e_wait_log "Creating ULP FEC pipeline" 30
+e2e_check "the pipeline is handed to the video element" e2e_wait_log "Set pipeline in VideoElement" 30
+e2e_check "the pipeline plays" wait_log_matching 'got STATE_CHANGED .*PAUSED.*-.*PLAYING' 30
+e2e_check "the video stream is linked to its branch" e2e_wait_log "pad_added_cb() - media type:  video" 20
+e2e_check "the audio stream is linked to its branch" e2e_wait_log "pad_added_cb() - media type:  audio" 20
+
+sleep 4
+e2e_screenshot "$E2E_WORK/shot1.png"
+sleep 1
+e2e_screenshot "$E2E_WORK/shot2.png"
+# The video fills the window's upper left part; the clock burnt into the picture changes every frame.
+e2e_check "moving video in the window" \
+    e2e_region_differs "$E2E_WORK/shot1.png" "$E2E_WORK/shot2.png" "${E2E_VIDEO_AREA:-1280x700+0+0}"
+
+recovered=$(grep -c "rtp header (recovered)" "$GST_DEBUG_FILE" 2>/dev/null || true)
+e2e_check "ULP FEC recovers lost packets ($recovered recovered)" test "${recovered:-0}" -gt 0
+
+# The first record is written at the tick whose whole-second count is 60.
+deadline=$((start + 80))
+while [ $SECONDS -lt $deadline ] && ! [ -s "$HOME/orvex-app.json" ]; do sleep 1; done
+e2e_check "a performance record is written after about a minute" test -s "$HOME/orvex-app.json"
+e2e_check "the record carries the version" record_check 'r["version"] == "4.9.1 ( dfecf2b0 )"'
+e2e_check "the record counts received bytes" \
+    record_check 'isinstance(r["packets_received_since_session_start"], int) and r["packets_received_since_session_start"] > 0'
+e2e_check "the record's elapsed time is a whole multiple of 12 seconds" \
+    record_check 'isinstance(r["time_elapsed_since_session_start"], int) and r["time_elapsed_since_session_start"] % 12 == 0'
+e2e_check "the record shows the pipeline playing" record_check 'r["session_status"] == "PLAYING"'
+
+e2e_close_orvex
+
+# --- a silent endpoint with a 2 s timeout fails over, again and again, without harm ----------------
+before=$(e2e_log_count "Creating ULP FEC pipeline")
+e2e_start_orvex "orvex://open?globalUrl=fec://239.1.1.2:5010&timeout=2&appLog"
+e2e_check "the silent video socket times out and fails over" \
+    wait_log_matching 'busCallback\(\) - element .*udpvideo.* timed out\. Try failover\.\.\.' 30
+e2e_check "a new FEC pipeline is built after the failover" \
+    bash -c "sleep 5; test \$(grep -cF 'Creating ULP FEC pipeline' '$ORVEX_LOG') -ge $((before + 3))"
+e2e_check "the viewer is still running after repeated failovers" kill -0 "$ORVEX_PID"
+e2e_close_orvex
+e2e_check "nothing crashed" bash -c "! grep -qE 'Segmentation|Aborted|core dumped' '$E2E_WORK/orvex.stderr'"
+
+e2e_end

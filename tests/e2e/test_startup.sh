@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# Start-up with the real binary: the log's first line, the registry path of the running process,
+# a second launch handed to the running copy, and a clean exit when the window closes.
+source "$(dirname "$0")/lib.sh"
+e2e_begin "$@"
+
+e2e_write_ini appLog
+e2e_start_orvex "orvex://open?globalUrl=passthrough://239.1.1.8:5004"
+e2e_check "the main window is loaded" e2e_wait_log "Load root qml file from " 30
+
+first=$(head -n1 "$ORVEX_LOG")
+e2e_check "first log line is 'Setup logging handler' in the line format ($first)" \
+    grep -qE '^[0-9]{4}-[0-9]{2}-[0-9]{2}\.[0-9]{2}:[0-9]{2}:[0-9]{2} \( dfecf2b0 :D\) Setup logging handler \[::0\]$' \
+    <<<"$first"
+
+# GStreamer writes its registry where GST_REGISTRY points, spaces included.
+registry="$HOME/.orvex/orvex-registry-4.9.1- dfecf2b0 .bin"
+for _ in $(seq 50); do [ -s "$registry" ] && break; sleep 0.2; done
+e2e_check "GStreamer's registry is written to '$registry'" test -s "$registry"
+
+second_url="orvex://open?globalUrl=passthrough://239.1.1.9:5004&skin=google"
+"$ORVEX_BIN" "$second_url" >"$E2E_WORK/second.stdout" 2>&1 &
+second=$!
+e2e_wait_exit "$second" 30
+e2e_check "a second copy exits with 0 (got $E2E_EXIT_CODE)" test "$E2E_EXIT_CODE" = 0
+e2e_check "the second copy says it is secondary" e2e_wait_log "Secondary app is open, sending message" 5
+e2e_check "the first copy receives the second's arguments" \
+    e2e_wait_log "Message received:  \"$ORVEX_BIN $second_url\"" 10
+e2e_check "the first copy announces the second's endpoint" \
+    e2e_wait_log 'PipelineManager::addHostPortSettings  "239.1.1.9"' 10
+announced=$(grep -o 'addHostPortSettings  "[0-9.]*"' "$ORVEX_LOG" | tail -n2 | tr '\n' ' ')
+e2e_check "the first URL's endpoint is announced again before the second's ($announced)" \
+    test "$announced" = 'addHostPortSettings  "239.1.1.8" addHostPortSettings  "239.1.1.9" '
+
+e2e_close_orvex
+e2e_check "the GLib main-loop thread ends at shutdown" e2e_wait_log "mainLoopThreadFunc: GMainLoop ended" 5
+e2e_check "nothing crashed" bash -c "! grep -qE 'Segmentation|Aborted|core dumped' '$E2E_WORK/orvex.stderr'"
+
+# A terminate request ends the event loop the same way.
+e2e_start_orvex
+e2e_wait_log "Load root qml file from " 30 >/dev/null
+sleep 1
+kill -TERM "$ORVEX_PID"
+e2e_wait_exit "$ORVEX_PID" 30
+e2e_check "SIGTERM ends the viewer with 0 (got $E2E_EXIT_CODE)" test "$E2E_EXIT_CODE" = 0
+ORVEX_PID=""
+
+e2e_end
