@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDir>
+#include <QHash>
 #include <QString>
 
 class OrvexApp;
@@ -57,3 +58,5 @@ JsonLogger *jsonLogger();
 // Start-up step: creates the two log writers, finds and applies the configuration file.
 // Returns the record, or null when no file was found or parsed. GUI thread, once.
 IniSettings *loadConfiguration(OrvexApp *app);
+// The same, with the viewer options going into the given property table.
+IniSettings *loadConfiguration(QHash<QString, QString> &properties);

@@ -18,23 +18,13 @@ BoundedLines &pendingLines()
     return *pending;
 }
 
-QTextStream &standardOutput()
-{
-    static QTextStream *const out = [] {
-        auto *stream = new QTextStream(stdout);
-        stream->setCodec("UTF-8");
-        return stream;
-    }();
-    return *out;
-}
-
 } // namespace
 
 AppLogger::AppLogger(QFile *file) : m_file(file)
 {
 }
 
-// Held off from line delivery on other threads, which use the same stream and pending list.
+// Held off from line delivery on other threads, which use the same file and pending list.
 void AppLogger::start()
 {
     qint64 dropped = 0;
@@ -43,8 +33,6 @@ void AppLogger::start()
         if (!m_file->isOpen())
             m_file->open(QIODevice::Append | QIODevice::Text);
         m_started = true;
-        m_stream.setDevice(m_file);
-        m_stream.setCodec("UTF-8");
         BoundedLines &pending = pendingLines();
         for (const QString &line : qAsConst(pending.lines))
             writeToFile(line);
@@ -65,9 +53,9 @@ void AppLogger::writeLine(const QString &line)
     else
         pendingLines().append(line);
     if (m_consoleEcho) {
-        QTextStream &out = standardOutput();
-        out << line << '\n';
-        out.flush();
+        const QByteArray bytes = line.toUtf8() + '\n';
+        std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
+        std::fflush(stdout);
     }
 }
 
@@ -88,6 +76,6 @@ void AppLogger::writeToFile(const QString &line)
 {
     if (!m_file->isOpen())
         return;
-    m_stream << line << '\n';
-    m_stream.flush();
+    m_file->write(line.toUtf8() + '\n');   // text mode: '\n' becomes the platform's line end
+    m_file->flush();
 }

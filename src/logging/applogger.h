@@ -2,12 +2,13 @@
 
 #include <QObject>
 #include <QString>
-#include <QTextStream>
 
 class QFile;
 
 // The application text log "orvex-app.log". Lines arrive from the message handler, one at a time
 // (the handler serialises delivery across threads); they are held in memory until start().
+// Lines are written as UTF-8 bytes straight to the file and to standard output: a QTextStream's
+// codec is freed by Qt during static destruction, while lines are still written at exit.
 class AppLogger : public QObject {
     Q_OBJECT
 public:
@@ -24,7 +25,6 @@ private:
     void writeToFile(const QString &line);
 
     QFile *m_file;
-    QTextStream m_stream;
     bool m_started = false;
     bool m_consoleEcho = false;
 };

@@ -13,8 +13,8 @@ void JsonLogger::open()
         m_file->open(QIODevice::Append | QIODevice::Text);
 }
 
-// Compact form sorts the keys and writes whole numbers as plain integers (Qt 5.15 prints any
-// whole double below 1e19 without fraction or exponent).
+// Compact form sorts the keys and writes whole numbers as plain integers: Qt 5.15 holds every
+// JSON number as a double and prints a whole one below 2^64 without fraction or exponent.
 void JsonLogger::write(const QJsonDocument &document)
 {
     if (!m_file->isOpen())

@@ -4,20 +4,16 @@
 #include "logging/applogger.h"
 #include "pipeline/pipelinemanager.h"
 
-#include <QLocale>
-#include <QMetaObject>
-#include <QMutex>
-#include <QMutexLocker>
-
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 
 namespace {
 
 // What the handler shares between threads, guarded by mutex. Allocated on first use and never
 // freed: the handler is still entered during static destruction at process exit.
 struct HandlerState {
-    QMutex mutex;
+    std::mutex mutex;
     AppLogger *logger = nullptr;
     VolumeReceiver volumeReceiver;
     BoundedLines earlyLogLines;   // lines written while no writer exists
@@ -36,19 +32,17 @@ thread_local bool t_delivering = false;
 
 class DeliveryScope {
 public:
-    DeliveryScope() : m_locker(&state().mutex) { t_delivering = true; }
+    DeliveryScope() : m_lock(state().mutex) { t_delivering = true; }
     ~DeliveryScope() { t_delivering = false; }
-    DeliveryScope(const DeliveryScope &) = delete;
-    DeliveryScope &operator=(const DeliveryScope &) = delete;
 
 private:
-    QMutexLocker m_locker;
+    std::lock_guard<std::mutex> m_lock;
 };
 
 QString lineTemplate(QtMsgType type)
 {
     switch (type) {
-    case QtDebugMsg:
+    case QtDebugMsg:   // the debug template follows the switch, also for unknown types
         break;
     case QtInfoMsg:
         return QStringLiteral("%6 (%1:I) %5 [%2:%3:%4]");
@@ -83,8 +77,10 @@ void forwardVolume(const QString &message)
         text.chop(1);
     VolumeReceiver receiver;
     runInsideDelivery([&receiver] { receiver = state().volumeReceiver; });
-    if (receiver)
-        receiver(text.toFloat(), text);   // text that is no number reads as 0
+    if (!receiver)
+        return;
+    const float level = text.toFloat();   // text that is no number reads as 0, and so do "nan" and "inf"
+    receiver(qIsFinite(level) ? level : 0.0f, text);
 }
 
 // Needs the delivery lock.
@@ -128,13 +124,17 @@ void messageHandler(QtMsgType type, const QMessageLogContext &context, const QSt
 QString formatLogLine(QtMsgType type, const QMessageLogContext &context, const QString &message,
                       const QDateTime &when)
 {
+    // Built from the numbers, on the 24-hour clock, so that it reads alike in every locale and
+    // still works during static destruction, when Qt's locale and calendar data are gone.
+    const QDate date = when.date();
+    const QTime time = when.time();
+    const QString timestamp = QString::asprintf("%04d-%02d-%02d.%02d:%02d:%02d", date.year(), date.month(),
+                                                date.day(), time.hour(), time.minute(), time.second());
     // One pass of a multi-argument arg(): a field reference inside the message, such as the %2F
-    // of a URL-encoded slash, stays as it is. The fixed 24-hour C-locale timestamp keeps every line
-    // alike whatever the user's locale.
+    // of a URL-encoded slash, stays as it is.
     return lineTemplate(type).arg(QString::fromLatin1(BuildInfo::buildId),
                                   QString::fromUtf8(context.file), QString::fromUtf8(context.function),
-                                  QString::number(context.line), message,
-                                  QLocale::c().toString(when, QStringLiteral("yyyy-MM-dd.HH:mm:ss")));
+                                  QString::number(context.line), message, timestamp);
 }
 
 void setMessageHandlerLogger(AppLogger *logger)
@@ -148,11 +148,8 @@ void setMessageHandlerPipelineManager(PipelineManager *manager)
         setMessageHandlerVolumeReceiver(nullptr);
         return;
     }
-    setMessageHandlerVolumeReceiver([manager](float level, const QString &text) {
-        // By name, so that the logging code does not link against the pipeline code.
-        QMetaObject::invokeMethod(manager, "setVolume", Qt::DirectConnection, Q_ARG(float, level),
-                                  Q_ARG(QString, text));
-    });
+    setMessageHandlerVolumeReceiver(
+        [manager](float level, const QString &text) { manager->setVolume(level, text); });
 }
 
 void setMessageHandlerVolumeReceiver(VolumeReceiver receiver)

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QList>
+#include <QMutex>
+#include <QString>
+#include <QStringList>
+#include <QtGlobal>
+
+// Collects the log messages a test provokes, from any thread, in place of printing them.
+class CapturedMessages {
+public:
+    // Clears what was collected and starts collecting; stop() gives Qt its own handler back.
+    static void start()
+    {
+        QMutexLocker lock(&mutex());
+        messages().clear();
+        qInstallMessageHandler(collect);
+    }
+    static void stop() { qInstallMessageHandler(nullptr); }
+
+    // The texts of the collected messages of one type that begin with start.
+    static QStringList texts(QtMsgType type, const QString &start = QString())
+    {
+        QMutexLocker lock(&mutex());
+        QStringList found;
+        for (const Message &message : qAsConst(messages()))
+            if (message.type == type && message.text.startsWith(start))
+                found << message.text;
+        return found;
+    }
+    static int count(QtMsgType type, const QString &start = QString()) { return texts(type, start).size(); }
+
+private:
+    struct Message {
+        QtMsgType type;
+        QString text;
+    };
+    static QMutex &mutex()
+    {
+        static QMutex instance;
+        return instance;
+    }
+    static QList<Message> &messages()
+    {
+        static QList<Message> instance;
+        return instance;
+    }
+    static void collect(QtMsgType type, const QMessageLogContext &, const QString &text)
+    {
+        QMutexLocker lock(&mutex());
+        messages().append({type, text});
+    }
+};

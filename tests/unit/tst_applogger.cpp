@@ -1,0 +1,166 @@
+// The application-log writer and the JSON performance-log writer.
+#include "logging/applogger.h"
+#include "logging/jsonlogger.h"
+#include "logging/messagehandler.h"
+
+#include <QFile>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QTextCodec>
+#include <QtTest>
+
+namespace {
+
+QStringList fileLines(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {};
+    return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+// The program's message handler, with the given writer behind it, while the object lives.
+class InstalledHandler {
+public:
+    explicit InstalledHandler(AppLogger *logger) : m_previous(qInstallMessageHandler(messageHandler))
+    {
+        setMessageHandlerLogger(logger);
+    }
+    ~InstalledHandler()
+    {
+        setMessageHandlerLogger(nullptr);
+        qInstallMessageHandler(m_previous);
+    }
+
+private:
+    QtMessageHandler m_previous;
+};
+
+QJsonDocument record(double elapsedSeconds)
+{
+    QJsonObject object;
+    object.insert(QStringLiteral("webinar_id"), QString());
+    object.insert(QStringLiteral("version"), QStringLiteral("4.9.1 ( dfecf2b0 )"));
+    object.insert(QStringLiteral("user_id"), QStringLiteral("jdoe"));
+    object.insert(QStringLiteral("time_elapsed_since_session_start"), elapsedSeconds);
+    object.insert(QStringLiteral("session_status"), QStringLiteral("PLAYING"));
+    object.insert(QStringLiteral("packets_received_since_session_start"), qint64(123456789012));
+    object.insert(QStringLiteral("date_stamp"), QStringLiteral("2025-03-14 09:30:05.123"));
+    return QJsonDocument(object);
+}
+
+} // namespace
+
+class TestAppLogger : public QObject {
+    Q_OBJECT
+private slots:
+    void heldLinesThenStartLines()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("orvex-app.log"));
+        QFile file(path);
+        AppLogger logger(&file);
+        {
+            InstalledHandler handler(&logger);
+            qDebug() << "first";
+            qWarning() << "second";
+            QVERIFY(!QFile::exists(path));
+            logger.start();
+            qDebug() << "after start";
+        }
+
+        const QStringList lines = fileLines(path);
+        QCOMPARE(lines.size(), 5);
+        QVERIFY(lines.at(0).contains(QStringLiteral(":D) first [")));
+        QVERIFY(lines.at(1).contains(QStringLiteral(":W) second [")));
+        QVERIFY2(QRegularExpression(QStringLiteral(R"(:D\) Orvex app started at  "\d\d:\d\d:\d\d" \[)"))
+                     .match(lines.at(2))
+                     .hasMatch(),
+                 qPrintable(lines.at(2)));
+        QVERIFY(lines.at(3).contains(QStringLiteral(":D) Orvex app path  \"%1\" [")
+                                         .arg(QCoreApplication::applicationFilePath())));
+        QVERIFY(lines.at(4).contains(QStringLiteral(":D) after start [")));
+    }
+
+    void heldLinesAreBounded()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("orvex-app.log"));
+        QFile file(path);
+        AppLogger logger(&file);
+        const int extra = 3;
+        for (int i = 0; i < BoundedLines::maxLines + extra; ++i)
+            logger.writeLine(QStringLiteral("line %1").arg(i));
+        {
+            InstalledHandler handler(&logger);
+            logger.start();
+        }
+
+        const QStringList lines = fileLines(path);
+        QCOMPARE(lines.size(), BoundedLines::maxLines + 3);
+        QCOMPARE(lines.first(), QStringLiteral("line %1").arg(extra));
+        QCOMPARE(lines.at(BoundedLines::maxLines - 1), QStringLiteral("line %1").arg(BoundedLines::maxLines + extra - 1));
+        QVERIFY(lines.at(BoundedLines::maxLines)
+                    .contains(QStringLiteral(":W) Log lines dropped while the log was not started:  3 [")));
+    }
+
+    // The file is written as UTF-8 whatever the locale's encoding.
+    void nonAsciiTextIsUtf8()
+    {
+        QTextCodec *const localeCodec = QTextCodec::codecForLocale();
+        QTextCodec::setCodecForLocale(QTextCodec::codecForName("ISO-8859-1"));
+        QTemporaryDir dir;
+        QFile file(dir.filePath(QStringLiteral("orvex-app.log")));
+        AppLogger logger(&file);
+        const QString text = QStringLiteral("Grüße ✓ 日本");
+        logger.writeLine(text);
+        logger.start();
+        logger.writeLine(text);
+        QTextCodec::setCodecForLocale(localeCodec);
+
+        QFile written(file.fileName());
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        QCOMPARE(written.readAll(), (text + QLatin1Char('\n') + text + QLatin1Char('\n')).toUtf8());
+    }
+
+    void unopenableFileStaysSilent()
+    {
+        QTemporaryDir dir;
+        QFile file(dir.filePath(QStringLiteral("missing-folder/orvex-app.log")));
+        AppLogger logger(&file);
+        logger.start();
+        QVERIFY(logger.isStarted());
+        logger.writeLine(QStringLiteral("dropped"));
+        QVERIFY(!file.exists());
+    }
+
+    void jsonRecords()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("orvex-app.json"));
+        QFile file(path);
+        JsonLogger logger(&file);
+        logger.write(record(1));   // not open yet: dropped
+        QVERIFY(!QFile::exists(path));
+        logger.open();
+        logger.write(record(1e6));
+        logger.write(record(60));
+        // A later run appends to the same file.
+        QFile laterFile(path);
+        JsonLogger later(&laterFile);
+        later.open();
+        later.write(record(12));
+
+        const QString expected = QStringLiteral(
+            "{\"date_stamp\":\"2025-03-14 09:30:05.123\",\"packets_received_since_session_start\":123456789012,"
+            "\"session_status\":\"PLAYING\",\"time_elapsed_since_session_start\":%1,\"user_id\":\"jdoe\","
+            "\"version\":\"4.9.1 ( dfecf2b0 )\",\"webinar_id\":\"\"}");
+        QFile written(path);
+        QVERIFY(written.open(QIODevice::ReadOnly | QIODevice::Text));
+        QCOMPARE(QString::fromUtf8(written.readAll()),
+                 expected.arg(1000000) + '\n' + expected.arg(60) + '\n' + expected.arg(12) + '\n');
+    }
+};
+
+QTEST_GUILESS_MAIN(TestAppLogger)
+#include "tst_applogger.moc"

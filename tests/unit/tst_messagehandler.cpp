@@ -1,0 +1,280 @@
+// The message handler: line format, volume lines, early lines and delivery from many threads.
+#include "logging/applogger.h"
+#include "logging/messagehandler.h"
+
+#include <QFile>
+#include <QLocale>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <thread>
+#include <vector>
+
+namespace {
+
+QStringList fileLines(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {};
+    return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+// A started writer on a file of its own, published to the handler while the object lives.
+class CapturedLog {
+public:
+    CapturedLog() : m_file(m_dir.filePath(QStringLiteral("orvex-app.log"))), m_logger(&m_file)
+    {
+        m_logger.start();
+        setMessageHandlerLogger(&m_logger);
+    }
+    ~CapturedLog() { setMessageHandlerLogger(nullptr); }
+
+    QStringList lines() const { return fileLines(m_file.fileName()); }
+
+private:
+    QTemporaryDir m_dir;
+    QFile m_file;
+    AppLogger m_logger;
+};
+
+bool anyLineContains(const QStringList &lines, const QString &text)
+{
+    for (const QString &line : lines)
+        if (line.contains(text))
+            return true;
+    return false;
+}
+
+const char *orNull(const QByteArray &text)
+{
+    return text.isNull() ? nullptr : text.constData();
+}
+
+void logDebug(const QString &text, const char *file = nullptr)
+{
+    messageHandler(QtDebugMsg, QMessageLogContext(file, 0, nullptr, nullptr), text);
+}
+
+// Destroyed after Qt's own global data, as the process ends: the line it writes then must not
+// bring the process down (the last test publishes a writer for it).
+struct LogsDuringStaticDestruction {
+    ~LogsDuringStaticDestruction() { logDebug(QString::fromUtf8("written during static destruction: Grüße")); }
+} logsDuringStaticDestruction;
+
+struct VolumeCall {
+    float level;
+    QString text;
+};
+
+} // namespace
+
+class TestMessageHandler : public QObject {
+    Q_OBJECT
+private slots:
+    void cleanup() { setMessageHandlerVolumeReceiver(nullptr); }
+
+    void lineFormat_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QByteArray>("function");
+        QTest::addColumn<int>("line");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QTime>("time");
+        QTest::addColumn<QString>("expected");
+
+        const QTime morning(9, 30, 5);
+        QTest::addRow("debug from own code")
+            << int(QtDebugMsg) << QByteArray() << QByteArray() << 0 << "Opening stream" << morning
+            << "2025-03-14.09:30:05 ( dfecf2b0 :D) Opening stream [::0]";
+        QTest::addRow("info") << int(QtInfoMsg) << QByteArray() << QByteArray() << 0 << "x" << morning
+                              << "2025-03-14.09:30:05 ( dfecf2b0 :I) x [::0]";
+        QTest::addRow("warning from own code")
+            << int(QtWarningMsg) << QByteArray() << QByteArray() << 0 << "Opening stream" << morning
+            << "2025-03-14.09:30:05 ( dfecf2b0 :W) Opening stream [::0]";
+        QTest::addRow("warning from QML")
+            << int(QtWarningMsg) << QByteArray("qrc:/main.qml") << QByteArray("play") << 12
+            << "Opening stream" << morning
+            << "2025-03-14.09:30:05 ( dfecf2b0 :W) Opening stream [qrc:/main.qml:play:12]";
+        QTest::addRow("critical") << int(QtCriticalMsg) << QByteArray() << QByteArray() << 0 << "x"
+                                  << morning << "2025-03-14.09:30:05 ( dfecf2b0 :C) x [::0]";
+        QTest::addRow("fatal") << int(QtFatalMsg) << QByteArray() << QByteArray() << 0 << "x" << morning
+                               << "2025-03-14.09:30:05 ( dfecf2b0 :F) x [::0]";
+        QTest::addRow("field references in the text stay")
+            << int(QtDebugMsg) << QByteArray() << QByteArray() << 0
+            << "GET http%3A%2F%2Fhost%2Fa %1 %6 %%5" << morning
+            << "2025-03-14.09:30:05 ( dfecf2b0 :D) GET http%3A%2F%2Fhost%2Fa %1 %6 %%5 [::0]";
+        QTest::addRow("afternoon on the 24-hour clock")
+            << int(QtDebugMsg) << QByteArray() << QByteArray() << 0 << "x" << QTime(21, 5, 9)
+            << "2025-03-14.21:05:09 ( dfecf2b0 :D) x [::0]";
+    }
+    void lineFormat()
+    {
+        QFETCH(int, type);
+        QFETCH(QByteArray, file);
+        QFETCH(QByteArray, function);
+        QFETCH(int, line);
+        QFETCH(QString, message);
+        QFETCH(QTime, time);
+        QFETCH(QString, expected);
+
+        // The line looks the same whatever the user's locale.
+        const QLocale previous;
+        QLocale::setDefault(QLocale(QLocale::Arabic, QLocale::Egypt));
+        const QString formatted =
+            formatLogLine(QtMsgType(type), QMessageLogContext(orNull(file), line, orNull(function), nullptr),
+                          message, QDateTime(QDate(2025, 3, 14), time.addMSecs(789)));
+        QLocale::setDefault(previous);
+        QCOMPARE(formatted, expected);
+    }
+
+    void volume_data()
+    {
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<bool>("forwarded");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<float>("level");
+        QTest::addColumn<bool>("logged");
+
+        const QByteArray qml("qrc:/main.qml");
+        QTest::addRow("100") << "setVolume(100)" << qml << true << "100" << 100.0f << false;
+        QTest::addRow("50") << "setVolume(50)" << qml << true << "50" << 50.0f << false;
+        QTest::addRow("0") << "setVolume(0)" << qml << true << "0" << 0.0f << false;
+        QTest::addRow("four characters") << "setVolume(37.56)" << qml << true << "37.5" << 37.5f << false;
+        QTest::addRow("four characters, no parenthesis")
+            << "setVolume(0.125)" << qml << true << "0.12" << 0.12f << false;
+        QTest::addRow("first parenthesis") << "(note) setVolume(50)" << qml << true << "note" << 0.0f << false;
+        QTest::addRow("not finite") << "setVolume(inf)" << qml << true << "inf" << 0.0f << false;
+        QTest::addRow("no parenthesis") << "setVolume" << qml << false << "" << 0.0f << false;
+        QTest::addRow("web page in a panel")
+            << "setVolume(100)" << QByteArray("https://example.com/qa.js") << false << "" << 0.0f << true;
+        QTest::addRow("own code") << "setVolume(100)" << QByteArray() << false << "" << 0.0f << true;
+        QTest::addRow("other QML line") << "volume(100)" << qml << false << "" << 0.0f << true;
+    }
+    void volume()
+    {
+        QFETCH(QString, message);
+        QFETCH(QByteArray, file);
+        QFETCH(bool, forwarded);
+        QFETCH(QString, text);
+        QFETCH(float, level);
+        QFETCH(bool, logged);
+
+        QList<VolumeCall> calls;
+        setMessageHandlerVolumeReceiver([&calls](float l, const QString &t) { calls.append({l, t}); });
+        CapturedLog log;
+        logDebug(message, orNull(file));
+
+        QCOMPARE(calls.size(), forwarded ? 1 : 0);
+        if (forwarded) {
+            QCOMPARE(calls.first().text, text);
+            QCOMPARE(calls.first().level, level);
+        }
+        QCOMPARE(anyLineContains(log.lines(), message), logged);
+    }
+
+    void volumeWithoutPipelineIsDropped()
+    {
+        CapturedLog log;
+        logDebug(QStringLiteral("setVolume(40)"), "qrc:/main.qml");
+        QVERIFY(!anyLineContains(log.lines(), QStringLiteral("setVolume")));
+    }
+
+    // The pipeline logs its own line about the change while the volume is being forwarded.
+    void volumeReceiverMayLog()
+    {
+        setMessageHandlerVolumeReceiver([](float, const QString &text) {
+            logDebug(QStringLiteral("Setting volume inside PipelineManager ") + text);
+        });
+        CapturedLog log;
+        logDebug(QStringLiteral("setVolume(80)"), "qrc:/main.qml");
+        QVERIFY(anyLineContains(log.lines(), QStringLiteral("Setting volume inside PipelineManager 80")));
+    }
+
+    void messageWrittenUnderTheLockIsDropped()
+    {
+        CapturedLog log;
+        runInsideDelivery([] { logDebug(QStringLiteral("written under the lock")); });
+        logDebug(QStringLiteral("written after"));
+        const QStringList lines = log.lines();
+        QVERIFY(!anyLineContains(lines, QStringLiteral("written under the lock")));
+        QVERIFY(anyLineContains(lines, QStringLiteral("written after")));
+    }
+
+    void earlyLinesComeFirst()
+    {
+        logDebug(QStringLiteral("early one"));
+        logDebug(QStringLiteral("early two"));
+        QTemporaryDir dir;
+        QFile file(dir.filePath(QStringLiteral("orvex-app.log")));
+        AppLogger logger(&file);
+        setMessageHandlerLogger(&logger);
+        logDebug(QStringLiteral("after the writer"));
+        logger.start();
+        setMessageHandlerLogger(nullptr);
+
+        const QStringList lines = fileLines(file.fileName());
+        QCOMPARE(lines.size(), 3);
+        QVERIFY(lines.at(0).endsWith(QStringLiteral(":D) early one [::0]")));
+        QVERIFY(lines.at(1).endsWith(QStringLiteral(":D) early two [::0]")));
+        QVERIFY(lines.at(2).endsWith(QStringLiteral(":D) after the writer [::0]")));
+    }
+
+    void earlyLinesAreBounded()
+    {
+        const int extra = 2;
+        for (int i = 0; i < BoundedLines::maxLines + extra; ++i)
+            logDebug(QStringLiteral("early %1").arg(i));
+        CapturedLog log;
+        logDebug(QStringLiteral("after the writer"));
+
+        const QStringList lines = log.lines();
+        QCOMPARE(lines.size(), BoundedLines::maxLines + 2);
+        QVERIFY(lines.first().contains(QStringLiteral(":W) Log lines dropped before the log writer existed: 2 [::0]")));
+        QVERIFY(lines.at(1).contains(QStringLiteral(") early 2 [")));
+        QVERIFY(lines.last().contains(QStringLiteral(") after the writer [")));
+    }
+
+    void manyThreadsLogging()
+    {
+        const int threadCount = 8;
+        const int linesPerThread = 2000;
+        CapturedLog log;
+        std::vector<std::thread> threads;
+        for (int t = 0; t < threadCount; ++t) {
+            threads.emplace_back([t] {
+                for (int i = 0; i < linesPerThread; ++i)
+                    logDebug(QStringLiteral("thread %1 line %2").arg(t).arg(i));
+            });
+        }
+        for (std::thread &thread : threads)
+            thread.join();
+
+        const QRegularExpression whole(QStringLiteral(
+            R"(^\d{4}-\d\d-\d\d\.\d\d:\d\d:\d\d \( dfecf2b0 :D\) thread (\d+) line (\d+) \[::0\]$)"));
+        QVector<int> nextLine(threadCount, 0);
+        const QStringList lines = log.lines();
+        QCOMPARE(lines.size(), threadCount * linesPerThread);
+        for (const QString &line : lines) {
+            const QRegularExpressionMatch match = whole.match(line);
+            QVERIFY2(match.hasMatch(), qPrintable(line));
+            const int thread = match.captured(1).toInt();
+            QCOMPARE(match.captured(2).toInt(), nextLine[thread]++);
+        }
+    }
+
+    void writerOutlivesTheProcess()
+    {
+        auto *logger = new AppLogger(new QFile(QStringLiteral("/dev/null")));
+        logger->setConsoleEcho(true);
+        logger->start();
+        setMessageHandlerLogger(logger);
+        logDebug(QStringLiteral("written before the end"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestMessageHandler)
+#include "tst_messagehandler.moc"
