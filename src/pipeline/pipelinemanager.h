@@ -32,7 +32,8 @@ public:
     PipelineHelper *createPipelineHelper();
     bool hasUlpFecParametersAt(int index);
 
-    // GLib main-loop thread. data is the manager.
+    // GLib main-loop thread; takes m_busWatchMutex. data is the manager. Serves only the bus of
+    // the current watch and never touches a helper.
     static gboolean busCallback(GstBus *bus, GstMessage *message, gpointer data);
 
 signals:

@@ -1,0 +1,390 @@
+// The pipeline manager on real, tiny pipelines: which helper an endpoint gets, the timeouts it
+// passes on, failover and its limit, the bus watch, and the hand-over to the video element.
+#include "orvexapptestmain.h"
+
+#include "app/glibmainloop.h"
+#include "capturedmessages.h"
+#include "pipeline/gstowners.h"
+#include "pipeline/pipelinehelper.h"
+#include "pipeline/pipelinemanager.h"
+#include "ui/videoelement.h"
+
+#include <QSignalSpy>
+
+namespace {
+// Bus watches are served by a GLib loop thread or by the test itself, as in the program, never by
+// Qt's event dispatcher. Set before the application object exists.
+const bool qtWithoutGlib = qputenv("QT_NO_GLIB", "1");
+
+OrvexApp *app() { return static_cast<OrvexApp *>(QCoreApplication::instance()); }
+
+// Stands in for the network pipeline: the two source names the bus watch knows, one it does not.
+const char *const tinyPipeline =
+    "audiotestsrc name=udpvideo ! identity name=udpaudio ! identity name=other ! volume name=volume ! fakesink sync=true";
+
+GstElementPtr element(PipelineManager &manager, const char *name)
+{
+    return GstElementPtr(gst_bin_get_by_name(GST_BIN(manager.helper()->pipeline()), name));
+}
+
+// Runs what is pending on the GLib default context, where the bus watches live, then the Qt
+// events that the bus callback posted.
+void dispatchBusMessages()
+{
+    while (g_main_context_iteration(nullptr, FALSE)) {
+    }
+    QCoreApplication::processEvents();
+}
+
+// The window's video element as the main window names it.
+VideoElement *addVideoElement(QObject &window)
+{
+    auto *videoElement = new VideoElement;
+    videoElement->setObjectName(QStringLiteral("videoel"));
+    videoElement->setParent(&window);
+    return videoElement;
+}
+
+void addEndpoints(PipelineManager &manager, int count, const QString &protocol = QStringLiteral("rtp"))
+{
+    for (int i = 1; i <= count; ++i)
+        manager.addHostPortSettings(QStringLiteral("239.1.1.%1").arg(i), 5004, 5.0, protocol);
+}
+} // namespace
+
+class TestPipelineManager : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(qtWithoutGlib);
+        qputenv("GST_ORVEX_NO_SETUP_ENV_VARS", "1");
+    }
+    void init()
+    {
+        qputenv("ORVEX_PIPELINE", tinyPipeline);
+        qunsetenv("ORVEX_PASSTHROUGH_TIMEOUT_MS");
+        app()->m_maximumFailureCount = 0;
+        CapturedMessages::start();
+    }
+    void cleanup() { CapturedMessages::stop(); }
+
+    void currentIndexFollowsEndpoints()
+    {
+        const HostPortSettings endpoint{QStringLiteral("239.1.1.1"), 5004, 5.0, QStringLiteral("rtp")};
+        QCOMPARE(PipelineManager(nullptr, nullptr, {endpoint}).currentIndex(), 0);
+
+        PipelineManager manager(nullptr, nullptr, {});
+        QCOMPARE(manager.currentIndex(), -1);
+        addEndpoints(manager, 2);
+        QCOMPARE(manager.currentIndex(), 0);
+        QCOMPARE(manager.endpoints().size(), 2);
+        QCOMPARE(manager.endpoints().at(1).host, QStringLiteral("239.1.1.2"));
+        QVERIFY(!manager.helper());
+    }
+
+    void helperChoice_data()
+    {
+        QTest::addColumn<QString>("protocol");
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<int>("port");
+        QTest::addColumn<bool>("testPattern");
+        QTest::addColumn<QString>("expected");
+
+        QTest::addRow("fec") << "fec" << "239.1.1.1" << 5000 << false << "UlpFecHelper";
+        QTest::addRow("rtp") << "rtp" << "239.1.1.1" << 5004 << false << "PassthroughHelper";
+        QTest::addRow("passthrough") << "passthrough" << "239.1.1.1" << 5004 << true << "PassthroughHelper";
+        QTest::addRow("other scheme") << "http" << "239.1.1.1" << 5004 << false << "PassthroughHelper";
+        QTest::addRow("FEC in capitals") << "FEC" << "239.1.1.1" << 5004 << false << "PassthroughHelper";
+        QTest::addRow("highest port") << "rtp" << "239.1.1.1" << 65535 << false << "PassthroughHelper";
+        QTest::addRow("empty host") << "rtp" << "" << 5004 << false << "";
+        QTest::addRow("empty host, test pattern") << "rtp" << "" << 5004 << true << "TestPatternHelper";
+        QTest::addRow("negative port") << "fec" << "239.1.1.1" << -1 << false << "";
+        QTest::addRow("negative port, test pattern") << "fec" << "239.1.1.1" << -1 << true << "TestPatternHelper";
+        QTest::addRow("port above 65535") << "rtp" << "239.1.1.1" << 65536 << false << "";
+        QTest::addRow("port above 65535, test pattern") << "rtp" << "239.1.1.1" << 70000 << true << "TestPatternHelper";
+    }
+    void helperChoice()
+    {
+        QFETCH(QString, protocol);
+        QFETCH(QString, host);
+        QFETCH(int, port);
+        QFETCH(bool, testPattern);
+        QFETCH(QString, expected);
+
+        PipelineManager manager(nullptr, nullptr, {});
+        manager.m_useTestPattern = testPattern;
+        manager.addHostPortSettings(host, port, 5.0, protocol);
+        manager.startPipeline();
+        QCOMPARE(manager.helper() ? QString::fromLatin1(manager.helper()->metaObject()->className()) : QString(),
+                 expected);
+        QCOMPARE(CapturedMessages::count(QtDebugMsg, QStringLiteral("No pipeline can be started")), expected.isEmpty() ? 1 : 0);
+        if (manager.helper())
+            QVERIFY(manager.helper()->pipeline());
+    }
+
+    // The timeout each kind gives its "udpvideo" source, in nanoseconds.
+    void sourceTimeout_data()
+    {
+        QTest::addColumn<QString>("protocol");
+        QTest::addColumn<double>("timeoutSeconds");
+        QTest::addColumn<QByteArray>("environmentMs");
+        QTest::addColumn<quint64>("expected");
+
+        QTest::addRow("fec, 2.7 s") << "fec" << 2.7 << QByteArray() << Q_UINT64_C(2000000000);
+        QTest::addRow("fec, 0.5 s") << "fec" << 0.5 << QByteArray() << Q_UINT64_C(0);
+        QTest::addRow("fec, environment ignored") << "fec" << 3.0 << QByteArray("100") << Q_UINT64_C(3000000000);
+        QTest::addRow("rtp, default") << "rtp" << 2.7 << QByteArray() << Q_UINT64_C(5000000000);
+        QTest::addRow("rtp, 3000 ms") << "rtp" << 2.7 << QByteArray("3000") << Q_UINT64_C(3000000000);
+        QTest::addRow("rtp, not a number") << "rtp" << 2.7 << QByteArray("soon") << Q_UINT64_C(0);
+        QTest::addRow("rtp, empty") << "rtp" << 2.7 << QByteArray("") << Q_UINT64_C(0);
+    }
+    void sourceTimeout()
+    {
+        QFETCH(QString, protocol);
+        QFETCH(double, timeoutSeconds);
+        QFETCH(QByteArray, environmentMs);
+        QFETCH(quint64, expected);
+        qunsetenv("ORVEX_PIPELINE");
+        if (!environmentMs.isNull())
+            qputenv("ORVEX_PASSTHROUGH_TIMEOUT_MS", environmentMs);
+
+        PipelineManager manager(nullptr, nullptr, {});
+        manager.addHostPortSettings(QStringLiteral("239.1.1.1"), 5000, timeoutSeconds, protocol);
+        manager.startPipeline();
+        QVERIFY(manager.helper());
+        const GstElementPtr source = element(manager, "udpvideo");
+        QVERIFY(source);
+        guint64 timeout = 1;
+        g_object_get(source.get(), "timeout", &timeout, nullptr);
+        QCOMPARE(quint64(timeout), expected);
+        if (protocol == QLatin1String("rtp") && !environmentMs.isNull())
+            QCOMPARE(CapturedMessages::count(QtDebugMsg,
+                                   QStringLiteral("Using environment passthrough timeout (in nanoseconds):  \"%1\"")
+                                       .arg(expected)),
+                     1);
+    }
+
+    void failover_data()
+    {
+        QTest::addColumn<int>("maximum");
+        QTest::addColumn<int>("endpointCount");
+        QTest::addColumn<QList<int>>("indexes");     // after each failover
+        QTest::addColumn<QList<int>>("failedCounts"); // onFailed emitted so far, after each failover
+
+        QTest::addRow("three endpoints, no limit") << 0 << 3 << QList<int>{1, 2, 0, 1} << QList<int>{0, 0, 0, 0};
+        QTest::addRow("three endpoints, limit 2") << 2 << 3 << QList<int>{1, 2, 2, 2} << QList<int>{0, 0, 1, 2};
+        QTest::addRow("one endpoint") << 0 << 1 << QList<int>{0, 0, 0} << QList<int>{0, 0, 0};
+        QTest::addRow("no endpoint") << 0 << 0 << QList<int>{-1, -1} << QList<int>{0, 0};
+    }
+    void failover()
+    {
+        QFETCH(int, maximum);
+        QFETCH(int, endpointCount);
+        QFETCH(QList<int>, indexes);
+        QFETCH(QList<int>, failedCounts);
+        app()->m_maximumFailureCount = maximum;
+
+        PipelineManager manager(app(), nullptr, {});
+        addEndpoints(manager, endpointCount);
+        QSignalSpy failed(&manager, &PipelineManager::onFailed);
+        manager.restartPipeline();
+        for (int i = 0; i < indexes.size(); ++i) {
+            PipelineHelper *before = manager.helper();
+            const bool atLimit = failedCounts.at(i) > 0;
+            manager.nextPipeline();
+            QCOMPARE(manager.currentIndex(), indexes.at(i));
+            QCOMPARE(failed.count(), failedCounts.at(i));
+            QCOMPARE(manager.failureCount(), atLimit ? maximum : i + 1);
+            if (atLimit)
+                QCOMPARE(manager.helper(), before); // the last pipeline stays in place
+            if (endpointCount > 0)
+                QVERIFY(element(manager, "udpvideo"));
+        }
+    }
+
+    void failoverWithoutApplication()
+    {
+        PipelineManager manager(nullptr, nullptr, {});
+        addEndpoints(manager, 2);
+        QSignalSpy failed(&manager, &PipelineManager::onFailed);
+        for (int i = 0; i < 3; ++i)
+            manager.nextPipeline();
+        QCOMPARE(failed.count(), 0);
+        QCOMPARE(manager.failureCount(), 3);
+        QCOMPARE(CapturedMessages::count(QtDebugMsg, QStringLiteral("m_app is not yet set, cannot retrieve max count")), 3);
+    }
+
+    void busMessages_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QByteArray>("source");
+        QTest::addColumn<bool>("failsOver");
+
+        QTest::addRow("element from udpvideo") << "element" << QByteArray("udpvideo") << true;
+        QTest::addRow("element from udpaudio") << "element" << QByteArray("udpaudio") << true;
+        QTest::addRow("element from another source") << "element" << QByteArray("other") << false;
+        QTest::addRow("error from udpvideo") << "error" << QByteArray("udpvideo") << false;
+        QTest::addRow("warning from udpvideo") << "warning" << QByteArray("udpvideo") << false;
+    }
+    void busMessages()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QByteArray, source);
+        QFETCH(bool, failsOver);
+
+        PipelineManager manager(nullptr, nullptr, {});
+        addEndpoints(manager, 2);
+        manager.startPipeline();
+        QSignalSpy failovers(&manager, &PipelineManager::failover);
+        const GstElementPtr sender = element(manager, source.constData());
+        QVERIFY(sender);
+        GstObject *from = GST_OBJECT(sender.get());
+        if (kind == QLatin1String("element")) {
+            gst_element_post_message(sender.get(),
+                                     gst_message_new_element(from, gst_structure_new_empty("GstUDPSrcTimeout")));
+        } else {
+            const GErrorPtr error(g_error_new_literal(GST_STREAM_ERROR, GST_STREAM_ERROR_FAILED, "broken"));
+            gst_element_post_message(sender.get(), kind == QLatin1String("error")
+                                                       ? gst_message_new_error(from, error.get(), "details")
+                                                       : gst_message_new_warning(from, error.get(), "details"));
+        }
+        dispatchBusMessages();
+
+        QCOMPARE(failovers.count(), failsOver ? 1 : 0);
+        QCOMPARE(manager.failureCount(), failsOver ? 1 : 0);
+        QCOMPARE(manager.currentIndex(), failsOver ? 1 : 0);
+        if (kind == QLatin1String("error"))
+            QCOMPARE(CapturedMessages::count(QtCriticalMsg, QStringLiteral("ERROR from element ")), 1);
+        if (kind == QLatin1String("warning"))
+            QCOMPARE(CapturedMessages::count(QtWarningMsg, QStringLiteral("WARNING from element ")), 1);
+    }
+
+    // A stopped pipeline's bus loses its watch, and its late messages fail nothing over.
+    void stoppedPipelineBus()
+    {
+        PipelineManager manager(nullptr, nullptr, {});
+        addEndpoints(manager, 2);
+        manager.startPipeline();
+        const GstElementPtr oldSource = element(manager, "udpvideo");
+        const GstBusPtr oldBus(gst_element_get_bus(manager.helper()->pipeline()));
+        manager.restartPipeline();
+        QVERIFY(manager.helper());
+
+        QSignalSpy failovers(&manager, &PipelineManager::failover);
+        const GstMessagePtr timeout(gst_message_new_element(GST_OBJECT(oldSource.get()),
+                                                            gst_structure_new_empty("GstUDPSrcTimeout")));
+        QCOMPARE(PipelineManager::busCallback(oldBus.get(), timeout.get(), &manager), FALSE);
+        QCOMPARE(failovers.count(), 0);
+
+        // The old bus takes a new watch only once the manager's is gone.
+        const guint watch = gst_bus_add_watch(oldBus.get(), [](GstBus *, GstMessage *, gpointer) -> gboolean { return TRUE; },
+                                              nullptr);
+        QVERIFY(watch != 0);
+        gst_bus_remove_watch(oldBus.get());
+    }
+
+    // The window's video element gets each new pipeline and forgets one that is stopped.
+    void videoElementHandOver()
+    {
+        QObject window;
+        VideoElement *videoElement = addVideoElement(window);
+
+        PipelineManager manager(app(), nullptr, {});
+        addEndpoints(manager, 2);
+        manager.qmlObjectCreated(&window, QUrl(QStringLiteral("qrc:/main.qml")));
+        QVERIFY(manager.helper());
+        QCOMPARE(videoElement->currentPipeline(), manager.helper()->pipeline());
+
+        manager.nextPipeline();
+        QCOMPARE(videoElement->currentPipeline(), manager.helper()->pipeline());
+        QCOMPARE(manager.currentIndex(), 1);
+
+        manager.stopPipeline();
+        QCOMPARE(videoElement->currentPipeline(), static_cast<GstElement *>(nullptr));
+    }
+
+    // Real timeouts, served on the GLib loop thread while the GUI thread fails over and replaces
+    // the pipelines those messages come from.
+    void failoverFromLoopThread()
+    {
+        // A source that is never fed and times out every 10 ms.
+        qputenv("ORVEX_PIPELINE", "udpsrc name=udpvideo address=127.0.0.1 port=0 timeout=10000000 ! volume name=volume "
+                                  "! fakesink");
+        QObject window;
+        VideoElement *videoElement = addVideoElement(window);
+        PipelineManager manager(nullptr, nullptr, {});
+        addEndpoints(manager, 3);
+        GlibMainLoopThread loopThread;
+        manager.qmlObjectCreated(&window, QUrl());
+
+        QTRY_VERIFY_WITH_TIMEOUT(manager.failureCount() >= 30, 20000);
+        loopThread.quitAndJoin();
+        QVERIFY(manager.helper());
+        QCOMPARE(videoElement->currentPipeline(), manager.helper()->pipeline());
+    }
+
+    void windowWithoutVideoElement()
+    {
+        QObject window;
+        PipelineManager manager(nullptr, nullptr, {});
+        addEndpoints(manager, 1);
+        manager.qmlObjectCreated(&window, QUrl());
+        QVERIFY(!manager.helper());
+        QCOMPARE(CapturedMessages::count(QtCriticalMsg, QStringLiteral("PipelineManager::qmlObjectCreated: cannot find videoElement")),
+                 1);
+    }
+
+    // With nothing to play the hand-over is retried once a second and picks up a later endpoint;
+    // with the native player in use it is not retried.
+    void handOverRetries_data()
+    {
+        QTest::addColumn<bool>("nativePlayer");
+        QTest::addRow("stream player") << false;
+        QTest::addRow("native player") << true;
+    }
+    void handOverRetries()
+    {
+        QFETCH(bool, nativePlayer);
+        QObject window;
+        window.setProperty("usingNativePlayer", nativePlayer);
+        VideoElement *videoElement = addVideoElement(window);
+
+        PipelineManager manager(nullptr, nullptr, {});
+        manager.qmlObjectCreated(&window, QUrl());
+        QVERIFY(!manager.helper());
+        addEndpoints(manager, 1);
+        QTest::qWait(1500);
+        QCOMPARE(manager.helper() != nullptr, !nativePlayer);
+        if (!nativePlayer)
+            QCOMPARE(videoElement->currentPipeline(), manager.helper()->pipeline());
+    }
+
+    void muteAndVolume()
+    {
+        PipelineManager manager(nullptr, nullptr, {});
+        addEndpoints(manager, 1);
+        // Nothing to apply to yet, and nothing kept for later.
+        manager.mute();
+        manager.setVolume(30, QStringLiteral("setVolume(30)"));
+        manager.startPipeline();
+        const GstElementPtr volume = element(manager, "volume");
+        gboolean muted = TRUE;
+        gdouble level = 0;
+        g_object_get(volume.get(), "mute", &muted, "volume", &level, nullptr);
+        QVERIFY(!muted);
+        QCOMPARE(level, 1.0);
+
+        manager.mute();
+        manager.setVolume(50, QStringLiteral("setVolume(50)"));
+        g_object_get(volume.get(), "mute", &muted, "volume", &level, nullptr);
+        QVERIFY(muted);
+        QCOMPARE(level, 0.5);
+        manager.unmute();
+        g_object_get(volume.get(), "mute", &muted, nullptr);
+        QVERIFY(!muted);
+    }
+};
+
+ORVEX_APP_TEST_MAIN(TestPipelineManager)
+#include "tst_pipelinemanager.moc"
