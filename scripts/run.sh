@@ -48,10 +48,11 @@ if [ -n "${DISPLAY:-}" ]; then
     exit 0
 fi
 
-Xvfb -displayfd 3 -screen 0 1600x900x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
+# Only this namespace's abstract socket: no lock file or socket shared with the machine's displays.
+Xvfb :99 -nolock -nolisten tcp -nolisten unix -screen 0 1600x900x24 >/dev/null 2>&1 &
 pids+=($!)
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(head -n1 "$work/display")"
+export DISPLAY=:99
+for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 export LIBGL_ALWAYS_SOFTWARE=1
 echo "No display: playing $URL under Xvfb ($DISPLAY)"
 ./build/Orvex "$URL" & viewer=$!

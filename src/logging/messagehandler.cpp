@@ -4,6 +4,7 @@
 #include "logging/applogger.h"
 #include "pipeline/pipelinemanager.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -114,8 +115,21 @@ void messageHandler(QtMsgType type, const QMessageLogContext &context, const QSt
         forwardVolume(message);
     } else {
         const QString line = formatLogLine(type, context, message, QDateTime::currentDateTime());
-        DeliveryScope scope;
-        deliver(line);
+        QStringList heldLines;
+        {
+            DeliveryScope scope;
+            if (type == QtFatalMsg)
+                heldLines = state().earlyLogLines.lines;
+            deliver(line);
+        }
+        if (type == QtFatalMsg) {
+            // The log may not exist yet: the reason for ending, and what led to it, must reach the
+            // user somewhere.
+            heldLines.append(line);
+            const QByteArray bytes = heldLines.join(QLatin1Char('\n')).toUtf8() + '\n';
+            std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
+            std::fflush(stderr);
+        }
     }
     if (type == QtFatalMsg)
         std::abort();
@@ -148,8 +162,12 @@ void setMessageHandlerPipelineManager(PipelineManager *manager)
         setMessageHandlerVolumeReceiver(nullptr);
         return;
     }
-    setMessageHandlerVolumeReceiver(
-        [manager](float level, const QString &text) { manager->setVolume(level, text); });
+    // Queued to the manager's thread: Qt sends every message written while a handler runs on the
+    // same thread straight to stderr, so the manager's own messages would miss the log.
+    setMessageHandlerVolumeReceiver([manager](float level, const QString &text) {
+        QMetaObject::invokeMethod(
+            manager, [manager, level, text] { manager->setVolume(level, text); }, Qt::QueuedConnection);
+    });
 }
 
 void setMessageHandlerVolumeReceiver(VolumeReceiver receiver)

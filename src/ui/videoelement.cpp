@@ -78,7 +78,9 @@ void VideoElement::setupGstPipelineAndConnect(QQuickWindow *window, GstElement *
     // The hook runs on the GUI thread: queued when the render thread emits the signal.
     if (window)
         connect(window, &QQuickWindow::beforeSynchronizing, this, &VideoElement::onBeforeSynchronizing);
-    gst_element_set_state(pipeline, GST_STATE_PLAYING);
+    // The sink needs the window's GL context: before the scene graph exists the hook starts playing.
+    if (!window || window->isSceneGraphInitialized())
+        gst_element_set_state(pipeline, GST_STATE_PLAYING);
     qDebug() << "Connecting beforeSynchronizing to gstElementPlayer";
     qDebug() << "Done with setupGstPipelineAndConnect";
 }

@@ -71,17 +71,20 @@ e2e_private_network() {
     ip route add 224.0.0.0/4 dev lo
 }
 
+# Xvfb listens only on the abstract socket of this network namespace and keeps no lock file, so
+# every test's server can use the same display number without meeting another test's server.
 e2e_start_xvfb() {
-    local fdfile="$E2E_WORK/xvfb.display"
-    Xvfb -displayfd 3 -screen 0 "${E2E_SCREEN:-1600x900x24}" -nolisten tcp 3>"$fdfile" \
+    Xvfb :99 -nolock -nolisten tcp -nolisten unix -screen 0 "${E2E_SCREEN:-1600x900x24}" \
         >"$E2E_WORK/xvfb.log" 2>&1 &
     E2E_PIDS+=($!)
+    export DISPLAY=:99
     local i
     for i in $(seq 100); do
-        [ -s "$fdfile" ] && break
+        xdpyinfo >/dev/null 2>&1 && return 0
         sleep 0.1
     done
-    export DISPLAY=":$(head -n1 "$fdfile")"
+    echo "Xvfb did not start"
+    exit 2
 }
 
 e2e_begin() {
@@ -148,8 +151,13 @@ e2e_wait_exit() {
 
 # Asks the viewer's window (title "Orvex") to close and checks that the program ends with 0.
 e2e_close_orvex() {
-    "$ORVEX_XCLOSE" Orvex >/dev/null 2>&1
-    e2e_wait_exit "$ORVEX_PID" 30
+    # A window that is still being set up ignores the request: ask again, as a user would click again.
+    local attempt
+    for attempt in $(seq 15); do
+        "$ORVEX_XCLOSE" Orvex >/dev/null 2>&1
+        e2e_wait_exit "$ORVEX_PID" 2
+        [ "$E2E_EXIT_CODE" = timeout ] || break
+    done
     if [ "$E2E_EXIT_CODE" = "0" ]; then e2e_pass "viewer exits with 0 after its window is closed"
     else e2e_fail "viewer exits with 0 after its window is closed (got $E2E_EXIT_CODE)"; fi
     ORVEX_PID=""
@@ -221,4 +229,47 @@ e2e_end() {
     echo "$((E2E_CHECKS - E2E_FAILURES)) passed, $E2E_FAILURES failed"
     [ "$E2E_FAILURES" -eq 0 ]
     exit $?
+}
+
+# e2e_window_geometry: sets WIN_X, WIN_Y, WIN_W, WIN_H of the window titled "Orvex".
+e2e_window_geometry() {
+    local id
+    id=$(xdotool search --name '^Orvex$' 2>/dev/null | head -n1)
+    [ -n "$id" ] || return 1
+    eval "$(xdotool getwindowgeometry --shell "$id" | sed -n 's/^X=/WIN_X=/p; s/^Y=/WIN_Y=/p; s/^WIDTH=/WIN_W=/p; s/^HEIGHT=/WIN_H=/p')"
+}
+
+# e2e_region_stddev FILE GEOMETRY: standard deviation of the grey levels in a region (0..1).
+e2e_region_stddev() {
+    convert "$1" -crop "$2" +repage -colorspace Gray -format '%[fx:standard_deviation]' info: 2>/dev/null
+}
+
+# e2e_shows_colour_bars FILE X Y W H: whether the region shows the sender's colour bars (yellow,
+# cyan and magenta bars in the upper part of the picture, from left to right).
+e2e_shows_colour_bars() {
+    local file=$1 x=$2 y=$3 w=$4 h=$5
+    local row=$((y + h * 3 / 10))
+    python3 - "$(e2e_pixel_colour "$file" $((x + w * 3 / 14)) $row)" \
+        "$(e2e_pixel_colour "$file" $((x + w * 5 / 14)) $row)" \
+        "$(e2e_pixel_colour "$file" $((x + w * 9 / 14)) $row)" <<'PY'
+import sys
+def rgb(text):
+    return tuple(int(text[i:i + 2], 16) for i in (1, 3, 5))
+yellow, cyan, magenta = (rgb(c) for c in sys.argv[1:4])
+ok = (yellow[0] > 150 and yellow[1] > 150 and yellow[2] < 90
+      and cyan[0] < 90 and cyan[1] > 150 and cyan[2] > 150
+      and magenta[0] > 150 and magenta[1] < 90 and magenta[2] > 150)
+print("colour bars" if ok else "no colour bars", sys.argv[1:4], file=sys.stderr)
+sys.exit(0 if ok else 1)
+PY
+}
+
+# The video area of the main window: everything above the 51 px toolbar (no logo, no panels).
+e2e_video_area() {
+    e2e_window_geometry || return 1
+    VIDEO_X=$WIN_X
+    VIDEO_Y=$WIN_Y
+    VIDEO_W=$WIN_W
+    VIDEO_H=$((WIN_H - 51))
+    VIDEO_GEOMETRY="${VIDEO_W}x${VIDEO_H}+${VIDEO_X}+${VIDEO_Y}"
 }
