@@ -30,6 +30,16 @@ public:
     }
     static int count(QtMsgType type, const QString &start = QString()) { return texts(type, start).size(); }
 
+    // The texts of all collected messages, whatever their type, in order.
+    static QStringList all()
+    {
+        QMutexLocker lock(&mutex());
+        QStringList found;
+        for (const Message &message : qAsConst(messages()))
+            found << message.text;
+        return found;
+    }
+
 private:
     struct Message {
         QtMsgType type;

@@ -1,4 +1,5 @@
 // Launch URLs: endpoints, property table, timeout and failure settings, and the order of signals.
+#include "capturedmessages.h"
 #include "orvexapptestmain.h"
 
 #include <QSignalSpy>
@@ -26,18 +27,9 @@ void resetLaunchState()
     a->m_maximumFailureCount = 0;
 }
 
-QStringList messages;
-void collectMessages(QtMsgType, const QMessageLogContext &, const QString &message)
-{
-    messages << message;
-}
-
 bool anyMessageContains(const QString &text)
 {
-    for (const QString &message : qAsConst(messages))
-        if (message.contains(text))
-            return true;
-    return false;
+    return !CapturedMessages::all().filter(text).isEmpty();
 }
 } // namespace
 
@@ -47,10 +39,9 @@ private slots:
     void init()
     {
         resetLaunchState();
-        messages.clear();
-        qInstallMessageHandler(collectMessages);
+        CapturedMessages::start();
     }
-    void cleanup() { qInstallMessageHandler(nullptr); }
+    void cleanup() { CapturedMessages::stop(); }
 
     void endpoints_data()
     {
@@ -142,7 +133,7 @@ private slots:
         QFETCH(QString, url);
         QFETCH(QString, message);
         app()->parseUrlQuery(url);
-        QVERIFY2(anyMessageContains(message), qPrintable(messages.join('\n')));
+        QVERIFY2(anyMessageContains(message), qPrintable(CapturedMessages::all().join('\n')));
     }
 
     void noQueryChangesNothing()

@@ -1,5 +1,6 @@
 // The application object: second-launch messages, the failure-limit action, the start-up aids,
 // the network report and the start-up helpers.
+#include "capturedmessages.h"
 #include "orvexapptestmain.h"
 
 #include "app/startup.h"
@@ -10,9 +11,6 @@
 
 namespace {
 OrvexApp *app() { return static_cast<OrvexApp *>(QCoreApplication::instance()); }
-
-QStringList messages;
-void collectMessages(QtMsgType, const QMessageLogContext &, const QString &message) { messages << message; }
 
 const QByteArray qaRecorder = R"qml(
 import QtQuick 2.0
@@ -29,11 +27,10 @@ class TestOrvexApp : public QObject {
 private slots:
     void init()
     {
-        messages.clear();
-        qInstallMessageHandler(collectMessages);
+        CapturedMessages::start();
         app()->m_streams.clear();
     }
-    void cleanup() { qInstallMessageHandler(nullptr); }
+    void cleanup() { CapturedMessages::stop(); }
 
     void secondLaunchMessage_data()
     {
@@ -59,7 +56,7 @@ private slots:
         for (const HostPortSettings &stream : qAsConst(app()->m_streams))
             got << stream.host;
         QCOMPARE(got, hosts);
-        QVERIFY(messages.first().startsWith("Message received: "));
+        QVERIFY(CapturedMessages::all().first().startsWith("Message received: "));
         QCOMPARE(restarts.size(), hosts.isEmpty() ? 0 : 1);
     }
 
@@ -74,7 +71,7 @@ private slots:
         app()->openUserActionUrl();
         QCOMPARE(engine.rootObjects().first()->property("calls").toStringList(),
                  QStringList{"https://example.org/help,true"});
-        QCOMPARE(messages.filter("Failure max tolerance reached, opening user action URL: ").size(), 1);
+        QCOMPARE(CapturedMessages::all().filter("Failure max tolerance reached, opening user action URL: ").size(), 1);
 
         // The statistics simulator feeds four made-up counts at 4, 8, 12 and 16 s.
         QElapsedTimer clock;
@@ -89,7 +86,7 @@ private slots:
                 QVERIFY(count.toULongLong() <= 32767000ULL);
             }
         }
-        const QStringList iterations = messages.filter("Simulating statistics, iteration: ");
+        const QStringList iterations = CapturedMessages::all().filter("Simulating statistics, iteration: ");
         QCOMPARE(iterations.size(), 4);
         QVERIFY(iterations.last().contains("4  of 4"));
         app()->m_engine = nullptr;
@@ -106,7 +103,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(order.size(), 2, 4000);
         QVERIFY(clock.elapsed() >= 1900);
         QCOMPARE(order, (QStringList{"ball", "restart"}));
-        QVERIFY(messages.contains("Running the test pattern"));
+        QVERIFY(CapturedMessages::all().contains("Running the test pattern"));
         disconnect(patternConnection);
         disconnect(restartConnection);
     }
@@ -125,14 +122,14 @@ private slots:
     void networkReport()
     {
         app()->printNetworkInterfaces();
-        QVERIFY(!messages.isEmpty());
-        QVERIFY(messages.first().startsWith("There are "));
-        const QStringList flags = messages.filter("   Flags=");
-        QCOMPARE(messages.filter("   Type=").size(), flags.size());
-        QCOMPARE(messages.filter("   Address(es)=").size(), flags.size());
+        QVERIFY(!CapturedMessages::all().isEmpty());
+        QVERIFY(CapturedMessages::all().first().startsWith("There are "));
+        const QStringList flags = CapturedMessages::all().filter("   Flags=");
+        QCOMPARE(CapturedMessages::all().filter("   Type=").size(), flags.size());
+        QCOMPARE(CapturedMessages::all().filter("   Address(es)=").size(), flags.size());
         // Loopback is up and carries 127.0.0.1 on every Linux machine.
         QVERIFY(!flags.filter("Up    Running").isEmpty() || !flags.filter(" Up ").isEmpty());
-        QVERIFY(!messages.filter("127.0.0.1").isEmpty());
+        QVERIFY(!CapturedMessages::all().filter("127.0.0.1").isEmpty());
     }
 
     void registryPath_data()

@@ -1,4 +1,5 @@
 // The bridge into the window, against a small document that records every call it receives.
+#include "capturedmessages.h"
 #include "orvexapptestmain.h"
 
 #include <QQmlApplicationEngine>
@@ -30,9 +31,6 @@ QtObject {
 const QStringList resets{"ccUrl(,false)", "qaUrl(,false)", "skin()", "logo()", "headerColor()",
                          "ignoreCertificateErrors()"};
 const QString sha = QStringLiteral("sha( dfecf2b0 )");
-
-QStringList messages;
-void collectMessages(QtMsgType, const QMessageLogContext &, const QString &message) { messages << message; }
 } // namespace
 
 class TestQmlBridge : public QObject {
@@ -53,11 +51,10 @@ private slots:
         a->m_streams.clear();
         a->m_properties.clear();
         a->m_nativePlayerSource.clear();
-        messages.clear();
     }
     void cleanup()
     {
-        qInstallMessageHandler(nullptr);
+        CapturedMessages::stop();
         app()->m_engine = nullptr;
         delete m_engine;
     }
@@ -65,10 +62,10 @@ private slots:
     void pushBeforeWindowSendsNothing()
     {
         app()->m_qmlLoaded = false;
-        qInstallMessageHandler(collectMessages);
+        CapturedMessages::start();
         app()->setQmlValue("skin", "webex");
         QVERIFY(calls().isEmpty());
-        QVERIFY(messages.isEmpty());
+        QVERIFY(CapturedMessages::all().isEmpty());
     }
 
     void fullPushOrder()
@@ -121,13 +118,14 @@ private slots:
 
     void verboseWritesOneLinePerCall()
     {
-        qInstallMessageHandler(collectMessages);
+        CapturedMessages::start();
         qputenv("ORVEX_QML_VERBOSE", "");
         app()->setQmlValue("skin", "webex");
         qunsetenv("ORVEX_QML_VERBOSE");
         app()->setQmlValue("skin", "google");
-        QCOMPARE(messages.filter("Updating QML with ").size(), 1);
-        QVERIFY(messages.filter("Updating QML with ").first().contains("'orvex_set_skin'"));
+        const QStringList verbose = CapturedMessages::all().filter("Updating QML with ");
+        QCOMPARE(verbose.size(), 1);
+        QVERIFY(verbose.first().contains("'orvex_set_skin'"));
     }
 
     // Must run last: the delay count is never reset.
@@ -137,15 +135,16 @@ private slots:
         broken.loadData("this is not QML");
         QVERIFY(broken.rootObjects().isEmpty());
         app()->m_engine = &broken;
-        qInstallMessageHandler(collectMessages);
+        const QString delaying = QStringLiteral("Delaying QML setting until QML fully loaded");
+        const QString givingUp = QStringLiteral("Giving up loading QA URL into URL, retries exceeded");
+        CapturedMessages::start();
         app()->pushQmlValues();
-        QCOMPARE(messages.filter("Delaying QML setting until QML fully loaded").size(), 4);
-        const int giveUps = messages.filter("Giving up loading QA URL into URL, retries exceeded").size();
-        QVERIFY(giveUps >= 7);
-        messages.clear();
+        QCOMPARE(CapturedMessages::all().filter(delaying).size(), 4);
+        QVERIFY(CapturedMessages::all().filter(givingUp).size() >= 7);
+        CapturedMessages::start();
         QTest::qWait(1300); // the four delayed pushes run and schedule nothing more
-        QCOMPARE(messages.filter("Delaying QML setting until QML fully loaded").size(), 0);
-        QVERIFY(messages.filter("Giving up loading QA URL into URL, retries exceeded").size() > 0);
+        QCOMPARE(CapturedMessages::all().filter(delaying).size(), 0);
+        QVERIFY(CapturedMessages::all().filter(givingUp).size() > 0);
         app()->m_engine = m_engine;
     }
 };
