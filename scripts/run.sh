@@ -34,6 +34,9 @@ gst-launch-1.0 -q mpegtsmux name=mux alignment=7 ! rtpmp2tpay \
     >"$work/sender.log" 2>&1 &
 pids+=($!)
 
+# Qt WebEngine refuses to start as root with its sandbox on; this demo turns it off only then.
+# The viewer itself never does.
+if [ "$(id -u)" -eq 0 ]; then export QTWEBENGINE_DISABLE_SANDBOX=1; fi
 export XDG_RUNTIME_DIR="$work/run"
 mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 
@@ -59,6 +62,8 @@ echo "No display: playing $URL under Xvfb ($DISPLAY)"
 sleep "${1:-15}"
 import -window root "$work/orvex-screenshot.png"
 ./build/tests/xclose Orvex >/dev/null || true
-wait "$viewer" || true
+code=0
+wait "$viewer" || code=$?
+echo "Viewer ended with exit code $code"
 echo "Screenshot: $work/orvex-screenshot.png"
 echo "Application log: $HOME/orvex-app.log"

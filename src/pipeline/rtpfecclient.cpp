@@ -1,14 +1,11 @@
 // Receive pipeline for the "fec" protocol: VP8 with ULP FEC on session 0, Opus on session 1, four
 // consecutive ports P..P+3 on one multicast group.
 //
-//   udpsrc "udpvideo" (P)   --> netsim --> recv_rtp_sink_0 +--------+
-//   udpsrc (P+1)                       --> recv_rtcp_sink_0 |        |
-//                                                           | rtpbin | --> rtpvp8depay --> queue --> vp8dec --> queue
-//   udpsrc "udpaudio" (P+2) --> netsim --> recv_rtp_sink_1 | (ulp-  |       --> videoconvert --> videoscale --> capsfilter
-//   udpsrc (P+3)                       --> recv_rtcp_sink_1 |  fec)  |       --> glupload --> qmlglsink "glsink"
-//                                                           +--------+ --> rtpopusdepay --> queue --> opusdec
-//                                                                          --> audioconvert --> audioresample
-//                                                                          --> [volume "volume" --> audio sink]
+//   udpsrc "udpvideo" (P)   --> netsim --> +--------+ --> rtpvp8depay --> queue --> vp8dec --> queue
+//   udpsrc (P+1)                       --> | rtpbin |       --> videoconvert --> videoscale --> capsfilter
+//   udpsrc "udpaudio" (P+2) --> netsim --> | (ulp-  |       --> glupload --> qmlglsink "glsink"
+//   udpsrc (P+3)                       --> |  fec)  | --> rtpopusdepay --> queue --> opusdec --> audioconvert
+//                                          +--------+       --> audioresample --> [volume "volume" --> audio sink]
 //
 // Failures go to GStreamer's debug log (default category), not to Qt's message handler.
 
@@ -35,6 +32,12 @@ namespace {
 constexpr guint64 storageSizeTimeNs = 2500000000;
 constexpr guint fecPayloadType = 100;
 
+// Writes message to GStreamer's debug log at the ERROR level under function's name.
+void log_error(const char *function, const QByteArray &message)
+{
+    gst_debug_log(GST_CAT_DEFAULT, GST_LEVEL_ERROR, __FILE__, function, __LINE__, nullptr, "%s", message.constData());
+}
+
 // Makes each description in turn and adds it to the pipeline before making the next. Returns the
 // elements (the pipeline owns them), or an empty list after logging, under function's name, the
 // first one that could not be made or added.
@@ -48,21 +51,38 @@ std::vector<GstElement *> make_elements(GstElement *pipeline, const std::vector<
             description.constData(), TRUE, nullptr, GST_PARSE_FLAG_NO_SINGLE_ELEMENT_BINS, &rawError));
         GErrorPtr error(rawError);
         if (!element) {
-            gst_debug_log(GST_CAT_DEFAULT, GST_LEVEL_ERROR, __FILE__, function, __LINE__, nullptr,
-                          "Could not create element %s (%s)", description.constData(),
-                          error ? error->message : "");
+            log_error(function, "Could not create element " + description + " ("
+                                    + QByteArray(error ? error->message : "") + ")");
             return {};
         }
-        // The parser may hand out an element along with a recoverable error; it is not needed.
-        error.reset();
         if (!gst_bin_add(GST_BIN(pipeline), element.get())) {
-            gst_debug_log(GST_CAT_DEFAULT, GST_LEVEL_ERROR, __FILE__, function, __LINE__, nullptr,
-                          "Could not add element %s", description.constData());
+            log_error(function, "Could not add element " + description);
             return {};
         }
         made.push_back(element.get());
     }
     return made;
+}
+
+// Links one session's sockets to rtpbin: the RTP source through netsim to "recv_rtp_sink_N", the
+// RTCP source to "recv_rtcp_sink_N". Logs the failed link under function's name.
+bool link_session_inputs(GstElement *rtpbin, int session, const QByteArray &media, GstElement *rtpSource,
+                         GstElement *netsim, GstElement *rtcpSource, const char *function)
+{
+    const QByteArray number = QByteArray::number(session);
+    if (!gst_element_link(rtpSource, netsim)) {
+        log_error(function, "Failed to link rtp " + media + " source");
+        return false;
+    }
+    if (!gst_element_link_pads(netsim, "src", rtpbin, ("recv_rtp_sink_" + number).constData())) {
+        log_error(function, "Failed to link rtpbin RTP " + media + " pad");
+        return false;
+    }
+    if (!gst_element_link_pads(rtcpSource, "src", rtpbin, ("recv_rtcp_sink_" + number).constData())) {
+        log_error(function, "Failed to link rtpbin RTCP " + media + " pad");
+        return false;
+    }
+    return true;
 }
 
 GstCapsPtr rtp_caps(int clockRate)
@@ -124,18 +144,8 @@ GstElement *plug_video(GstElement *pipeline, GstElement *rtpbin, FecClientContex
         GST_ERROR("Failed to link video elements");
         return nullptr;
     }
-    if (!gst_element_link(udpvideo, netsim)) {
-        GST_ERROR("Failed to link rtp video source");
+    if (!link_session_inputs(rtpbin, 0, "video", udpvideo, netsim, rtcpSource, __FUNCTION__))
         return nullptr;
-    }
-    if (!gst_element_link_pads(netsim, "src", rtpbin, "recv_rtp_sink_0")) {
-        GST_ERROR("Failed to link rtpbin RTP video pad");
-        return nullptr;
-    }
-    if (!gst_element_link_pads(rtcpSource, "src", rtpbin, "recv_rtcp_sink_0")) {
-        GST_ERROR("Failed to link rtpbin RTCP video pad");
-        return nullptr;
-    }
 
     const QByteArray host = context->host.toUtf8();
     const GstCapsPtr caps = rtp_caps(90000);
@@ -178,18 +188,8 @@ GstElement *plug_audio(GstElement *pipeline, GstElement *rtpbin, FecClientContex
         GST_ERROR("Failed to link audio elements");
         return nullptr;
     }
-    if (!gst_element_link(udpaudio, netsim)) {
-        GST_ERROR("Failed to link rtp audio source");
+    if (!link_session_inputs(rtpbin, 1, "audio", udpaudio, netsim, rtcpSource, __FUNCTION__))
         return nullptr;
-    }
-    if (!gst_element_link_pads(netsim, "src", rtpbin, "recv_rtp_sink_1")) {
-        GST_ERROR("Failed to link rtpbin RTP audio pad");
-        return nullptr;
-    }
-    if (!gst_element_link_pads(rtcpSource, "src", rtpbin, "recv_rtcp_sink_1")) {
-        GST_ERROR("Failed to link rtpbin RTCP audio pad");
-        return nullptr;
-    }
 
     const QByteArray host = context->host.toUtf8();
     const GstCapsPtr caps = rtp_caps(48000);

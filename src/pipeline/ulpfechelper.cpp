@@ -80,8 +80,8 @@ QJsonDocument UlpFecHelper::performanceRecord(const QDateTime &now, const QStrin
 {
     const QString version =
         QStringLiteral("%1 (%2)").arg(BuildInfo::versionText(), QLatin1String(BuildInfo::buildId));
-    // qint64 values keep whole numbers integers in the JSON text; doubles would turn large ones
-    // into exponent form. QJsonObject keeps its keys sorted.
+    // Whole numbers go in as integers and come out without fraction or exponent (exact up to
+    // 2^53 bytes); QJsonObject keeps its keys sorted.
     const QJsonObject record{
         {QStringLiteral("date_stamp"), now.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz"))},
         {QStringLiteral("user_id"), userId},

@@ -1,0 +1,193 @@
+#include "logging/jsonlogger.h"
+#include "pipeline/gstowners.h"
+#include "pipeline/ulpfechelper.h"
+#include "platform/platform.h"
+
+#include <QFile>
+#include <QJsonObject>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+QList<QtMsgType> messageTypes;
+void captureMessageTypes(QtMsgType type, const QMessageLogContext &, const QString &)
+{
+    messageTypes << type;
+}
+
+QList<QVariant> zeros()
+{
+    return {0u, 0u, 0u, 0u};
+}
+
+} // namespace
+
+class TstUlpFecHelper : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void record_data();
+    void record();
+    void tick_data();
+    void tick();
+    void withoutPipeline();
+    void ticksEveryFiveSeconds();
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<QFile> m_file;
+    std::unique_ptr<JsonLogger> m_jsonLogger;
+
+    QStringList writtenLines() const;
+};
+
+void TstUlpFecHelper::initTestCase()
+{
+    gst_init(nullptr, nullptr);
+    QVERIFY(m_dir.isValid());
+}
+
+void TstUlpFecHelper::init()
+{
+    m_file = std::make_unique<QFile>(m_dir.filePath(QStringLiteral("orvex-app.json")));
+    m_file->remove();
+    m_jsonLogger = std::make_unique<JsonLogger>(m_file.get());
+    m_jsonLogger->open();
+}
+
+void TstUlpFecHelper::cleanup()
+{
+    m_jsonLogger.reset();
+    m_file.reset();
+}
+
+QStringList TstUlpFecHelper::writtenLines() const
+{
+    QFile file(m_file->fileName());
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {};
+    return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+void TstUlpFecHelper::record_data()
+{
+    QTest::addColumn<qint64>("seconds");
+    QTest::addColumn<quint64>("bytes");
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<QString>("webinar");
+    QTest::addColumn<QString>("expected");
+
+    QTest::addRow("first minute")
+        << qint64(60) << quint64(123456) << "PLAYING" << "w-17"
+        << R"json({"date_stamp":"2026-03-04 05:06:07.089","packets_received_since_session_start":123456,)json"
+           R"json("session_status":"PLAYING","time_elapsed_since_session_start":60,"user_id":"alice",)json"
+           R"json("version":"4.9.1 ( dfecf2b0 )","webinar_id":"w-17"})json";
+    QTest::addRow("past 4 GiB, no webinar")
+        << qint64(86400) << quint64(5000000000) << "NULL" << QString()
+        << R"json({"date_stamp":"2026-03-04 05:06:07.089","packets_received_since_session_start":5000000000,)json"
+           R"json("session_status":"NULL","time_elapsed_since_session_start":86400,"user_id":"alice",)json"
+           R"json("version":"4.9.1 ( dfecf2b0 )","webinar_id":""})json";
+}
+
+void TstUlpFecHelper::record()
+{
+    QFETCH(qint64, seconds);
+    QFETCH(quint64, bytes);
+    QFETCH(QString, status);
+    QFETCH(QString, webinar);
+    QFETCH(QString, expected);
+
+    const QDateTime now(QDate(2026, 3, 4), QTime(5, 6, 7, 89));
+    const QJsonDocument record =
+        UlpFecHelper::performanceRecord(now, QStringLiteral("alice"), webinar, seconds, bytes, status);
+    QCOMPARE(QString::fromUtf8(record.toJson(QJsonDocument::Compact)), expected);
+}
+
+void TstUlpFecHelper::tick_data()
+{
+    QTest::addColumn<qint64>("elapsedMs");
+    QTest::addColumn<bool>("written");
+
+    QTest::addRow("first tick") << qint64(5000) << false;
+    QTest::addRow("1 ms short of a minute") << qint64(59999) << false;
+    QTest::addRow("a minute") << qint64(60000) << true;
+    QTest::addRow("65 s") << qint64(65000) << false;
+    QTest::addRow("72.4 s, after drift") << qint64(72400) << true;
+}
+
+void TstUlpFecHelper::tick()
+{
+    QFETCH(qint64, elapsedMs);
+    QFETCH(bool, written);
+
+    qputenv("USER", "tester");
+    UlpFecHelper helper(QStringLiteral("239.1.1.1"), 5000, 5000000000, m_jsonLogger.get(), QStringLiteral("w-1"),
+                        0.0, 0.0);
+    QVERIFY(helper.pipeline());
+    QSignalSpy updates(&helper, &PipelineHelper::update);
+
+    helper.logTick(elapsedMs);
+
+    QCOMPARE(updates.count(), 1);
+    QCOMPARE(updates.first(), zeros());
+    const QStringList lines = writtenLines();
+    QCOMPARE(lines.size(), written ? 1 : 0);
+    if (!written)
+        return;
+    const QJsonObject record = QJsonDocument::fromJson(lines.first().toUtf8()).object();
+    QCOMPARE(record.keys().size(), 7);
+    QVERIFY2(lines.first().contains(
+                 QStringLiteral("\"time_elapsed_since_session_start\":%1,").arg(elapsedMs / 1000)),
+             qPrintable(lines.first()));
+    QVERIFY(lines.first().contains(QLatin1String("\"packets_received_since_session_start\":0,")));
+    QCOMPARE(record.value(QStringLiteral("session_status")).toString(), QStringLiteral("NULL"));
+    QCOMPARE(record.value(QStringLiteral("user_id")).toString(), Platform::userName());
+    QCOMPARE(record.value(QStringLiteral("webinar_id")).toString(), QStringLiteral("w-1"));
+    QCOMPARE(record.value(QStringLiteral("version")).toString(), QStringLiteral("4.9.1 ( dfecf2b0 )"));
+}
+
+// A helper whose pipeline could not be built (here: no vp8dec) still ticks, with zeros.
+void TstUlpFecHelper::withoutPipeline()
+{
+    GstRegistry *registry = gst_registry_get();
+    const std::unique_ptr<GstPluginFeature, GstObjectDeleter> vp8dec(gst_registry_lookup_feature(registry, "vp8dec"));
+    QVERIFY(vp8dec);
+    gst_registry_remove_feature(registry, vp8dec.get());
+    UlpFecHelper helper(QStringLiteral("239.1.1.1"), 5000, 5000000000, m_jsonLogger.get(), QString(), 0.0, 0.0);
+    gst_registry_add_feature(registry, vp8dec.get());
+    QVERIFY(!helper.pipeline());
+
+    QSignalSpy updates(&helper, &PipelineHelper::update);
+    helper.logTick(120000);
+    QCOMPARE(updates.count(), 1);
+    QCOMPARE(updates.first(), zeros());
+    const QStringList lines = writtenLines();
+    QCOMPARE(lines.size(), 1);
+    QCOMPARE(QJsonDocument::fromJson(lines.first().toUtf8()).object().value(QStringLiteral("session_status")),
+             QJsonValue(QStringLiteral("NULL")));
+
+    messageTypes.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(captureMessageTypes);
+    helper.setMute(true);
+    helper.setVolume(0.5f);
+    qInstallMessageHandler(previous);
+    QCOMPARE(messageTypes, QList<QtMsgType>({QtDebugMsg, QtDebugMsg}));
+}
+
+void TstUlpFecHelper::ticksEveryFiveSeconds()
+{
+    UlpFecHelper helper(QStringLiteral("239.1.1.1"), 5000, 0, m_jsonLogger.get(), QString(), 0.0, 0.0);
+    QSignalSpy updates(&helper, &PipelineHelper::update);
+    QTest::qWait(4500);
+    QCOMPARE(updates.count(), 0);
+    QVERIFY(updates.wait(3000));
+    QCOMPARE(updates.first(), zeros());
+    QVERIFY(writtenLines().isEmpty());
+}
+
+QTEST_MAIN(TstUlpFecHelper)
+#include "tst_ulpfechelper.moc"
