@@ -54,7 +54,7 @@ for percentage in 20 50; do
     sleep 1
     for round in $(seq "$ROUNDS"); do
         tag="p$percentage-r$round"
-        # Under load Xvfb sometimes keeps a new client waiting for seconds; such a round is run again.
+        # A round in which either receiver did not run through is run again.
         for attempt in 1 2 3; do
             rm -f "$E2E_WORK/viewer-$tag.log"
             GST_DEBUG_FILE="$E2E_WORK/viewer-$tag.log" \

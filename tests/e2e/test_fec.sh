@@ -66,7 +66,6 @@ e2e_close_orvex
 
 # --- a silent endpoint with a 2 s timeout fails over, again and again, without harm ----------------
 before=$(e2e_log_count "Creating ULP FEC pipeline")
-sleep 2 # lets the display server finish with the previous window before the next client connects
 e2e_start_orvex "orvex://open?globalUrl=fec://239.1.1.2:5010&timeout=2&appLog"
 e2e_check "the silent video socket times out and fails over" \
     wait_log_matching 'busCallback\(\) - element .*udpvideo.* timed out\. Try failover\.\.\.' 30
