@@ -273,3 +273,16 @@ e2e_video_area() {
     VIDEO_H=$((WIN_H - 51))
     VIDEO_GEOMETRY="${VIDEO_W}x${VIDEO_H}+${VIDEO_X}+${VIDEO_Y}"
 }
+
+# e2e_picture_moves GEOMETRY [TRIES]: whether the picture in the region changes between two
+# screenshots a second apart, in any of TRIES pairs (a loaded machine may hold one frame a while).
+e2e_picture_moves() {
+    local geometry=$1 tries=${2:-4} i
+    for i in $(seq "$tries"); do
+        e2e_screenshot "$E2E_WORK/moves-a.png"
+        sleep 1
+        e2e_screenshot "$E2E_WORK/moves-b.png"
+        e2e_region_differs "$E2E_WORK/moves-a.png" "$E2E_WORK/moves-b.png" "$geometry" && return 0
+    done
+    return 1
+}

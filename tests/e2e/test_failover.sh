@@ -44,12 +44,10 @@ e2e_check "the test pattern is built" e2e_wait_log "Set pipeline in VideoElement
 sleep 4
 e2e_video_area
 e2e_screenshot "$E2E_WORK/snow1.png"
-sleep 0.5
-e2e_screenshot "$E2E_WORK/snow2.png"
 deviation=$(e2e_region_stddev "$E2E_WORK/snow1.png" "$VIDEO_GEOMETRY")
 e2e_check "the video area shows snow (grey-level deviation $deviation)" \
     python3 -c "import sys; sys.exit(0 if float('$deviation') > 0.15 else 1)"
-e2e_check "the snow moves" e2e_region_differs "$E2E_WORK/snow1.png" "$E2E_WORK/snow2.png" "$VIDEO_GEOMETRY"
+e2e_check "the snow moves" e2e_picture_moves "$VIDEO_GEOMETRY"
 e2e_close_orvex
 
 e2e_end

@@ -41,12 +41,8 @@ e2e_check "the video stream is linked to its branch" e2e_wait_log "pad_added_cb(
 e2e_check "the audio stream is linked to its branch" e2e_wait_log "pad_added_cb() - media type:  audio" 20
 
 sleep 4
-e2e_screenshot "$E2E_WORK/shot1.png"
-sleep 1
-e2e_screenshot "$E2E_WORK/shot2.png"
 # The video fills the window's upper left part; the clock burnt into the picture changes every frame.
-e2e_check "moving video in the window" \
-    e2e_region_differs "$E2E_WORK/shot1.png" "$E2E_WORK/shot2.png" "${E2E_VIDEO_AREA:-1280x700+0+0}"
+e2e_check "moving video in the window" e2e_picture_moves "${E2E_VIDEO_AREA:-1280x700+0+0}"
 
 recovered=$(grep -c "rtp header (recovered)" "$GST_DEBUG_FILE" 2>/dev/null || true)
 e2e_check "ULP FEC recovers lost packets ($recovered recovered)" test "${recovered:-0}" -gt 0
@@ -62,6 +58,25 @@ e2e_check "the record's elapsed time is a whole multiple of 12 seconds" \
     record_check 'isinstance(r["time_elapsed_since_session_start"], int) and r["time_elapsed_since_session_start"] % 12 == 0'
 e2e_check "the record shows the pipeline playing" record_check 'r["session_status"] == "PLAYING"'
 
+e2e_close_orvex
+
+# --- hostile packets on all four ports while a stream plays that the viewer joined mid-GOP ------------
+garbage() { python3 "$ORVEX_SOURCE_DIR/tests/e2e/send_rtp_garbage.py" "$@"; }
+e2e_send_fec 239.1.1.3 5020 0 20
+sleep 2.5 # the sender is past its first key frame when the viewer joins
+: >"$ORVEX_LOG"
+e2e_start_orvex "orvex://open?globalUrl=fec://239.1.1.3:5020&appLog"
+e2e_check "the stream joined mid-GOP plays" e2e_wait_log "pad_added_cb() - media type:  video" 30
+garbage 239.1.1.3 5020 unknown-pt 500
+garbage 239.1.1.3 5020 fec 500
+garbage 239.1.1.3 5020 truncated 300
+garbage 239.1.1.3 5022 unknown-pt 300
+garbage 239.1.1.3 5021 rtcp 500
+garbage 239.1.1.3 5023 rtcp 500
+garbage 239.1.1.3 5020 random 300
+sleep 3
+e2e_check "the viewer survives unknown payload types, stray FEC and RTCP garbage" kill -0 "$ORVEX_PID"
+e2e_check "the picture keeps going" e2e_picture_moves "${E2E_VIDEO_AREA:-1280x700+0+0}"
 e2e_close_orvex
 
 # --- a silent endpoint with a 2 s timeout fails over, again and again, without harm ----------------

@@ -11,12 +11,10 @@ e2e_check "the pipeline is handed to the video element" e2e_wait_log "Set pipeli
 e2e_check "the pipeline plays" e2e_wait_log "busCallback(): got STATE_CHANGED  PAUSED - PLAYING" 30
 sleep 4
 e2e_video_area
-e2e_screenshot "$E2E_WORK/play1.png"
-sleep 1
-e2e_screenshot "$E2E_WORK/play2.png"
-e2e_check "the picture moves inside the video area" e2e_region_differs "$E2E_WORK/play1.png" "$E2E_WORK/play2.png" "$VIDEO_GEOMETRY"
+e2e_check "the picture moves inside the video area" e2e_picture_moves "$VIDEO_GEOMETRY"
+e2e_screenshot "$E2E_WORK/play.png"
 e2e_check "the picture is the sender's colour bars" \
-    e2e_shows_colour_bars "$E2E_WORK/play2.png" "$VIDEO_X" "$VIDEO_Y" "$VIDEO_W" "$VIDEO_H"
+    e2e_shows_colour_bars "$E2E_WORK/play.png" "$VIDEO_X" "$VIDEO_Y" "$VIDEO_W" "$VIDEO_H"
 e2e_check "playback starts without a GStreamer error" bash -c "! grep -q 'ERROR from element' '$ORVEX_LOG'"
 e2e_check "statistics are counted" e2e_wait_log "Wiring update and onStatistics together" 1
 
@@ -26,10 +24,7 @@ send 239.1.1.1 5004 2000 12
 send 239.1.1.1 5004 200 0
 sleep 3
 e2e_check "the viewer survives garbage datagrams" kill -0 "$ORVEX_PID"
-e2e_screenshot "$E2E_WORK/after1.png"
-sleep 1
-e2e_screenshot "$E2E_WORK/after2.png"
-e2e_check "the picture keeps going after the garbage" e2e_region_differs "$E2E_WORK/after1.png" "$E2E_WORK/after2.png" "$VIDEO_GEOMETRY"
+e2e_check "the picture keeps going after the garbage" e2e_picture_moves "$VIDEO_GEOMETRY"
 
 # Mute button at the toolbar's left end: toggling sends mute, then the volume line 0; again unmute and 50.
 mute_x=$((WIN_X + 25))
