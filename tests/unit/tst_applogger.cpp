@@ -2,6 +2,7 @@
 #include "logging/applogger.h"
 #include "logging/jsonlogger.h"
 #include "logging/messagehandler.h"
+#include "filelines.h"
 
 #include <QFile>
 #include <QJsonObject>
@@ -10,14 +11,6 @@
 #include <QtTest>
 
 namespace {
-
-QStringList fileLines(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return {};
-    return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-}
 
 // The program's message handler, with the given writer behind it, while the object lives.
 class InstalledHandler {

@@ -1,6 +1,7 @@
 // The message handler: line format, volume lines, early lines and delivery from many threads.
 #include "logging/applogger.h"
 #include "logging/messagehandler.h"
+#include "filelines.h"
 
 #include <QFile>
 #include <QLocale>
@@ -12,14 +13,6 @@
 #include <vector>
 
 namespace {
-
-QStringList fileLines(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return {};
-    return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-}
 
 // A started writer on a file of its own, published to the handler while the object lives.
 class CapturedLog {
