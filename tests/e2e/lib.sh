@@ -119,10 +119,19 @@ e2e_start_orvex() {
 
 # e2e_wait_log TEXT [SECONDS] [FILE]: waits until the log holds TEXT (fixed string).
 e2e_wait_log() {
-    local text=$1 seconds=${2:-30} file=${3:-$ORVEX_LOG}
+    _e2e_wait_grep -F "$@"
+}
+
+# e2e_wait_log_matching REGEX [SECONDS] [FILE]: waits until a line of the log matches REGEX.
+e2e_wait_log_matching() {
+    _e2e_wait_grep -E "$@"
+}
+
+_e2e_wait_grep() {
+    local mode=$1 pattern=$2 seconds=${3:-30} file=${4:-$ORVEX_LOG}
     local deadline=$((SECONDS + seconds))
     while [ $SECONDS -lt $deadline ]; do
-        grep -qF -- "$text" "$file" 2>/dev/null && return 0
+        grep -q "$mode" -- "$pattern" "$file" 2>/dev/null && return 0
         sleep 0.2
     done
     return 1

@@ -9,16 +9,6 @@ export GST_DEBUG="rtpulpfecdec:5"
 export GST_DEBUG_NO_COLOR=1
 export GST_DEBUG_FILE="$E2E_WORK/gst-debug.log"
 
-# wait_log_matching REGEX SECONDS: waits until the application log has a line matching REGEX.
-wait_log_matching() {
-    local deadline=$((SECONDS + $2))
-    while [ $SECONDS -lt $deadline ]; do
-        grep -qE -- "$1" "$ORVEX_LOG" 2>/dev/null && return 0
-        sleep 0.2
-    done
-    return 1
-}
-
 # record_check FIELD-TEST: checks the last record of the JSON log with a Python expression over r.
 record_check() {
     python3 - "$HOME/orvex-app.json" "$1" <<'EOF'
@@ -36,7 +26,7 @@ e2e_start_orvex "orvex://open?globalUrl=fec://239.1.1.1:5000&appLog&perfLog"
 
 e2e_check "the FEC pipeline is built" e2e_wait_log "Creating ULP FEC pipeline" 30
 e2e_check "the pipeline is handed to the video element" e2e_wait_log "Set pipeline in VideoElement" 30
-e2e_check "the pipeline plays" wait_log_matching 'got STATE_CHANGED .*PAUSED.*-.*PLAYING' 30
+e2e_check "the pipeline plays" e2e_wait_log_matching 'got STATE_CHANGED .*PAUSED.*-.*PLAYING' 30
 e2e_check "the video stream is linked to its branch" e2e_wait_log "pad_added_cb() - media type:  video" 20
 e2e_check "the audio stream is linked to its branch" e2e_wait_log "pad_added_cb() - media type:  audio" 20
 
@@ -83,7 +73,7 @@ e2e_close_orvex
 before=$(e2e_log_count "Creating ULP FEC pipeline")
 e2e_start_orvex "orvex://open?globalUrl=fec://239.1.1.2:5010&timeout=2&appLog"
 e2e_check "the silent video socket times out and fails over" \
-    wait_log_matching 'busCallback\(\) - element .*udpvideo.* timed out\. Try failover\.\.\.' 30
+    e2e_wait_log_matching 'busCallback\(\) - element .*udpvideo.* timed out\. Try failover\.\.\.' 30
 e2e_check "a new FEC pipeline is built after the failover" \
     bash -c "sleep 5; test \$(grep -cF 'Creating ULP FEC pipeline' '$ORVEX_LOG') -ge $((before + 3))"
 e2e_check "the viewer is still running after repeated failovers" kill -0 "$ORVEX_PID"
