@@ -355,7 +355,8 @@ Window {
         }
     }
 
-    // One cell of the statistics grid.
+    // One cell of the statistics grid. A text wider than its cell, such as "Video Data" in the
+    // 70 px label column, is drawn smaller rather than cut off.
     component StatsCell: Rectangle {
         property alias text: cellText.text
         height: 20
@@ -365,6 +366,8 @@ Window {
             id: cellText
             anchors.fill: parent
             verticalAlignment: Text.AlignVCenter
+            fontSizeMode: Text.HorizontalFit
+            minimumPointSize: 6
             elide: Text.ElideRight
         }
     }
@@ -460,11 +463,14 @@ Window {
                 VideoWindow {}
             }
 
+            // Above the content: GStreamer's video item takes mouse presses for itself and would
+            // otherwise keep every click from reaching this area.
             MouseArea {
                 id: videoClickArea
                 objectName: "videoClickArea"
                 property int popupToggle: 1
                 anchors.fill: parent
+                z: 1
                 onClicked: togglePopup(videoClickArea)
             }
         }

@@ -1,0 +1,219 @@
+#!/usr/bin/env bash
+# The main window of the real binary, judged by screenshots: the toolbar colour of every skin, the
+# Q&A panel's width, the logo strip's height, the picture in the video area, and the statistics
+# popup read back with OCR for a passthrough and a FEC stream.
+# ORVEX_E2E_SHOTS=DIR keeps a copy of the screenshots of every skin in DIR.
+source "$(dirname "$0")/lib.sh"
+e2e_begin "$@"
+
+command -v tesseract >/dev/null || { e2e_fail "tesseract is installed (scripts/deps.sh)"; e2e_end; }
+
+SHOTS="$E2E_WORK/shots"
+mkdir -p "$SHOTS"
+QA_COLOUR="#3366cc"     # background of the Q&A test page: in none of the test pattern's bars
+HEADER_COLOUR="#ff8800" # logo strip
+
+# Local Q&A page filled with one colour.
+cat >"$E2E_WORK/qa.html" <<EOF
+<!DOCTYPE html>
+<html><body style="background: $QA_COLOUR; margin: 0"></body></html>
+EOF
+
+# X clients are bounded in time: a stuck X server fails the checks instead of stalling the test.
+xdo() { timeout 10 xdotool "$@"; }
+
+# Window geometry in screen pixels: WIN_X, WIN_Y, WIN_W, WIN_H.
+window_geometry() {
+    local id key value
+    id=$(xdo search --name '^Orvex$' 2>/dev/null | head -n1)
+    [ -n "$id" ] || return 1
+    while IFS='=' read -r key value; do
+        case $key in
+            X) WIN_X=$value ;; Y) WIN_Y=$value ;; WIDTH) WIN_W=$value ;; HEIGHT) WIN_H=$value ;;
+        esac
+    done < <(xdo getwindowgeometry --shell "$id")
+}
+
+wait_for_window() {
+    local i
+    for i in $(seq 50); do
+        window_geometry && return 0
+        sleep 0.2
+    done
+    return 1
+}
+
+shoot() {
+    rm -f "$SHOTS/$1.png"
+    timeout 20 import -window root "$SHOTS/$1.png" 2>/dev/null || e2e_log "screenshot $1 failed" >&2
+    echo "$SHOTS/$1.png"
+}
+
+# Colour (lower-case #rrggbb) of a pixel given in window coordinates.
+pixel() {
+    e2e_pixel_colour "$1" $((WIN_X + $2)) $((WIN_Y + $3)) | tr 'A-F' 'a-f'
+}
+
+# colour_run FILE X Y DX DY COLOUR: how many pixels, starting at window point X,Y and stepping by
+# DX,DY, have the colour (within a small tolerance) before another colour or the window's edge.
+colour_run() {
+    local file=$1 x=$2 y=$3 dx=$4 dy=$5 colour=$6 geometry
+    if [ "$dy" = 0 ]; then
+        geometry="${WIN_W}x1+$WIN_X+$((WIN_Y + y))"
+    else
+        geometry="1x${WIN_H}+$((WIN_X + x))+$WIN_Y"
+    fi
+    convert "$file" -crop "$geometry" +repage -depth 8 rgb:- | python3 -c '
+import sys
+data = sys.stdin.buffer.read()
+x, y, dx, dy, colour = int(sys.argv[1]), int(sys.argv[2]), int(sys.argv[3]), int(sys.argv[4]), sys.argv[5]
+want = [int(colour[i:i + 2], 16) for i in (1, 3, 5)]
+pixels = [data[i:i + 3] for i in range(0, len(data), 3)]
+pos = x if dy == 0 else y
+step = dx if dy == 0 else dy
+count = 0
+while 0 <= pos < len(pixels) and all(abs(a - b) <= 8 for a, b in zip(pixels[pos], want)):
+    count += 1
+    pos += step
+print(count)' "$x" "$y" "$dx" "$dy" "$colour"
+}
+
+# A toolbar point away from every button: between the centre group and the quit button.
+toolbar_colour() {
+    pixel "$1" $((WIN_W * 3 / 4)) $((WIN_H - 10))
+}
+
+# The test pattern has bars of many brightnesses; an empty or black video area is flat.
+video_painted() {
+    local deviation
+    deviation=$(convert "$1" -crop "$((WIN_W - 400))x300+$((WIN_X + 40))+$((WIN_Y + 200))" +repage \
+        -colorspace Gray -format '%[fx:standard_deviation]' info:)
+    python3 -c "import sys; sys.exit(0 if $deviation > 0.1 else 1)"
+}
+
+# Text of the statistics popup (window 100,100, 200x250), lower-cased.
+popup_text() {
+    convert "$1" -crop "200x250+$((WIN_X + 100))+$((WIN_Y + 100))" +repage -resize 300% "$E2E_WORK/popup.png"
+    OMP_THREAD_LIMIT=1 tesseract "$E2E_WORK/popup.png" - 2>/dev/null | tr 'A-Z' 'a-z'
+}
+
+click_video() {
+    xdo mousemove $((WIN_X + 400)) $((WIN_Y + 400))
+    sleep 0.2
+    xdo click 1
+    sleep 0.5
+}
+
+close_popup() {
+    # The popup's Close button: second column of the first row.
+    xdo mousemove $((WIN_X + 100 + 10 + 70 + 10 + 50)) $((WIN_Y + 100 + 10 + 10)) click 1
+    sleep 0.5
+}
+
+# until_shot NAME SECONDS COMMAND...: screenshots until the command, given the file, succeeds.
+until_shot() {
+    local name=$1 seconds=$2 file
+    shift 2
+    local deadline=$((SECONDS + seconds))
+    while :; do
+        file=$(shoot "$name")
+        "$@" "$file" && return 0
+        [ $SECONDS -lt $deadline ] || return 1
+        sleep 0.3
+    done
+}
+
+toolbar_is() { [ "$(toolbar_colour "$2")" = "$1" ]; }
+popup_says() { popup_text "$2" | grep -q "$1"; }
+popup_closed() { ! popup_text "$1" | grep -q version; }
+qa_width_is() { [ "$(colour_run "$2" $((WIN_W - 1)) $((WIN_H / 2)) -1 0 "$QA_COLOUR")" = "$1" ]; }
+
+# A later launch hands its URL to the running viewer; returns once the viewer has pushed the new
+# values into the window (the player choice is the last of them).
+relaunch() {
+    local before deadline=$((SECONDS + 20))
+    before=$(e2e_log_count "Video player now is")
+    "$ORVEX_BIN" "$1" >>"$E2E_WORK/relaunch.stdout" 2>&1
+    while [ "$(e2e_log_count "Video player now is")" -le "$before" ]; do
+        [ $SECONDS -lt $deadline ] || return 1
+        sleep 0.2
+    done
+}
+
+# ---- Passthrough stream: skins, panel, logo strip, statistics ----
+
+e2e_send_ts 239.1.1.1 5004
+ts_sender=$E2E_LAST_SENDER
+base="orvex://open?globalUrl=passthrough://239.1.1.1:5004&appLog"
+e2e_start_orvex "$base&skin=zoom"
+e2e_check "the main window opens" wait_for_window
+e2e_check "the window is 1280x771 at 0,30 (got ${WIN_W:-?}x${WIN_H:-?} at ${WIN_X:-?},${WIN_Y:-?})" \
+    test "${WIN_W:-}x${WIN_H:-}+${WIN_X:-}+${WIN_Y:-}" = "1280x771+0+30"
+e2e_wait_log "Set pipeline in VideoElement" 30 >/dev/null
+e2e_check "the zoom toolbar is #212121" until_shot zoom-plain 15 toolbar_is "#212121"
+e2e_check "the video area shows the stream" until_shot zoom-plain 15 video_painted
+
+click_video
+e2e_check "the first click on the video area opens no popup" popup_closed "$(shoot popup-first-click)"
+click_video
+e2e_check "the second click opens the popup with the passthrough bitrate" \
+    until_shot popup-passthrough 10 popup_says "bitrate"
+e2e_check "the popup shows the version" grep -q "4\.9\.1" <<<"$(popup_text "$SHOTS/popup-passthrough.png")"
+close_popup
+e2e_check "the Close button closes the popup" until_shot popup-closed 5 popup_closed
+
+page="file://$E2E_WORK/qa.html"
+e2e_check "a second launch adds the Q&A page and the logo" \
+    relaunch "$base&qaUrl:on=$page&logo=qrc:/images/orvex.png&headerColor=%23${HEADER_COLOUR#\#}"
+until_shot qa-open 20 qa_width_is 300
+width=$(colour_run "$SHOTS/qa-open.png" $((WIN_W - 1)) $((WIN_H / 2)) -1 0 "$QA_COLOUR")
+e2e_check "the opened Q&A panel is 300 px wide (got $width)" test "$width" = 300
+height=$(colour_run "$SHOTS/qa-open.png" 400 0 0 1 "$HEADER_COLOUR")
+e2e_check "the logo strip is 90 px high in the header colour (got $height)" test "$height" = 90
+run=$(colour_run "$SHOTS/qa-open.png" 0 45 1 0 "$HEADER_COLOUR")
+e2e_check "the logo interrupts the header colour within its 150 px (plain for $run px)" test "$run" -lt 150
+
+# Each skin with the stream playing and the panel open. The stored keys stay, so only the skin
+# changes; each row's colour differs from the row before, except for the misspelt skin, which is
+# refused and leaves the last look.
+skins=(
+    "microsoft #1d1d1d"
+    "webcast   #e9e9e9"
+    "zoom      #212121"
+    "google    #ffffff"
+    "webex     #e9e9e9"
+    "Zoom      #e9e9e9"
+)
+for row in "${skins[@]}"; do
+    read -r skin colour <<<"$row"
+    e2e_check "skin $skin: the running viewer takes the launch" relaunch "$base&skin=$skin"
+    if [ "$skin" = Zoom ]; then
+        e2e_check "skin 'Zoom' is refused" e2e_wait_log "Incorrect skin value:  Zoom" 5
+        sleep 0.5
+    fi
+    e2e_check "skin $skin: toolbar is $colour" until_shot "skin-$skin" 15 toolbar_is "$colour"
+    e2e_check "skin $skin: the Q&A panel is open again" until_shot "skin-$skin" 15 qa_width_is 300
+    e2e_check "skin $skin: the video area shows the stream" until_shot "skin-$skin" 15 video_painted
+done
+e2e_close_orvex
+kill "$ts_sender" 2>/dev/null
+mv "$ORVEX_LOG" "$ORVEX_LOG.passthrough"
+
+# ---- FEC stream: the popup names the video byte count ----
+
+e2e_send_fec 239.1.1.1 5000
+e2e_start_orvex "orvex://open?globalUrl=fec://239.1.1.1:5000&skin=google&appLog"
+e2e_check "fec: the main window opens" wait_for_window
+e2e_wait_log "Set pipeline in VideoElement" 30 >/dev/null
+e2e_check "fec: the video area shows the stream" until_shot fec 20 video_painted
+click_video
+click_video
+# The FEC helper reports every 5 s.
+e2e_check "fec: the popup shows 'Video Data'" until_shot popup-fec 20 popup_says "video data"
+e2e_close_orvex
+
+if [ -n "${ORVEX_E2E_SHOTS:-}" ]; then
+    mkdir -p "$ORVEX_E2E_SHOTS"
+    cp "$SHOTS"/*.png "$ORVEX_E2E_SHOTS"/
+fi
+e2e_end
