@@ -36,6 +36,19 @@ e2e_close_orvex
 e2e_check "the GLib main-loop thread ends at shutdown" e2e_wait_log "mainLoopThreadFunc: GMainLoop ended" 5
 e2e_check "nothing crashed" bash -c "! grep -qE 'Segmentation|Aborted|core dumped' '$E2E_WORK/orvex.stderr'"
 
+# A home folder that cannot be written (a plain file, which even root cannot write into): the logs
+# stay silent and the viewer still shows its window and ends cleanly.
+: >"$E2E_WORK/not-a-folder"
+HOME="$E2E_WORK/not-a-folder" e2e_start_orvex "orvex://open?globalUrl=passthrough://239.1.1.8:5004&appLog&perfLog"
+shown=no
+for _ in $(seq 100); do
+    xdotool search --name '^Orvex$' >/dev/null 2>&1 && { shown=yes; break; }
+    sleep 0.2
+done
+e2e_check "with an unwritable home folder the window still shows" test "$shown" = yes
+sleep 1
+e2e_close_orvex
+
 # A terminate request ends the event loop the same way.
 e2e_start_orvex
 e2e_wait_log "Load root qml file from " 30 >/dev/null
