@@ -65,6 +65,7 @@ int main(int argc, char *argv[])
 
     qInstallMessageHandler(messageHandler);
     qDebug() << "Setup logging handler";
+    Platform::ignoreBrokenPipes();
 
     exportGstRegistryPath();
 

@@ -117,4 +117,11 @@ void quitOnTerminationRequest()
 #endif
 }
 
+void ignoreBrokenPipes()
+{
+#ifndef Q_OS_WIN
+    ::signal(SIGPIPE, SIG_IGN);
+#endif
+}
+
 } // namespace Platform

@@ -25,4 +25,8 @@ QString userName();
 // application object exists.
 void quitOnTerminationRequest();
 
+// Writing to a closed pipe (the console echo of the log, for example) becomes a failed write
+// instead of ending the process (Linux: SIGPIPE is ignored).
+void ignoreBrokenPipes();
+
 } // namespace Platform

@@ -3,7 +3,9 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <cerrno>
 #include <csignal>
+#include <unistd.h>
 
 namespace {
 
@@ -46,6 +48,7 @@ private slots:
     void remoteSession();
     void terminationRequestEndsEventLoop_data();
     void terminationRequestEndsEventLoop();
+    void brokenPipeIsAFailedWrite();
 };
 
 void TestPlatform::initTestCase()
@@ -123,6 +126,18 @@ void TestPlatform::terminationRequestEndsEventLoop()
     safety.start(5000);
     QCOMPARE(QCoreApplication::exec(), 0);
     QVERIFY(safety.isActive());
+}
+
+void TestPlatform::brokenPipeIsAFailedWrite()
+{
+    Platform::ignoreBrokenPipes();
+    int ends[2];
+    QCOMPARE(::pipe(ends), 0);
+    ::close(ends[0]);
+    const char byte = 0;
+    QCOMPARE(::write(ends[1], &byte, 1), ssize_t(-1)); // without the platform call the process ends here
+    QCOMPARE(errno, EPIPE);
+    ::close(ends[1]);
 }
 
 QTEST_GUILESS_MAIN(TestPlatform)
