@@ -109,6 +109,7 @@ int main(int argc, char *argv[])
 
     qDebug() << "Creating pipeline manager";
     auto *manager = new PipelineManager(&app, jsonLogger(), {});
+    manager->setBusWatchContext(mainLoop.context());
     setMessageHandlerPipelineManager(manager);
 
     QObject::connect(&app, &OrvexApp::addHostPortSettings, manager, &PipelineManager::addHostPortSettings);

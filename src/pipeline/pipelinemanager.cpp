@@ -85,17 +85,23 @@ void logDebugInfo(const Report &report)
 // The watch on a pipeline's bus, removed again when the pipeline goes. Created and destroyed on
 // the GUI thread with m_busWatchMutex held. Every helper's pipeline is a GstPipeline, so it has a bus.
 struct PipelineManager::BusWatch {
-    BusWatch(GstElement *watchedPipeline, PipelineManager *manager)
-        : pipeline(watchedPipeline), bus(gst_element_get_bus(watchedPipeline))
+    BusWatch(GstElement *watchedPipeline, PipelineManager *manager, GMainContext *context)
+        : pipeline(watchedPipeline), bus(gst_element_get_bus(watchedPipeline)), source(gst_bus_create_watch(bus.get()))
     {
-        gst_bus_add_watch(bus.get(), &PipelineManager::busCallback, manager);
+        g_source_set_callback(source, G_SOURCE_FUNC(&PipelineManager::busCallback), manager, nullptr);
+        g_source_attach(source, context);
     }
-    ~BusWatch() { gst_bus_remove_watch(bus.get()); }
+    ~BusWatch()
+    {
+        g_source_destroy(source);
+        g_source_unref(source);
+    }
     BusWatch(const BusWatch &) = delete;
     BusWatch &operator=(const BusWatch &) = delete;
 
     GstElement *const pipeline; // owned by the helper, which outlives the watch
     const GstBusPtr bus;
+    GSource *const source;
 };
 
 PipelineManager::PipelineManager(OrvexApp *app, JsonLogger *jsonLogger, const QList<HostPortSettings> &endpoints)
@@ -185,7 +191,7 @@ void PipelineManager::watchBus(GstElement *pipeline)
     qDebug() << "PipelineManager::createPipelineHelper(): Setting bus listener...";
     // Added under the lock, so busCallback never sees the new bus before the watch is current.
     QMutexLocker lock(&m_busWatchMutex);
-    m_busWatch = std::make_unique<BusWatch>(pipeline, this);
+    m_busWatch = std::make_unique<BusWatch>(pipeline, this, m_busWatchContext);
 }
 
 void PipelineManager::startPipeline()

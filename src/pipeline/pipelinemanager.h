@@ -27,6 +27,8 @@ public:
     ~PipelineManager() override;
 
     void setTestPattern(QString pattern);
+    // The GLib context whose thread dispatches the bus watches; GLib's global default when none is set.
+    void setBusWatchContext(GMainContext *context) { m_busWatchContext = context; }
     void startPipeline();
     void stopPipeline();
     PipelineHelper *createPipelineHelper();
@@ -81,5 +83,6 @@ private:
     // The watch on the current helper's pipeline. Written on the GUI thread and read by
     // busCallback, both under m_busWatchMutex; only the watch's own bus is served.
     std::unique_ptr<BusWatch> m_busWatch;
+    GMainContext *m_busWatchContext = nullptr;
     QMutex m_busWatchMutex;
 };

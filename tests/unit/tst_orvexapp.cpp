@@ -30,7 +30,11 @@ private slots:
         CapturedMessages::start();
         app()->m_streams.clear();
     }
-    void cleanup() { CapturedMessages::stop(); }
+    void cleanup()
+    {
+        CapturedMessages::stop();
+        app()->m_engine = nullptr; // a failed check must not leave a destroyed engine behind
+    }
 
     void secondLaunchMessage_data()
     {
@@ -78,7 +82,7 @@ private slots:
         clock.start();
         app()->startStatisticsSimulator(true);
         QTRY_COMPARE_WITH_TIMEOUT(engine.rootObjects().first()->property("calls").toStringList().size(), 5, 20000);
-        QVERIFY(clock.elapsed() >= 15500);
+        QVERIFY(clock.elapsed() >= 15200); // coarse timers may fire up to 5% early
         const QStringList calls = engine.rootObjects().first()->property("calls").toStringList();
         for (const QString &call : calls.mid(1)) {
             for (const QString &count : call.split(',')) {
@@ -89,7 +93,6 @@ private slots:
         const QStringList iterations = CapturedMessages::all().filter("Simulating statistics, iteration: ");
         QCOMPARE(iterations.size(), 4);
         QVERIFY(iterations.last().contains("4  of 4"));
-        app()->m_engine = nullptr;
     }
 
     void testPatternAfterTwoSeconds()
@@ -101,7 +104,7 @@ private slots:
         clock.start();
         app()->scheduleTestPattern(true);
         QTRY_COMPARE_WITH_TIMEOUT(order.size(), 2, 4000);
-        QVERIFY(clock.elapsed() >= 1900);
+        QVERIFY(clock.elapsed() >= 1900); // coarse timers may fire up to 5% early
         QCOMPARE(order, (QStringList{"ball", "restart"}));
         QVERIFY(CapturedMessages::all().contains("Running the test pattern"));
         disconnect(patternConnection);

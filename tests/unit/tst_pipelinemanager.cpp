@@ -316,6 +316,7 @@ private slots:
         PipelineManager manager(nullptr, nullptr, {});
         addEndpoints(manager, 3);
         GlibMainLoopThread loopThread;
+        manager.setBusWatchContext(loopThread.context());
         manager.qmlObjectCreated(&window, QUrl());
 
         QTRY_VERIFY_WITH_TIMEOUT(manager.failureCount() >= 30, 20000);
