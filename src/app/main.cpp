@@ -75,7 +75,8 @@ int main(int argc, char *argv[])
     QCoreApplication::setOrganizationName(QStringLiteral("Orvex"));
     QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling, true);
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts, true);
-    // Qt's GUI thread must not iterate the GLib default context: the main-loop thread runs it.
+    // Qt's own event dispatcher on the GUI thread: GLib sources run only where their owners put
+    // them (the bus watches on the main-loop thread's context).
     qputenv("QT_NO_GLIB", "1");
     QtWebEngine::initialize();
 
