@@ -1,11 +1,11 @@
 #include "app/orvexapp.h"
 
 #include "app/buildinfo.h"
+#include "pipeline/bytecounter.h"
 
 #include <QDebug>
 #include <QTimer>
 #include <QUrl>
-#include <random>
 
 namespace {
 constexpr int testPatternDelayMs = 2000;
@@ -13,13 +13,6 @@ constexpr int protocolHandlerDelayMs = 100;
 constexpr int statisticsSimulatorStepMs = 4000;
 constexpr int statisticsSimulatorSteps = 4;
 constexpr int singleInstanceTimeoutMs = 1000;
-
-// A made-up byte count: a whole number from 0 to 32767, times 1000.
-quint32 simulatedCount()
-{
-    static std::mt19937 generator;
-    return std::uniform_int_distribution<quint32>(0, 32767)(generator) * 1000u;
-}
 
 // The launch URL inside a secondary instance's message: the program path comes first and may
 // itself hold spaces, so take the first token after it that parses as a URL with a scheme and
@@ -113,10 +106,10 @@ void OrvexApp::startStatisticsSimulator(bool on)
         timer->setSingleShot(true);
         connect(timer, &QTimer::timeout, this, [this, step, timer] {
             qDebug() << "Simulating statistics, iteration: " << step << " of 4";
-            const quint32 audio0 = simulatedCount();
-            const quint32 audio1 = simulatedCount();
-            const quint32 video0 = simulatedCount();
-            const quint32 video1 = simulatedCount();
+            const quint32 audio0 = simulatedByteCount();
+            const quint32 audio1 = simulatedByteCount();
+            const quint32 video0 = simulatedByteCount();
+            const quint32 video1 = simulatedByteCount();
             onStatistics(audio0, audio1, video0, video1);
             timer->deleteLater();
         }, Qt::DirectConnection);

@@ -2,6 +2,8 @@
 
 #include "pipeline/gstowners.h"
 
+#include <QRandomGenerator>
+
 namespace {
 // Streaming thread of the source.
 GstPadProbeReturn byte_counter_probe_cb(GstPad *, GstPadProbeInfo *info, gpointer data)
@@ -18,4 +20,9 @@ gulong add_byte_counter(GstElement *element, ByteCounter *counter)
     if (!pad)
         return 0;
     return gst_pad_add_probe(pad.get(), GST_PAD_PROBE_TYPE_BUFFER, byte_counter_probe_cb, counter, nullptr);
+}
+
+quint32 simulatedByteCount()
+{
+    return QRandomGenerator::global()->bounded(32768u) * 1000u;
 }

@@ -16,3 +16,7 @@ inline quint32 lowBits(const ByteCounter &counter)
 {
     return static_cast<quint32>(counter.load(std::memory_order_relaxed) & 0xffffffffu);
 }
+
+// A made-up byte count for simulated statistics: a whole number from 0 to 32767, times 1000.
+// Any thread.
+quint32 simulatedByteCount();

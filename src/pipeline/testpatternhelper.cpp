@@ -3,8 +3,9 @@
 
 #include "pipeline/testpatternhelper.h"
 
+#include "pipeline/bytecounter.h"
+
 #include <QDebug>
-#include <QRandomGenerator>
 #include <QTimer>
 
 namespace {
@@ -13,12 +14,6 @@ constexpr int statisticsIntervalMs = 4000;
 const char *const testPatternDescription =
     "audiotestsrc ! audioconvert ! volume name=volume ! autoaudiosink videotestsrc pattern=snow ! "
     "video/x-raw, format=RGBA, framerate=30/1 ! queue ! glupload ! qmlglsink name=\"glsink\" sync=true";
-
-// A simulated byte count: a multiple of 1000, at most 32767000.
-quint32 randomCount()
-{
-    return QRandomGenerator::global()->bounded(32768u) * 1000u;
-}
 } // namespace
 
 TestPatternHelper::TestPatternHelper()
@@ -54,10 +49,10 @@ void TestPatternHelper::simulateStatistics()
 {
     qDebug() << "Simulating statistics in test pattern: ";
     if (m_pipeline) {
-        const quint32 video1 = randomCount();
-        const quint32 video0 = randomCount();
-        const quint32 audio1 = randomCount();
-        const quint32 audio0 = randomCount();
+        const quint32 video1 = simulatedByteCount();
+        const quint32 video0 = simulatedByteCount();
+        const quint32 audio1 = simulatedByteCount();
+        const quint32 audio0 = simulatedByteCount();
         emit update(audio0, audio1, video0, video1);
     }
     qDebug() << "Called update signal with new stats";
