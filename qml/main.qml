@@ -45,6 +45,9 @@ Window {
     property bool usingNativePlayer: false
     property int sliderWidth: 120
     property bool muted: false
+    // The status line's texts: the program's for the stream, the native player's own for its source.
+    property string streamStatus: ""
+    property string nativePlayerStatus: ""
 
     property string quitButton: buttonImage("end")
     property string quitButtonHighlighted: buttonImage("end_highlighted")
@@ -159,6 +162,12 @@ Window {
 
     function orvex_set_qaUrl(value, open) {
         showPanel("qa", qaWebView, orvexQA, qaWebviewContainer, value, open)
+    }
+
+    // An empty text hides the status line.
+    function orvex_show_status(text) {
+        console.log("Status shown:", text)
+        streamStatus = text
     }
 
     function orvex_update_statistics(audio0, audio1, video0, video1) {
@@ -424,6 +433,11 @@ Window {
                     id: nativeVideoPlayer
                     objectName: "nativeVideoPlayer"
                     autoPlay: true
+                    onError: nativePlayerStatus = "cannot play " + source + ": " + errorString
+                    onPlaybackStateChanged: {
+                        if (playbackState === MediaPlayer.PlayingState && error === MediaPlayer.NoError)
+                            nativePlayerStatus = ""
+                    }
                 }
 
                 VideoOutput {
@@ -473,6 +487,12 @@ Window {
                 z: 1
                 onClicked: togglePopup(videoClickArea)
             }
+        }
+
+        StatusLine {
+            id: statusLine
+            objectName: "statusLine"
+            text: usingNativePlayer ? nativePlayerStatus : streamStatus
         }
     }
 

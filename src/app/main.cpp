@@ -120,6 +120,7 @@ int main(int argc, char *argv[])
     QObject::connect(&app, &OrvexApp::perfLogSignal, jsonLogger(), &JsonLogger::open);
     QObject::connect(&app, &OrvexApp::appLogSignal, appLogger(), &AppLogger::start);
     QObject::connect(&app, &OrvexApp::setTestPattern, manager, &PipelineManager::setTestPattern);
+    QObject::connect(&app, &OrvexApp::currentEndpointChosen, manager, &PipelineManager::selectEndpoint);
 
     if (argc > 1)
         app.parseUrlQuery(QString::fromLocal8Bit(argv[1]));
@@ -133,9 +134,11 @@ int main(int argc, char *argv[])
         app.m_trace = config->trace;
     if (!app.m_trace.isEmpty()) {
         qDebug() << "Trace is: " << app.m_trace;
+        manager->enterTraceMode();
         app.runTraceMode();
     } else {
         manager->m_useTestPattern = startup.useTestPattern;
+        QObject::connect(manager, &PipelineManager::statusChanged, &app, &OrvexApp::showStatus);
         qDebug() << "Register VideoElement type with qml system.";
         qmlRegisterType<VideoElement>("VideoElement", 1, 0, "VideoElement");
         runMainWindow(app, manager);

@@ -56,6 +56,7 @@ void OrvexApp::qmlObjectCreated(QObject *obj, QUrl objUrl)
         printNetworkInterfaces();
     m_qmlLoaded = true;
     pushQmlValues();
+    showStatus(m_statusText);
 }
 
 void OrvexApp::openUserActionUrl()

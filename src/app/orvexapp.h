@@ -28,6 +28,8 @@ public:
     void setQmlValue(const QString &key, QString value, bool open = false);
     void pushQmlValues();
     void onStatistics(quint32 audio0, quint32 audio1, quint32 video0, quint32 video1);
+    // The status line over the video area; kept, and shown again when the window appears.
+    void showStatus(const QString &text);
 
     // Packet trace mode and network report (src/diagnostics).
     void runTraceMode();
@@ -59,6 +61,7 @@ public:
     QHash<QString, QString> m_properties;
     bool m_qmlLoaded = false;
     bool m_userActionShown = false;
+    QString m_statusText;
 
 signals:
     void fileOpenEvent(QUrl url);
@@ -69,6 +72,8 @@ signals:
     void gstLogSignal(QString);
     void webinarIdSignal(QString wid);
     void setTestPattern(QString pattern);
+    // The first stream endpoint that a launch URL names; the pipeline manager makes it current.
+    void currentEndpointChosen(QString host, int port, QString protocol);
 
 public slots:
     void qmlObjectCreated(QObject *obj, QUrl objUrl);

@@ -13,6 +13,20 @@ bool isStreamProtocol(const QString &scheme)
     return scheme == QLatin1String("fec") || scheme == QLatin1String("rtp")
            || scheme == QLatin1String("passthrough");
 }
+
+// Appends the endpoint unless one of the same protocol, host and port is listed, which then takes
+// the new timeout. Returns the listed endpoint.
+HostPortSettings appendStream(QList<HostPortSettings> &streams, const HostPortSettings &endpoint)
+{
+    for (HostPortSettings &known : streams) {
+        if (known.protocol == endpoint.protocol && known.host == endpoint.host && known.port == endpoint.port) {
+            known.timeoutSeconds = endpoint.timeoutSeconds;
+            return known;
+        }
+    }
+    streams.append(endpoint);
+    return endpoint;
+}
 } // namespace
 
 void OrvexApp::parseUrlQuery(const QString &url)
@@ -33,6 +47,7 @@ void OrvexApp::parseUrlQuery(const QUrl &url)
     qDebug() << "Query url items: " << items;
 
     bool sawGlobalUrl = false;
+    QList<HostPortSettings> named; // the stream endpoints of this launch URL, in order
     for (const auto &item : items) {
         const QString &key = item.first;
         const QString &value = item.second;
@@ -43,7 +58,7 @@ void OrvexApp::parseUrlQuery(const QUrl &url)
             sawGlobalUrl = true;
             const QUrl stream(value);
             if (isStreamProtocol(stream.scheme())) {
-                m_streams.append({stream.host(), stream.port(-1), m_timeoutSeconds, stream.scheme()});
+                named.append(appendStream(m_streams, {stream.host(), stream.port(-1), m_timeoutSeconds, stream.scheme()}));
             } else {
                 qDebug() << "Using native player with: " << value;
                 m_nativePlayerSource = value;
@@ -51,7 +66,7 @@ void OrvexApp::parseUrlQuery(const QUrl &url)
         } else if (key == QLatin1String("failoverUrl")) {
             const QUrl stream(value);
             if (!stream.host().isEmpty() && stream.port(-1) != -1)
-                m_streams.append({stream.host(), stream.port(-1), m_timeoutSeconds, stream.scheme()});
+                named.append(appendStream(m_streams, {stream.host(), stream.port(-1), m_timeoutSeconds, stream.scheme()}));
             else
                 qWarning() << "failoverUrl arg not recognized format: " << value;
         } else if (key == QLatin1String("trace")) {
@@ -95,6 +110,8 @@ void OrvexApp::parseUrlQuery(const QUrl &url)
 
     for (const HostPortSettings &stream : qAsConst(m_streams))
         emit addHostPortSettings(stream.host, stream.port, stream.timeoutSeconds, stream.protocol);
+    if (!named.isEmpty())
+        emit currentEndpointChosen(named.first().host, named.first().port, named.first().protocol);
 
     pushQmlValues();
 

@@ -10,16 +10,25 @@
 
 #include <QCoreApplication>
 #include <QDebug>
+#include <QHostAddress>
+#include <QRegularExpression>
 #include <QTimer>
+#include <algorithm>
 #include <cstdlib>
+#include <iterator>
 #include <limits>
 
 namespace {
 constexpr int qmlRetryLimit = 20;
 constexpr int qmlRetryDelayMs = 1000;
 constexpr int highestPort = 65535;
+constexpr int fecPortCount = 4;
+constexpr int longestHostName = 253;
 constexpr quint64 nanosecondsPerSecond = 1000000000ULL;
 constexpr qint64 nanosecondsPerMillisecond = 1000000;
+constexpr qint64 shortestRetryMs = 1000;
+constexpr qint64 longestRetryMs = 3600 * 1000;
+constexpr int longestReason = 120;
 constexpr float volumeDivisor = 100.0f;
 const char *const defaultPassthroughTimeout = "5000000000";
 
@@ -33,18 +42,50 @@ quint64 wholeSeconds(double timeoutSeconds)
     return timeoutSeconds >= double(largest) ? largest : static_cast<quint64>(timeoutSeconds);
 }
 
-// The udpsrc timeout of a passthrough pipeline in nanoseconds, as decimal text.
+// The udpsrc timeout of a passthrough pipeline in nanoseconds, from the environment when set.
+qint64 passthroughTimeoutNs()
+{
+    if (!qEnvironmentVariableIsSet("ORVEX_PASSTHROUGH_TIMEOUT_MS"))
+        return QByteArray(defaultPassthroughTimeout).toLongLong();
+    return std::atoi(qgetenv("ORVEX_PASSTHROUGH_TIMEOUT_MS").constData()) * nanosecondsPerMillisecond;
+}
+
+// The same as decimal text, as the passthrough helper takes it.
 QString passthroughTimeout()
 {
-    if (!qEnvironmentVariableIsSet("ORVEX_PASSTHROUGH_TIMEOUT_MS")) {
-        const QString timeout = QString::fromLatin1(defaultPassthroughTimeout);
+    const QString timeout = QString::number(passthroughTimeoutNs());
+    if (qEnvironmentVariableIsSet("ORVEX_PASSTHROUGH_TIMEOUT_MS"))
+        qDebug() << "Using environment passthrough timeout (in nanoseconds): " << timeout;
+    else
         qDebug() << "Using default passthrough timeout: " << timeout;
-        return timeout;
-    }
-    const qint64 milliseconds = std::atoi(qgetenv("ORVEX_PASSTHROUGH_TIMEOUT_MS").constData());
-    const QString timeout = QString::number(milliseconds * nanosecondsPerMillisecond);
-    qDebug() << "Using environment passthrough timeout (in nanoseconds): " << timeout;
     return timeout;
+}
+
+bool isFec(const HostPortSettings &endpoint)
+{
+    return endpoint.protocol == QLatin1String("fec");
+}
+
+// How long the endpoint's source waits for a packet before it times out (ms); endpoints that fail
+// at once are started no more often than this, and at least a second apart.
+qint64 retryIntervalMs(const HostPortSettings &endpoint)
+{
+    const qint64 timeoutMs = isFec(endpoint)
+                                 ? qint64(qMin<quint64>(wholeSeconds(endpoint.timeoutSeconds), longestRetryMs / 1000)) * 1000
+                                 : passthroughTimeoutNs() / nanosecondsPerMillisecond;
+    return qBound(shortestRetryMs, timeoutMs, longestRetryMs);
+}
+
+// Whether text may stand as a host in a pipeline description: an IPv4 or IPv6 literal or a DNS
+// name (letters, digits, '-' and '.'), nothing that could end a value or start another element.
+bool isHost(const QString &host)
+{
+    static const QRegularExpression hostCharacters(QStringLiteral("^[A-Za-z0-9.:-]+$"));
+    if (host.size() > longestHostName || !hostCharacters.match(host).hasMatch())
+        return false;
+    if (host.contains(QLatin1Char(':')))
+        return QHostAddress(host).protocol() == QAbstractSocket::IPv6Protocol;
+    return true;
 }
 
 // The source's name as the bus messages report it.
@@ -80,13 +121,32 @@ void logDebugInfo(const Report &report)
     if (report.debug)
         qCritical() << "Additional debug info: " << report.debug.get();
 }
+
+// What a person can read of an error: the element's own words on the last line of the debug
+// text ("could not add membership: ..."), else the error's message; long ones cut short.
+QString shortReason(const Report &report)
+{
+    const QString debug = QString::fromUtf8(report.debug.get()).trimmed();
+    const int lineStart = debug.lastIndexOf(QLatin1Char('\n'));
+    QString reason = lineStart >= 0 ? debug.mid(lineStart + 1).trimmed() : QString();
+    if (reason.isEmpty())
+        reason = QString::fromUtf8(errorText(report)).trimmed();
+    if (reason.isEmpty())
+        reason = QStringLiteral("the stream failed");
+    if (reason.size() > longestReason)
+        reason = reason.left(longestReason - 1) + QChar(0x2026);
+    return reason;
+}
 } // namespace
 
 // The watch on a pipeline's bus, removed again when the pipeline goes. Created and destroyed on
 // the GUI thread with m_busWatchMutex held. Every helper's pipeline is a GstPipeline, so it has a bus.
 struct PipelineManager::BusWatch {
-    BusWatch(GstElement *watchedPipeline, PipelineManager *manager, GMainContext *context)
-        : pipeline(watchedPipeline), bus(gst_element_get_bus(watchedPipeline)), source(gst_bus_create_watch(bus.get()))
+    BusWatch(GstElement *watchedPipeline, quint64 watchedPipelineId, PipelineManager *manager, GMainContext *context)
+        : pipeline(watchedPipeline),
+          pipelineId(watchedPipelineId),
+          bus(gst_element_get_bus(watchedPipeline)),
+          source(gst_bus_create_watch(bus.get()))
     {
         g_source_set_callback(source, G_SOURCE_FUNC(&PipelineManager::busCallback), manager, nullptr);
         g_source_attach(source, context);
@@ -99,16 +159,23 @@ struct PipelineManager::BusWatch {
     BusWatch(const BusWatch &) = delete;
     BusWatch &operator=(const BusWatch &) = delete;
 
-    GstElement *const pipeline; // owned by the helper, which outlives the watch
+    GstElement *const pipeline; // owned by the helper, which outlives the watch; only compared
+    const quint64 pipelineId;
     const GstBusPtr bus;
     GSource *const source;
 };
 
 PipelineManager::PipelineManager(OrvexApp *app, JsonLogger *jsonLogger, const QList<HostPortSettings> &endpoints)
-    : m_jsonLogger(jsonLogger), m_endpoints(endpoints), m_app(app), m_currentIndex(endpoints.isEmpty() ? -1 : 0)
+    : m_jsonLogger(jsonLogger), m_app(app)
 {
-    // busCallback emits failover on the GLib thread; the failover step runs here.
-    connect(this, &PipelineManager::failover, this, &PipelineManager::nextPipeline, Qt::QueuedConnection);
+    std::copy_if(endpoints.cbegin(), endpoints.cend(), std::back_inserter(m_endpoints),
+                 [](const HostPortSettings &endpoint) { return isUsableEndpoint(endpoint); });
+    m_currentIndex = m_endpoints.isEmpty() ? -1 : 0;
+    // Failures are posted from the GLib and streaming threads; the failover step runs here.
+    connect(this, &PipelineManager::failover, this, &PipelineManager::failoverFrom, Qt::QueuedConnection);
+    m_restartTimer.setSingleShot(true);
+    connect(&m_restartTimer, &QTimer::timeout, this, &PipelineManager::restart);
+    m_clock.start();
     if (!gstEnvironmentSetupDisabled())
         GstEnvironment(QCoreApplication::applicationDirPath()).setupGstEnvironment();
     gst_init(nullptr, nullptr);
@@ -121,12 +188,61 @@ PipelineManager::~PipelineManager()
     stopPipeline();
 }
 
+bool PipelineManager::isUsableEndpoint(const HostPortSettings &endpoint, QString *why)
+{
+    QString reason;
+    if (endpoint.host.isEmpty())
+        reason = QStringLiteral("it names no host");
+    else if (endpoint.port < 1 || endpoint.port > highestPort)
+        reason = QStringLiteral("its port is not between 1 and 65535");
+    else if (isFec(endpoint) && endpoint.port > highestPort - (fecPortCount - 1))
+        reason = QStringLiteral("a FEC stream needs four ports from its port on, all at most 65535");
+    else if (!isHost(endpoint.host))
+        reason = QStringLiteral("its host is neither an IP address nor a DNS name");
+    if (why)
+        *why = reason;
+    return reason.isEmpty();
+}
+
+QString PipelineManager::endpointText(const HostPortSettings &endpoint)
+{
+    const QString host = endpoint.host.contains(QLatin1Char(':')) ? QLatin1Char('[') + endpoint.host + QLatin1Char(']')
+                                                                   : endpoint.host;
+    return host + QLatin1Char(':') + QString::number(endpoint.port);
+}
+
 void PipelineManager::addHostPortSettings(QString host, int port, double timeoutSeconds, QString protocol)
 {
     qDebug() << "PipelineManager::addHostPortSettings " << host << " : " << port << " " << timeoutSeconds;
-    m_endpoints.append(HostPortSettings{host, port, timeoutSeconds, protocol});
+    const HostPortSettings endpoint{host, port, timeoutSeconds, protocol};
+    QString why;
+    if (!isUsableEndpoint(endpoint, &why)) {
+        qWarning() << "Refusing stream endpoint" << protocol << host << port << "-" << why;
+        return;
+    }
+    for (HostPortSettings &known : m_endpoints) {
+        if (known.protocol == protocol && known.host == host && known.port == port) {
+            known.timeoutSeconds = timeoutSeconds;
+            return;
+        }
+    }
+    m_endpoints.append(endpoint);
+    qDebug() << "Stream endpoint" << m_endpoints.size() << "added:" << protocol << endpointText(endpoint);
     if (m_currentIndex < 0)
         m_currentIndex = 0;
+}
+
+void PipelineManager::selectEndpoint(QString host, int port, QString protocol)
+{
+    for (int index = 0; index < m_endpoints.size(); ++index) {
+        const HostPortSettings &endpoint = m_endpoints.at(index);
+        if (endpoint.protocol == protocol && endpoint.host == host && endpoint.port == port) {
+            if (index != m_currentIndex)
+                qDebug() << "The new launch names" << endpointText(endpoint) << "first: it becomes the current endpoint";
+            m_currentIndex = index;
+            return;
+        }
+    }
 }
 
 void PipelineManager::webinarID(QString wid)
@@ -140,6 +256,12 @@ void PipelineManager::setTestPattern(QString pattern)
     m_useTestPattern = true;
 }
 
+void PipelineManager::enterTraceMode()
+{
+    m_traceMode = true;
+    stopPipeline();
+}
+
 bool PipelineManager::hasUlpFecParametersAt(int index)
 {
     qDebug() << "Checking for ulp fec parameters at: " << index << ", size " << m_endpoints.size();
@@ -147,8 +269,7 @@ bool PipelineManager::hasUlpFecParametersAt(int index)
     if (index >= 0 && index < m_endpoints.size()) {
         const HostPortSettings &endpoint = m_endpoints.at(index);
         qDebug() << "Got values: " << endpoint.host << " : " << endpoint.port;
-        // A port above the highest UDP port counts as missing.
-        usable = !endpoint.host.isEmpty() && endpoint.port >= 0 && endpoint.port <= highestPort;
+        usable = isUsableEndpoint(endpoint);
     }
     qDebug() << "Has ulp fec at:" << usable;
     return usable;
@@ -159,7 +280,7 @@ PipelineHelper *PipelineManager::createPipelineHelper()
     std::unique_ptr<PipelineHelper> helper;
     if (hasUlpFecParametersAt(m_currentIndex)) {
         const HostPortSettings &endpoint = m_endpoints.at(m_currentIndex);
-        if (endpoint.protocol == QLatin1String("fec")) {
+        if (isFec(endpoint)) {
             const quint64 seconds = wholeSeconds(endpoint.timeoutSeconds);
             qDebug() << "Creating ULP FEC pipeline" << endpoint.host << ":" << endpoint.port << " timeout " << seconds;
             helper = std::make_unique<UlpFecHelper>(endpoint.host, endpoint.port, seconds * nanosecondsPerSecond,
@@ -176,7 +297,16 @@ PipelineHelper *PipelineManager::createPipelineHelper()
         return nullptr;
     }
 
-    watchBus(helper->pipeline());
+    m_pipelineId = ++m_lastPipelineId;
+    GstElement *pipeline = helper->pipeline();
+    if (pipeline) {
+        watchBus(pipeline);
+        watchFirstPicture(pipeline);
+    } else {
+        // Counts as a failure of the endpoint, like one the pipeline reports itself.
+        qWarning() << "The pipeline of stream" << m_pipelineId << "cannot be built";
+        emit failover(m_pipelineId, QStringLiteral("its pipeline cannot be built"));
+    }
     qDebug() << "Wiring update and onStatistics together";
     if (m_app)
         connect(helper.get(), &PipelineHelper::update, m_app, &OrvexApp::onStatistics);
@@ -186,20 +316,57 @@ PipelineHelper *PipelineManager::createPipelineHelper()
 
 void PipelineManager::watchBus(GstElement *pipeline)
 {
-    if (!pipeline)
-        return;
     qDebug() << "PipelineManager::createPipelineHelper(): Setting bus listener...";
     // Added under the lock, so busCallback never sees the new bus before the watch is current.
-    QMutexLocker lock(&m_busWatchMutex);
-    m_busWatch = std::make_unique<BusWatch>(pipeline, this, m_busWatchContext);
+    std::lock_guard<std::mutex> lock(m_busWatchMutex);
+    m_busWatch = std::make_unique<BusWatch>(pipeline, m_pipelineId, this, m_busWatchContext);
+}
+
+// A probe on the sink pad of the pipeline's "glsink" reports the first buffer that reaches it: the
+// stream shows a picture. The probe runs on a streaming thread and only posts the pipeline's
+// identity to this thread; it goes with its first buffer or with the pipeline.
+void PipelineManager::watchFirstPicture(GstElement *pipeline)
+{
+    struct PictureWatch {
+        PipelineManager *manager;
+        quint64 pipelineId;
+    };
+    const GstElementPtr sink(GST_IS_BIN(pipeline) ? gst_bin_get_by_name(GST_BIN(pipeline), "glsink") : nullptr);
+    const GstPadPtr pad(sink ? gst_element_get_static_pad(sink.get(), "sink") : nullptr);
+    if (!pad) {
+        qDebug() << "No \"glsink\" sink pad: the first picture cannot be seen";
+        return;
+    }
+    const auto firstBuffer = [](GstPad *, GstPadProbeInfo *, gpointer data) {
+        const auto *watch = static_cast<const PictureWatch *>(data);
+        PipelineManager *manager = watch->manager;
+        const quint64 pipelineId = watch->pipelineId;
+        QMetaObject::invokeMethod(manager, [manager, pipelineId] { manager->pictureShownBy(pipelineId); },
+                                  Qt::QueuedConnection);
+        return GST_PAD_PROBE_REMOVE;
+    };
+    gst_pad_add_probe(pad.get(), GST_PAD_PROBE_TYPE_BUFFER, firstBuffer, new PictureWatch{this, m_pipelineId},
+                      [](gpointer data) { delete static_cast<PictureWatch *>(data); });
 }
 
 void PipelineManager::startPipeline()
 {
     qDebug() << "PipelineManager:startPipeline() - starting...";
+    if (m_traceMode) {
+        qDebug() << "Packet trace mode: no pipeline is built";
+        return;
+    }
     if (!m_helper) {
         qDebug() << "PipelineManager::startPipeline() - create pipeline...";
         m_helper.reset(createPipelineHelper());
+        if (!m_helper) {
+            setStatus(QStringLiteral("This link names no stream"));
+        } else {
+            m_startedAtMs.insert(m_currentIndex, m_clock.elapsed());
+            const HostPortSettings *endpoint = playedEndpoint();
+            if (!m_keepFailureText)
+                setStatus(endpoint ? QStringLiteral("Connecting to ") + endpointText(*endpoint) + QChar(0x2026) : QString());
+        }
     }
     qDebug() << "PipelineManager::startPipeline() - finished.";
 }
@@ -213,10 +380,11 @@ void PipelineManager::stopPipeline()
     qDebug() << "PipelineManager::stopPipeline(): delete current helper";
     {
         // Once the watch is gone (and any running busCallback has let the lock go), nothing on
-        // the GLib thread reaches this helper's pipeline.
-        QMutexLocker lock(&m_busWatchMutex);
+        // the GLib thread reaches this helper's pipeline; facts it posted already are stale.
+        std::lock_guard<std::mutex> lock(m_busWatchMutex);
         m_busWatch.reset();
     }
+    m_pipelineId = 0;
     if (m_videoElement)
         m_videoElement->forgetPipeline(m_videoPipeline);
     m_videoPipeline = nullptr;
@@ -230,8 +398,24 @@ void PipelineManager::handPipelineToVideoElement()
     m_videoElement->setPipeline(m_videoPipeline);
 }
 
+// The video element could not set the pipeline playing. GUI thread.
+void PipelineManager::onPlayingFailed(GstElement *pipeline)
+{
+    if (!m_helper || pipeline != m_helper->pipeline())
+        return;
+    qWarning() << "Stream" << m_pipelineId << "cannot be set playing";
+    emit failover(m_pipelineId, QStringLiteral("the stream cannot be started"));
+}
+
 void PipelineManager::restartPipeline()
 {
+    m_keepFailureText = false;
+    restart();
+}
+
+void PipelineManager::restart()
+{
+    m_restartTimer.stop();
     qDebug() << "PipelineManager::restartPipeline() - stop pipeline...";
     stopPipeline();
     qDebug() << "PipelineManager::restartPipeline() - start pipeline...";
@@ -249,7 +433,28 @@ void PipelineManager::restartPipeline()
     qDebug() << "PipelineManager::restartPipeline() - finished.";
 }
 
+const HostPortSettings *PipelineManager::playedEndpoint() const
+{
+    const bool listed = m_currentIndex >= 0 && m_currentIndex < m_endpoints.size();
+    return m_helper && listed && isUsableEndpoint(m_endpoints.at(m_currentIndex)) ? &m_endpoints.at(m_currentIndex)
+                                                                                  : nullptr;
+}
+
+void PipelineManager::failoverFrom(quint64 pipelineId, QString errorReason)
+{
+    if (pipelineId == 0 || pipelineId != m_pipelineId) {
+        qDebug() << "Dropping a failover request of stream" << pipelineId << ": it is no longer current";
+        return;
+    }
+    failOver(errorReason);
+}
+
 void PipelineManager::nextPipeline()
+{
+    failOver(QString());
+}
+
+void PipelineManager::failOver(const QString &errorReason)
 {
     int maximum = 0;
     if (m_app)
@@ -257,15 +462,80 @@ void PipelineManager::nextPipeline()
     else
         qDebug() << "m_app is not yet set, cannot retrieve max count";
     qDebug() << "nextPipeline() :: Max failures / failureCount: " << maximum << " / " << m_failureCount;
+    const HostPortSettings *playing = playedEndpoint();
+    const bool failedEndpoint = playing != nullptr;
+    const HostPortSettings failed = playing ? *playing : HostPortSettings();
     if (maximum != 0 && m_failureCount >= maximum) {
         qDebug() << "Got limit of failures, notifying user";
+        if (failedEndpoint) {
+            setStatus(failureText(failed, errorReason, false));
+            m_keepFailureText = true;
+        }
         emit onFailed();
         return;
     }
     if (m_currentIndex >= 0 && ++m_currentIndex >= m_endpoints.size())
         m_currentIndex = 0;
     ++m_failureCount;
-    restartPipeline();
+    if (failedEndpoint) {
+        setStatus(failureText(failed, errorReason, true));
+        m_keepFailureText = true;
+    }
+
+    const qint64 delayMs = restartDelayMs(m_currentIndex);
+    if (delayMs <= 0) {
+        restart();
+        return;
+    }
+    qDebug() << "The next stream started less than its timeout ago: starting it in" << delayMs << "ms";
+    stopPipeline();
+    m_restartTimer.start(int(delayMs));
+}
+
+QString PipelineManager::failureText(const HostPortSettings &failed, const QString &errorReason, bool restarting) const
+{
+    if (!errorReason.isEmpty())
+        return QStringLiteral("Cannot receive %1: %2").arg(endpointText(failed), errorReason);
+    const QString noSignal = QStringLiteral("No signal from ") + endpointText(failed);
+    if (!restarting)
+        return noSignal;
+    if (m_endpoints.size() < 2)
+        return noSignal + QStringLiteral(" \u2014 retrying");
+    return noSignal + QStringLiteral(" \u2014 trying %1 (%2 of %3)")
+                          .arg(endpointText(m_endpoints.at(m_currentIndex)))
+                          .arg(m_currentIndex + 1)
+                          .arg(m_endpoints.size());
+}
+
+qint64 PipelineManager::restartDelayMs(int index) const
+{
+    const auto started = m_startedAtMs.constFind(index);
+    if (started == m_startedAtMs.cend())
+        return 0;
+    const bool endpoint = index >= 0 && index < m_endpoints.size();
+    const qint64 intervalMs = endpoint ? retryIntervalMs(m_endpoints.at(index)) : shortestRetryMs;
+    return *started + intervalMs - m_clock.elapsed();
+}
+
+void PipelineManager::pictureShownBy(quint64 pipelineId)
+{
+    if (pipelineId == 0 || pipelineId != m_pipelineId)
+        return;
+    qDebug() << "Stream" << pipelineId << "shows a picture";
+    if (m_failureCount != 0)
+        qDebug() << "Failure count reset after" << m_failureCount << "failovers";
+    m_failureCount = 0;
+    m_keepFailureText = false;
+    setStatus(QString());
+}
+
+void PipelineManager::setStatus(const QString &text)
+{
+    if (text == m_statusText)
+        return;
+    m_statusText = text;
+    qDebug() << "Status line:" << text;
+    emit statusChanged(text);
 }
 
 void PipelineManager::qmlObjectCreated(QObject *obj, QUrl objUrl)
@@ -278,6 +548,8 @@ void PipelineManager::qmlObjectCreated(QObject *obj, QUrl objUrl)
         qCritical() << "PipelineManager::qmlObjectCreated: cannot find videoElement";
         return;
     }
+    connect(m_videoElement, &VideoElement::playingFailed, this, &PipelineManager::onPlayingFailed,
+            Qt::UniqueConnection);
 
     qDebug() << "Call startPipeline()";
     startPipeline();
@@ -330,17 +602,24 @@ gboolean PipelineManager::busCallback(GstBus *bus, GstMessage *message, gpointer
     if (!bus || !message || !data)
         return FALSE;
     auto *manager = static_cast<PipelineManager *>(data);
-    // Held while the message is served, so stopPipeline cannot take the pipeline away meanwhile.
-    QMutexLocker lock(&manager->m_busWatchMutex);
-    const BusWatch *watch = manager->m_busWatch.get();
-    if (!watch || watch->bus.get() != bus)
-        return FALSE; // the bus of a pipeline that has gone: its watch is removed or going
+    const void *pipeline = nullptr;
+    quint64 pipelineId = 0;
+    {
+        // stopPipeline removes the watch under this lock; the message holds its own source.
+        std::lock_guard<std::mutex> lock(manager->m_busWatchMutex);
+        const BusWatch *watch = manager->m_busWatch.get();
+        if (!watch || watch->bus.get() != bus)
+            return FALSE; // the bus of a pipeline that has gone: its watch is removed or going
+        pipeline = watch->pipeline;
+        pipelineId = watch->pipelineId;
+    }
 
     switch (GST_MESSAGE_TYPE(message)) {
     case GST_MESSAGE_ERROR: {
         const Report report = readReport(message, gst_message_parse_error);
         qCritical() << "ERROR from element " << report.path.get() << ": " << errorText(report);
         logDebugInfo(report);
+        emit manager->failover(pipelineId, shortReason(report));
         break;
     }
     case GST_MESSAGE_WARNING: {
@@ -350,7 +629,7 @@ gboolean PipelineManager::busCallback(GstBus *bus, GstMessage *message, gpointer
         break;
     }
     case GST_MESSAGE_STATE_CHANGED:
-        if (GST_MESSAGE_SRC(message) == GST_OBJECT(watch->pipeline)) {
+        if (static_cast<const void *>(GST_MESSAGE_SRC(message)) == pipeline) {
             GstState oldState = GST_STATE_VOID_PENDING;
             GstState newState = GST_STATE_VOID_PENDING;
             gst_message_parse_state_changed(message, &oldState, &newState, nullptr);
@@ -362,7 +641,7 @@ gboolean PipelineManager::busCallback(GstBus *bus, GstMessage *message, gpointer
         const char *name = sourceName(message);
         if (qstrcmp(name, "udpvideo") == 0 || qstrcmp(name, "udpaudio") == 0) {
             qDebug() << "busCallback() - element " << name << " timed out. Try failover...";
-            emit manager->failover();
+            emit manager->failover(pipelineId, QString());
         }
         break;
     }

@@ -2,14 +2,17 @@
 
 #include "config/hostportsettings.h"
 
+#include <QElapsedTimer>
+#include <QHash>
 #include <QList>
-#include <QMutex>
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QTimer>
 #include <QUrl>
 #include <gst/gst.h>
 #include <memory>
+#include <mutex>
 
 class OrvexApp;
 class JsonLogger;
@@ -17,9 +20,11 @@ class PipelineHelper;
 class VideoElement;
 
 // Owns the one helper that plays at any time: chooses the helper for the current endpoint,
-// watches its bus, hands its pipeline to the window's video element, fails over on timeouts
-// and applies mute and volume. Lives on the GUI thread and is never deleted by main; only
-// busCallback runs on the GLib main-loop thread.
+// watches its bus, hands its pipeline to the window's video element, fails over when the current
+// pipeline fails (a source timeout, an error, a failed start, a pipeline that cannot be built),
+// tells the window what is happening and applies mute and volume. Lives on the GUI thread and is
+// never deleted by main. busCallback runs on the GLib main-loop thread and the first-picture probe
+// on a streaming thread; both only post facts, tagged with the pipeline's identity, to this thread.
 class PipelineManager : public QObject {
     Q_OBJECT
 public:
@@ -29,21 +34,34 @@ public:
     void setTestPattern(QString pattern);
     // The GLib context whose thread dispatches the bus watches; GLib's global default when none is set.
     void setBusWatchContext(GMainContext *context) { m_busWatchContext = context; }
+    // Packet-trace mode: from now on no pipeline is built, whatever is announced or requested.
+    void enterTraceMode();
     void startPipeline();
     void stopPipeline();
     PipelineHelper *createPipelineHelper();
     bool hasUlpFecParametersAt(int index);
 
+    // Whether an endpoint can be put into a pipeline: a host that is an IP literal or a DNS name,
+    // and ports in range (P..P+3 for "fec"). why receives the reason when it cannot.
+    static bool isUsableEndpoint(const HostPortSettings &endpoint, QString *why = nullptr);
+    // "host:port", with brackets around an IPv6 host.
+    static QString endpointText(const HostPortSettings &endpoint);
+
     // GLib main-loop thread; takes m_busWatchMutex. data is the manager. Serves only the bus of
-    // the current watch and never touches a helper.
+    // the current watch, never touches a helper, and posts failures as failover().
     static gboolean busCallback(GstBus *bus, GstMessage *message, gpointer data);
 
 signals:
-    void failover();
+    // A pipeline failed; emitted on any thread, handled queued on the manager's thread. An empty
+    // errorReason means its source timed out.
+    void failover(quint64 pipelineId, QString errorReason);
     void onFailed();
+    // The text of the window's status line; empty hides it.
+    void statusChanged(QString text);
 
 public slots:
     void restartPipeline();
+    // The failover step for the current pipeline, as after a source timeout.
     void nextPipeline();
     void addHostPortSettings(QString host, int port, double timeoutSeconds, QString protocol);
     void webinarID(QString wid);
@@ -51,6 +69,8 @@ public slots:
     void mute();
     void unmute();
     void setVolume(float level, QString msg);
+    // A new launch names this endpoint first: it becomes the current one for the next restart.
+    void selectEndpoint(QString host, int port, QString protocol);
 
 public:
     // Read by tests and by main (m_useTestPattern is set from the configuration before the window loads).
@@ -60,29 +80,59 @@ public:
     int currentIndex() const { return m_currentIndex; }
     int failureCount() const { return m_failureCount; }
     PipelineHelper *helper() const { return m_helper.get(); }
+    // The identity of the current pipeline; 0 while there is none.
+    quint64 pipelineId() const { return m_pipelineId; }
+    QString statusText() const { return m_statusText; }
+
+private slots:
+    void failoverFrom(quint64 pipelineId, QString errorReason);
+    void pictureShownBy(quint64 pipelineId);
 
 private:
     struct BusWatch;
 
     // Puts the bus watch on the current helper's pipeline, replacing the previous watch.
     void watchBus(GstElement *pipeline);
+    void watchFirstPicture(GstElement *pipeline);
     void handPipelineToVideoElement();
+    void onPlayingFailed(GstElement *pipeline);
+    // Stops the current pipeline and starts one for the current endpoint; the text of a failure
+    // stays on the status line until a picture shows.
+    void restart();
+    void failOver(const QString &errorReason);
+    // The endpoint the current helper plays; none for the test pattern or without a helper.
+    const HostPortSettings *playedEndpoint() const;
+    QString failureText(const HostPortSettings &failed, const QString &errorReason, bool restarting) const;
+    // How long the endpoint at index must still wait before it starts again (ms).
+    qint64 restartDelayMs(int index) const;
+    void setStatus(const QString &text);
 
     std::unique_ptr<PipelineHelper> m_helper;
     JsonLogger *m_jsonLogger = nullptr;
     QList<HostPortSettings> m_endpoints;
+    // Failovers since a stream last showed a picture.
     int m_failureCount = 0;
     QString m_webinarId;
     OrvexApp *m_app = nullptr;
     int m_currentIndex = -1;
     int m_qmlRetryCount = 0;
     bool m_qmlReady = false;
+    bool m_traceMode = false;
     QPointer<VideoElement> m_videoElement;
     // The pipeline last handed to the video element (owned by the helper).
     GstElement *m_videoPipeline = nullptr;
+    quint64 m_pipelineId = 0;
+    quint64 m_lastPipelineId = 0;
+    // When each endpoint (by index) last started, on m_clock; pacing for endpoints that fail at once.
+    QElapsedTimer m_clock;
+    QHash<int, qint64> m_startedAtMs;
+    QTimer m_restartTimer;
+    QString m_statusText;
+    // A failure's text is on the status line: the next start keeps it until a picture shows.
+    bool m_keepFailureText = false;
     // The watch on the current helper's pipeline. Written on the GUI thread and read by
     // busCallback, both under m_busWatchMutex; only the watch's own bus is served.
     std::unique_ptr<BusWatch> m_busWatch;
     GMainContext *m_busWatchContext = nullptr;
-    QMutex m_busWatchMutex;
+    std::mutex m_busWatchMutex;
 };

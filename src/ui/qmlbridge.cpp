@@ -106,3 +106,13 @@ void OrvexApp::onStatistics(quint32 audio0, quint32 audio1, quint32 video0, quin
                               Q_ARG(QVariant, QVariant(QString::number(video0))),
                               Q_ARG(QVariant, QVariant(QString::number(video1))));
 }
+
+// Not an "orvex_set_" function, so no key of a launch URL can reach it.
+void OrvexApp::showStatus(const QString &text)
+{
+    m_statusText = text;
+    if (!m_qmlLoaded || !m_engine)
+        return;
+    if (QObject *root = firstRootObject(m_engine))
+        QMetaObject::invokeMethod(root, "orvex_show_status", Qt::AutoConnection, Q_ARG(QVariant, QVariant(text)));
+}

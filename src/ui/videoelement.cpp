@@ -80,7 +80,7 @@ void VideoElement::setupGstPipelineAndConnect(QQuickWindow *window, GstElement *
         connect(window, &QQuickWindow::beforeSynchronizing, this, &VideoElement::onBeforeSynchronizing);
     // The sink needs the window's GL context: before the scene graph exists the hook starts playing.
     if (!window || window->isSceneGraphInitialized())
-        gst_element_set_state(pipeline, GST_STATE_PLAYING);
+        play(pipeline);
     qDebug() << "Connecting beforeSynchronizing to gstElementPlayer";
     qDebug() << "Done with setupGstPipelineAndConnect";
 }
@@ -98,8 +98,16 @@ void VideoElement::onBeforeSynchronizing()
     qDebug() << "Calling gst_element_set_state to set GST_STATE_PLAYING:" << static_cast<void *>(m_gstPipeline);
     // The pipeline may have been stopped since the hook was connected.
     if (m_gstPipeline)
-        gst_element_set_state(m_gstPipeline, GST_STATE_PLAYING);
+        play(m_gstPipeline);
     qDebug() << "Set pipeline state inside videoelement to GST_STATE_PLAYING, finished";
+}
+
+void VideoElement::play(GstElement *pipeline)
+{
+    if (gst_element_set_state(pipeline, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
+        qWarning() << "The pipeline cannot go to PLAYING";
+        emit playingFailed(pipeline);
+    }
 }
 
 void VideoElement::createVideoItem()

@@ -26,10 +26,13 @@ public:
 
 signals:
     void pipelineChanged();
+    // The pipeline refused to go to PLAYING (a source that cannot open, for instance).
+    void playingFailed(GstElement *pipeline);
 
 private:
     void onPipelineChanged();
     void onBeforeSynchronizing();
+    void play(GstElement *pipeline);
 
     QSharedPointer<QQuickItem> m_videoItem;
     GstElement *m_gstPipeline = nullptr;

@@ -10,6 +10,7 @@
 #include "ui/videoelement.h"
 
 #include <QSignalSpy>
+#include <QThread>
 
 namespace {
 // Bus watches are served by a GLib loop thread or by the test itself, as in the program, never by
@@ -185,6 +186,9 @@ private slots:
         QFETCH(QList<int>, failedCounts);
         app()->m_maximumFailureCount = maximum;
 
+        // Endpoints that failed less than their timeout (1 s here) after they started wait for it.
+        qputenv("ORVEX_PASSTHROUGH_TIMEOUT_MS", "1000");
+
         PipelineManager manager(app(), nullptr, {});
         addEndpoints(manager, endpointCount);
         QSignalSpy failed(&manager, &PipelineManager::onFailed);
@@ -198,8 +202,10 @@ private slots:
             QCOMPARE(manager.failureCount(), atLimit ? maximum : i + 1);
             if (atLimit)
                 QCOMPARE(manager.helper(), before); // the last pipeline stays in place
-            if (endpointCount > 0)
+            if (endpointCount > 0) {
+                QTRY_VERIFY_WITH_TIMEOUT(manager.helper(), 3000);
                 QVERIFY(element(manager, "udpvideo"));
+            }
         }
     }
 
@@ -220,18 +226,25 @@ private slots:
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QByteArray>("source");
         QTest::addColumn<bool>("failsOver");
+        QTest::addColumn<QString>("status");
 
-        QTest::addRow("element from udpvideo") << "element" << QByteArray("udpvideo") << true;
-        QTest::addRow("element from udpaudio") << "element" << QByteArray("udpaudio") << true;
-        QTest::addRow("element from another source") << "element" << QByteArray("other") << false;
-        QTest::addRow("error from udpvideo") << "error" << QByteArray("udpvideo") << false;
-        QTest::addRow("warning from udpvideo") << "warning" << QByteArray("udpvideo") << false;
+        const QString trying = QStringLiteral("No signal from 239.1.1.1:5004 \u2014 trying 239.1.1.2:5004 (2 of 2)");
+        const QString connecting = QStringLiteral("Connecting to 239.1.1.1:5004\u2026");
+        QTest::addRow("element from udpvideo") << "element" << QByteArray("udpvideo") << true << trying;
+        QTest::addRow("element from udpaudio") << "element" << QByteArray("udpaudio") << true << trying;
+        QTest::addRow("element from another source") << "element" << QByteArray("other") << false << connecting;
+        QTest::addRow("error from udpvideo") << "error" << QByteArray("udpvideo") << true
+                                             << "Cannot receive 239.1.1.1:5004: broken";
+        QTest::addRow("error from a decoder") << "error" << QByteArray("other") << true
+                                              << "Cannot receive 239.1.1.1:5004: broken";
+        QTest::addRow("warning from udpvideo") << "warning" << QByteArray("udpvideo") << false << connecting;
     }
     void busMessages()
     {
         QFETCH(QString, kind);
         QFETCH(QByteArray, source);
         QFETCH(bool, failsOver);
+        QFETCH(QString, status);
 
         PipelineManager manager(nullptr, nullptr, {});
         addEndpoints(manager, 2);
@@ -254,6 +267,7 @@ private slots:
         QCOMPARE(failovers.count(), failsOver ? 1 : 0);
         QCOMPARE(manager.failureCount(), failsOver ? 1 : 0);
         QCOMPARE(manager.currentIndex(), failsOver ? 1 : 0);
+        QCOMPARE(manager.statusText(), status);
         if (kind == QLatin1String("error"))
             QCOMPARE(CapturedMessages::count(QtCriticalMsg, QStringLiteral("ERROR from element ")), 1);
         if (kind == QLatin1String("warning"))
@@ -311,6 +325,7 @@ private slots:
         // A source that is never fed and times out every 10 ms.
         qputenv("ORVEX_PIPELINE", "udpsrc name=udpvideo address=127.0.0.1 port=0 timeout=10000000 ! volume name=volume "
                                   "! fakesink");
+        qputenv("ORVEX_PASSTHROUGH_TIMEOUT_MS", "1000"); // each endpoint restarts at most once a second
         QObject window;
         VideoElement *videoElement = addVideoElement(window);
         PipelineManager manager(nullptr, nullptr, {});
@@ -319,10 +334,176 @@ private slots:
         manager.setBusWatchContext(loopThread.context());
         manager.qmlObjectCreated(&window, QUrl());
 
-        QTRY_VERIFY_WITH_TIMEOUT(manager.failureCount() >= 30, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(manager.failureCount() >= 9, 20000);
         loopThread.quitAndJoin();
-        QVERIFY(manager.helper());
+        QTRY_VERIFY_WITH_TIMEOUT(manager.helper(), 3000);
         QCOMPARE(videoElement->currentPipeline(), manager.helper()->pipeline());
+    }
+
+    // A GUI thread that is busy while one pipeline times out again and again fails over once; the
+    // requests of the replaced pipeline are dropped.
+    void staleFailoverRequests()
+    {
+        qputenv("ORVEX_PIPELINE", "udpsrc name=udpvideo address=127.0.0.1 port=0 timeout=10000000 ! volume name=volume "
+                                  "! fakesink");
+        PipelineManager manager(nullptr, nullptr, {});
+        addEndpoints(manager, 3);
+        GlibMainLoopThread loopThread;
+        manager.setBusWatchContext(loopThread.context());
+        QSignalSpy requests(&manager, &PipelineManager::failover);
+        manager.startPipeline();
+        gst_element_set_state(manager.helper()->pipeline(), GST_STATE_PLAYING);
+
+        QThread::msleep(300); // about 30 timeouts of 10 ms
+        // The next pipelines stay quiet, so only the first one's requests are pending.
+        qputenv("ORVEX_PIPELINE", tinyPipeline);
+        QCoreApplication::processEvents();
+        loopThread.quitAndJoin();
+        QCoreApplication::processEvents();
+
+        QVERIFY2(requests.count() >= 5, qPrintable(QString::number(requests.count())));
+        QCOMPARE(manager.failureCount(), 1);
+        QCOMPARE(manager.currentIndex(), 1);
+        QCOMPARE(CapturedMessages::count(QtDebugMsg, QStringLiteral("Dropping a failover request of stream")),
+                 requests.count() - 1);
+    }
+
+    // A pipeline that shows a picture hides the status line and resets the failure count, so that
+    // a drop that recovered brings the user no closer to the failure limit.
+    void pictureResetsFailures()
+    {
+        const QByteArray picture = "videotestsrc is-live=true ! fakesink name=glsink "
+                                   "audiotestsrc name=udpvideo ! volume name=volume ! fakesink";
+        app()->m_maximumFailureCount = 1;
+        QObject window;
+        addVideoElement(window);
+        PipelineManager manager(app(), nullptr, {});
+        QSignalSpy failed(&manager, &PipelineManager::onFailed);
+        QSignalSpy status(&manager, &PipelineManager::statusChanged);
+        addEndpoints(manager, 2);
+        qputenv("ORVEX_PIPELINE", "fakesrc ! fakesink name=glsink num-buffers=0 "
+                                  "audiotestsrc name=udpvideo ! volume name=volume ! fakesink");
+        manager.qmlObjectCreated(&window, QUrl());
+        QCOMPARE(manager.statusText(), QStringLiteral("Connecting to 239.1.1.1:5004\u2026"));
+
+        qputenv("ORVEX_PIPELINE", picture);
+        manager.nextPipeline();
+        QCOMPARE(manager.failureCount(), 1);
+        QCOMPARE(status.last().first().toString(),
+                 QStringLiteral("No signal from 239.1.1.1:5004 \u2014 trying 239.1.1.2:5004 (2 of 2)"));
+        QTRY_COMPARE(manager.failureCount(), 0);
+        QCOMPARE(manager.statusText(), QString());
+
+        manager.nextPipeline(); // within the limit again: a failover, not the failure page
+        QCOMPARE(failed.count(), 0);
+        QCOMPARE(manager.failureCount(), 1);
+        QCOMPARE(manager.currentIndex(), 0);
+    }
+
+    // A pipeline that cannot be built or cannot go to PLAYING is a failure of its endpoint; a
+    // single endpoint is tried again once its timeout has passed since it started.
+    void failuresOfOneEndpoint_data()
+    {
+        QTest::addColumn<QByteArray>("description");
+        QTest::addColumn<QString>("status");
+        QTest::addRow("cannot be built") << QByteArray("nosuchelement") << "Cannot receive 239.1.1.1:5004: its pipeline cannot be built";
+        QTest::addRow("cannot play") << QByteArray("fakesrc ! fakesink state-error=null-to-ready "
+                                                   "audiotestsrc name=udpvideo ! volume name=volume ! fakesink")
+                                     << "Cannot receive 239.1.1.1:5004: the stream cannot be started";
+    }
+    void failuresOfOneEndpoint()
+    {
+        QFETCH(QByteArray, description);
+        QFETCH(QString, status);
+        qputenv("ORVEX_PIPELINE", description);
+        qputenv("ORVEX_PASSTHROUGH_TIMEOUT_MS", "1000");
+        QObject window;
+        addVideoElement(window);
+        PipelineManager manager(nullptr, nullptr, {});
+        addEndpoints(manager, 1);
+        manager.qmlObjectCreated(&window, QUrl());
+        QVERIFY(manager.pipelineId() != 0);
+        const QString built = QStringLiteral("Creating passthrough pipeline");
+        QCOMPARE(CapturedMessages::count(QtDebugMsg, built), 1);
+
+        QCoreApplication::processEvents();
+        QCOMPARE(manager.failureCount(), 1);
+        QCOMPARE(manager.statusText(), status);
+        QVERIFY(!manager.helper()); // waiting for the endpoint's timeout
+        QTRY_COMPARE_WITH_TIMEOUT(CapturedMessages::count(QtDebugMsg, built), 2, 3000);
+        QCOMPARE(manager.currentIndex(), 0);
+        QCOMPARE(manager.statusText(), status); // kept until a picture shows
+    }
+
+    void usableEndpoints_data()
+    {
+        QTest::addColumn<QString>("protocol");
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<int>("port");
+        QTest::addColumn<bool>("usable");
+
+        QTest::addRow("IPv4 group") << "rtp" << "239.1.1.1" << 5004 << true;
+        QTest::addRow("IPv6 group") << "passthrough" << "ff15::1" << 5004 << true;
+        QTest::addRow("DNS name") << "fec" << "streams-1.example.com" << 5000 << true;
+        QTest::addRow("highest port") << "rtp" << "239.1.1.1" << 65535 << true;
+        QTest::addRow("highest FEC port") << "fec" << "239.1.1.1" << 65532 << true;
+        QTest::addRow("FEC port above 65532") << "fec" << "239.1.1.1" << 65533 << false;
+        QTest::addRow("port 0") << "rtp" << "239.1.1.1" << 0 << false;
+        QTest::addRow("port above 65535") << "rtp" << "239.1.1.1" << 65536 << false;
+        QTest::addRow("no port") << "fec" << "239.1.1.1" << -1 << false;
+        QTest::addRow("empty host") << "rtp" << "" << 5004 << false;
+        QTest::addRow("quote") << "rtp" << "239.1.1.1\" ! fakesink" << 5004 << false;
+        QTest::addRow("blank and bang") << "rtp" << "a ! b" << 5004 << false;
+        QTest::addRow("property list") << "rtp" << "a,b=c" << 5004 << false;
+        QTest::addRow("colons that are no IPv6") << "rtp" << "a:b" << 5004 << false;
+        QTest::addRow("non-ASCII letters") << "rtp" << QString::fromUtf8("b\xc3\xbccher.example") << 5004 << false;
+    }
+    void usableEndpoints()
+    {
+        QFETCH(QString, protocol);
+        QFETCH(QString, host);
+        QFETCH(int, port);
+        QFETCH(bool, usable);
+
+        PipelineManager manager(nullptr, nullptr, {});
+        manager.addHostPortSettings(host, port, 5.0, protocol);
+        QCOMPARE(manager.endpoints().size(), usable ? 1 : 0);
+        QCOMPARE(CapturedMessages::count(QtWarningMsg, QStringLiteral("Refusing stream endpoint")), usable ? 0 : 1);
+    }
+
+    // A later launch announces every endpoint again and names its own first.
+    void secondLaunch()
+    {
+        PipelineManager manager(nullptr, nullptr, {});
+        addEndpoints(manager, 2);
+        for (int launch = 0; launch < 50; ++launch) {
+            addEndpoints(manager, 2);
+            manager.addHostPortSettings(QStringLiteral("239.1.1.2"), 5004, 2.0, QStringLiteral("rtp"));
+        }
+        QCOMPARE(manager.endpoints().size(), 2);
+        QCOMPARE(manager.endpoints().at(1).timeoutSeconds, 2.0);
+        manager.addHostPortSettings(QStringLiteral("239.1.1.2"), 5004, 5.0, QStringLiteral("fec"));
+        QCOMPARE(manager.endpoints().size(), 3); // another protocol is another endpoint
+
+        manager.selectEndpoint(QStringLiteral("239.1.1.2"), 5004, QStringLiteral("rtp"));
+        QCOMPARE(manager.currentIndex(), 1);
+        manager.restartPipeline();
+        QCOMPARE(manager.statusText(), QStringLiteral("Connecting to 239.1.1.2:5004\u2026"));
+        manager.selectEndpoint(QStringLiteral("239.9.9.9"), 5004, QStringLiteral("rtp"));
+        QCOMPARE(manager.currentIndex(), 1);
+    }
+
+    void traceModeBuildsNothing()
+    {
+        PipelineManager manager(nullptr, nullptr, {});
+        manager.m_useTestPattern = true;
+        addEndpoints(manager, 1);
+        manager.enterTraceMode();
+        manager.restartPipeline();
+        manager.setTestPattern(QStringLiteral("ball"));
+        manager.restartPipeline();
+        QVERIFY(!manager.helper());
+        QCOMPARE(manager.statusText(), QString());
     }
 
     void windowWithoutVideoElement()
