@@ -403,7 +403,8 @@ void PipelineManager::onPlayingFailed(GstElement *pipeline)
 {
     if (!m_helper || pipeline != m_helper->pipeline())
         return;
-    qWarning() << "Stream" << m_pipelineId << "cannot be set playing";
+    // GStreamer may say nothing of its own here (a host that does not resolve posts no error).
+    qCritical() << "ERROR: stream" << m_pipelineId << "cannot be set playing";
     emit failover(m_pipelineId, QStringLiteral("the stream cannot be started"));
 }
 
@@ -474,6 +475,9 @@ void PipelineManager::failOver(const QString &errorReason)
         emit onFailed();
         return;
     }
+    if (!errorReason.isEmpty())
+        qDebug() << "Stream" << (failedEndpoint ? endpointText(failed) : QString()) << "failed:" << errorReason
+                 << "- try failover...";
     if (m_currentIndex >= 0 && ++m_currentIndex >= m_endpoints.size())
         m_currentIndex = 0;
     ++m_failureCount;

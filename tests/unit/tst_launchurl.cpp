@@ -159,6 +159,8 @@ private slots:
             connect(a, &OrvexApp::webinarIdSignal, [&](const QString &v) { order << "webinar:" + v; }),
             connect(a, &OrvexApp::addHostPortSettings,
                     [&](const QString &host, int port, double, const QString &) { order << host + ":" + QString::number(port); }),
+            connect(a, &OrvexApp::currentEndpointChosen,
+                    [&](const QString &host, int port, const QString &) { order << "chosen:" + host + ":" + QString::number(port); }),
             connect(a, &OrvexApp::restartPipeline, [&] { order << "restart"; }),
         };
         a->parseUrlQuery(QStringLiteral("orvex://open?globalUrl=fec://first:1"));
@@ -167,7 +169,7 @@ private slots:
             "orvex://open?appLog=0&globalUrl=fec://second:2&webinar_id=w1&perfLog&gstLog=5"));
         for (const auto &connection : connections)
             disconnect(connection);
-        QCOMPARE(order, (QStringList{"appLog", "webinar:w1", "perfLog", "gstLog:5", "first:1", "second:2", "restart"}));
+        QCOMPARE(order, (QStringList{"appLog", "webinar:w1", "perfLog", "gstLog:5", "first:1", "second:2", "chosen:second:2", "restart"}));
     }
 
     void settings_data()
@@ -205,6 +207,21 @@ private slots:
         QCOMPARE(properties.value("qaUrl:on"), QStringLiteral("page1"));
         QCOMPARE(properties.value("version"), QStringLiteral("9"));
         QCOMPARE(app()->m_streams.size(), 2);
+    }
+
+    // Launching the same streams again adds nothing; the launch's first stream is chosen.
+    void repeatedLaunches()
+    {
+        QSignalSpy chosen(app(), &OrvexApp::currentEndpointChosen);
+        const QString url = QStringLiteral("orvex://open?globalUrl=fec://239.1.1.1:5000&failoverUrl=rtp://239.1.1.2:5004");
+        for (int launch = 0; launch < 50; ++launch)
+            app()->parseUrlQuery(url);
+        app()->parseUrlQuery(QStringLiteral("orvex://open?globalUrl=rtp://239.1.1.2:5004&timeout=2"));
+        QCOMPARE(app()->m_streams,
+                 (QList<HostPortSettings>{endpoint("239.1.1.1", 5000, 2.0, "fec"), endpoint("239.1.1.2", 5004, 2.0, "rtp")}));
+        QCOMPARE(chosen.count(), 51);
+        QCOMPARE(chosen.first(), (QVariantList{"239.1.1.1", 5000, "fec"}));
+        QCOMPARE(chosen.last(), (QVariantList{"239.1.1.2", 5004, "rtp"}));
     }
 
     void multicastInterfaceVariable()
