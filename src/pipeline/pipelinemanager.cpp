@@ -200,6 +200,8 @@ void PipelineManager::startPipeline()
     if (!m_helper) {
         qDebug() << "PipelineManager::startPipeline() - create pipeline...";
         m_helper.reset(createPipelineHelper());
+        if (m_helper)
+            applyUserLevels(*m_helper);
     }
     qDebug() << "PipelineManager::startPipeline() - finished.";
 }
@@ -303,6 +305,7 @@ void PipelineManager::qmlObjectCreated(QObject *obj, QUrl objUrl)
 
 void PipelineManager::mute()
 {
+    m_userMuted = true;
     if (!m_helper)
         return;
     qDebug() << "Got toggleMute inside PipelineManager";
@@ -311,6 +314,7 @@ void PipelineManager::mute()
 
 void PipelineManager::unmute()
 {
+    m_userMuted = false;
     if (!m_helper)
         return;
     qDebug() << "Got toggleMute inside PipelineManager";
@@ -319,10 +323,19 @@ void PipelineManager::unmute()
 
 void PipelineManager::setVolume(float level, QString msg)
 {
+    m_userVolume = level;
     if (!m_helper)
         return;
     qDebug() << "Setting volume inside PipelineManager " << level << "(" << msg << ")";
     m_helper->setVolume(level / volumeDivisor);
+}
+
+void PipelineManager::applyUserLevels(PipelineHelper &helper) const
+{
+    if (m_userMuted)
+        helper.setMute(*m_userMuted);
+    if (m_userVolume)
+        helper.setVolume(*m_userVolume / volumeDivisor);
 }
 
 gboolean PipelineManager::busCallback(GstBus *bus, GstMessage *message, gpointer data)

@@ -10,6 +10,7 @@
 #include <QUrl>
 #include <gst/gst.h>
 #include <memory>
+#include <optional>
 
 class OrvexApp;
 class JsonLogger;
@@ -67,6 +68,8 @@ private:
     // Puts the bus watch on the current helper's pipeline, replacing the previous watch.
     void watchBus(GstElement *pipeline);
     void handPipelineToVideoElement();
+    // Gives a new helper the mute and volume that the window last set, before its pipeline plays.
+    void applyUserLevels(PipelineHelper &helper) const;
 
     std::unique_ptr<PipelineHelper> m_helper;
     JsonLogger *m_jsonLogger = nullptr;
@@ -85,4 +88,7 @@ private:
     std::unique_ptr<BusWatch> m_busWatch;
     GMainContext *m_busWatchContext = nullptr;
     QMutex m_busWatchMutex;
+    // What the window last set (slider value 0..100, mute button); none until it sets it.
+    std::optional<float> m_userVolume;
+    std::optional<bool> m_userMuted;
 };
