@@ -8,7 +8,8 @@
  *                               +--------+
  *
  * gst-launch-1.0 alone cannot answer rtpbin's "request-pt-map" for the FEC payload type, so the
- * three rtpbin callbacks live here. Usage: fec_reference GROUP PORT; ends on SIGTERM or SIGINT.
+ * three rtpbin callbacks live here. Usage: fec_reference GROUP PORT [DEPAYLOADER_PROPERTIES], the
+ * properties as gst-launch writes them ("wait-for-keyframe=true"); ends on SIGTERM or SIGINT.
  */
 #include <glib-unix.h>
 #include <gst/gst.h>
@@ -62,12 +63,13 @@ static gboolean quit(gpointer loop)
 int main(int argc, char **argv)
 {
     gst_init(&argc, &argv);
-    if (argc != 3) {
-        fprintf(stderr, "usage: %s GROUP PORT\n", argv[0]);
+    if (argc != 3 && argc != 4) {
+        fprintf(stderr, "usage: %s GROUP PORT [DEPAYLOADER_PROPERTIES]\n", argv[0]);
         return 2;
     }
     const char *group = argv[1];
     const int port = atoi(argv[2]);
+    const char *depayloaderProperties = argc == 4 ? argv[3] : "";
     g_autofree gchar *description = g_strdup_printf(
         "rtpbin name=r do-lost=true "
         "udpsrc address=%s port=%d auto-multicast=true reuse=true caps=application/x-rtp,clock-rate=90000 "
@@ -76,11 +78,11 @@ int main(int argc, char **argv)
         "udpsrc address=%s port=%d auto-multicast=true caps=application/x-rtp,clock-rate=48000 "
         "  ! netsim ! r.recv_rtp_sink_1 "
         "udpsrc address=%s port=%d auto-multicast=true ! r.recv_rtcp_sink_1 "
-        "rtpvp8depay name=vdepay ! queue ! vp8dec ! queue ! videoconvert ! videoscale "
+        "rtpvp8depay name=vdepay %s ! queue ! vp8dec ! queue ! videoconvert ! videoscale "
         "  ! video/x-raw,width=1920,height=1080 ! glupload ! glimagesink sync=true "
         "rtpopusdepay name=adepay ! queue ! opusdec plc=true use-inband-fec=true ! audioconvert "
         "  ! audioresample ! volume ! autoaudiosink",
-        group, port, group, port + 1, group, port + 2, group, port + 3);
+        group, port, group, port + 1, group, port + 2, group, port + 3, depayloaderProperties);
 
     g_autoptr(GError) error = NULL;
     GstElement *parsed = gst_parse_launch(description, &error);

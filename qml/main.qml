@@ -73,6 +73,13 @@ Window {
         "webcast": { prefix: "webex_light", color: webex_white, quitWidth: std_quit_button_width }
     })
 
+    // The slider's starting value is the user's volume from the first moment: the native player
+    // and the program start from it, not from their own full-volume default.
+    Component.onCompleted: {
+        nativeVideoPlayer.volume = orvexVolumeSlider.value / 100
+        announceVolume(orvexVolumeSlider.value)
+    }
+
     onWidthChanged: {
         if (width < 475)
             console.log("Hiding volume slider")
@@ -208,6 +215,11 @@ Window {
             console.log("Setting volume on native player: ", value)
             nativeVideoPlayer.volume = value / 100
         }
+        announceVolume(value)
+    }
+
+    // The console line from which the program takes the volume.
+    function announceVolume(value) {
         console.log("setVolume(" + value + ")")
     }
 

@@ -362,6 +362,7 @@ void PipelineManager::startPipeline()
         if (!m_helper) {
             setStatus(QStringLiteral("This link names no stream"));
         } else {
+            applyUserLevels(*m_helper);
             m_startedAtMs.insert(m_currentIndex, m_clock.elapsed());
             const HostPortSettings *endpoint = playedEndpoint();
             if (!m_keepFailureText)
@@ -579,6 +580,7 @@ void PipelineManager::qmlObjectCreated(QObject *obj, QUrl objUrl)
 
 void PipelineManager::mute()
 {
+    m_userMuted = true;
     if (!m_helper)
         return;
     qDebug() << "Got toggleMute inside PipelineManager";
@@ -587,6 +589,7 @@ void PipelineManager::mute()
 
 void PipelineManager::unmute()
 {
+    m_userMuted = false;
     if (!m_helper)
         return;
     qDebug() << "Got toggleMute inside PipelineManager";
@@ -595,10 +598,19 @@ void PipelineManager::unmute()
 
 void PipelineManager::setVolume(float level, QString msg)
 {
+    m_userVolume = level;
     if (!m_helper)
         return;
     qDebug() << "Setting volume inside PipelineManager " << level << "(" << msg << ")";
     m_helper->setVolume(level / volumeDivisor);
+}
+
+void PipelineManager::applyUserLevels(PipelineHelper &helper) const
+{
+    if (m_userMuted)
+        helper.setMute(*m_userMuted);
+    if (m_userVolume)
+        helper.setVolume(*m_userVolume / volumeDivisor);
 }
 
 gboolean PipelineManager::busCallback(GstBus *bus, GstMessage *message, gpointer data)

@@ -13,6 +13,7 @@
 #include <gst/gst.h>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 class OrvexApp;
 class JsonLogger;
@@ -106,6 +107,8 @@ private:
     // How long the endpoint at index must still wait before it starts again (ms).
     qint64 restartDelayMs(int index) const;
     void setStatus(const QString &text);
+    // Gives a new helper the mute and volume that the window last set, before its pipeline plays.
+    void applyUserLevels(PipelineHelper &helper) const;
 
     std::unique_ptr<PipelineHelper> m_helper;
     JsonLogger *m_jsonLogger = nullptr;
@@ -135,4 +138,7 @@ private:
     std::unique_ptr<BusWatch> m_busWatch;
     GMainContext *m_busWatchContext = nullptr;
     std::mutex m_busWatchMutex;
+    // What the window last set (slider value 0..100, mute button); none until it sets it.
+    std::optional<float> m_userVolume;
+    std::optional<bool> m_userMuted;
 };

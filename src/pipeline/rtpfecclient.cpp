@@ -159,6 +159,10 @@ GstElement *plug_video(GstElement *pipeline, GstElement *rtpbin, FecClientContex
     }
     g_object_set(rtcpSource, "address", host.constData(), "port", context->port + 1, nullptr);
     g_object_set(netsim, "drop-probability", context->videoDropProbability, nullptr);
+    // A frame that lost a packet FEC could not rebuild, and every frame predicted from it, would
+    // show broken blocks: hold the last good picture until the next keyframe instead, and ask the
+    // sender for one where the session carries such requests.
+    g_object_set(depayloader, "wait-for-keyframe", TRUE, "request-keyframe", TRUE, nullptr);
 
     const GstCapsPtr videoCaps(
         gst_caps_new_simple("video/x-raw", "width", G_TYPE_INT, 1920, "height", G_TYPE_INT, 1080, nullptr));

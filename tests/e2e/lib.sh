@@ -295,3 +295,36 @@ e2e_picture_moves() {
     done
     return 1
 }
+
+# A private PulseAudio server with a null sink "nul": what the viewer plays through autoaudiosink
+# can be heard on its monitor (e2e_sound_rms). Sets PULSE_SERVER for the programs started after it.
+e2e_start_sound_server() {
+    mkdir -p "$E2E_WORK/pulse"
+    pulseaudio -n --daemonize=no --exit-idle-time=-1 --use-pid-file=no --system=no \
+        --load="module-null-sink sink_name=nul" \
+        --load="module-native-protocol-unix socket=$E2E_WORK/pulse/native auth-anonymous=1" \
+        >"$E2E_WORK/pulse.log" 2>&1 &
+    E2E_PIDS+=($!)
+    export PULSE_SERVER="unix:$E2E_WORK/pulse/native"
+    local i
+    for i in $(seq 100); do
+        pactl info >/dev/null 2>&1 && return 0
+        sleep 0.1
+    done
+    echo "the sound server did not start"
+    exit 2
+}
+
+# e2e_sound_rms [SECONDS]: the RMS level (16-bit scale) of what the null sink plays over SECONDS
+# (default 1), after a quarter second that the recording needs to settle.
+e2e_sound_rms() {
+    local seconds=${1:-1}
+    timeout $((seconds + 5)) parec -d nul.monitor --raw --format=s16le --rate=48000 --channels=1 2>/dev/null \
+        | head -c $((96000 * seconds + 24000)) \
+        | python3 -c '
+import array, math, sys
+samples = array.array("h")
+samples.frombytes(sys.stdin.buffer.read())
+samples = samples[12000:]
+print(round(math.sqrt(sum(s * s for s in samples) / len(samples))) if samples else -1)'
+}

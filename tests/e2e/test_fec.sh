@@ -37,6 +37,21 @@ e2e_check "moving video in the window" e2e_picture_moves "${E2E_VIDEO_AREA:-1280
 recovered=$(grep -c "rtp header (recovered)" "$GST_DEBUG_FILE" 2>/dev/null || true)
 e2e_check "ULP FEC recovers lost packets ($recovered recovered)" test "${recovered:-0}" -gt 0
 
+# Losses that FEC cannot repair leave no broken blocks in the picture: a run of screenshots whose
+# colour bars are all flat (tests/e2e/colour_bars.py; a receiver that does not wait for a keyframe
+# after such a loss shows broken blocks in one or two of twenty).
+e2e_video_area
+shots=()
+for i in $(seq 20); do
+    e2e_screenshot "$E2E_WORK/bars-$i.png"
+    shots+=("$E2E_WORK/bars-$i.png" "$VIDEO_X" "$VIDEO_Y" "$VIDEO_W" "$VIDEO_H")
+    sleep 0.5
+done
+unrecovered=$(grep -o 'Unrecovered / Recovered: [0-9]*' "$GST_DEBUG_FILE" 2>/dev/null | tail -n1 | awk '{ print $4 }')
+e2e_check "some losses were beyond repair (${unrecovered:-0} unrecovered packets)" test "${unrecovered:-0}" -gt 0
+e2e_check "no screenshot shows block corruption in the colour bars" \
+    python3 "$ORVEX_SOURCE_DIR/tests/e2e/colour_bars.py" "${shots[@]}"
+
 # The first record is written at the tick whose whole-second count is 60.
 deadline=$((start + 80))
 while [ $SECONDS -lt $deadline ] && ! [ -s "$HOME/orvex-app.json" ]; do sleep 1; done

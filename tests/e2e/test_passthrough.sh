@@ -32,9 +32,12 @@ mute_y=$((WIN_Y + WIN_H - 25))
 xdotool mousemove "$mute_x" "$mute_y" click 1
 e2e_check "the mute button reaches the pipeline" e2e_wait_log "::mute( true ) - volume element found." 10
 e2e_check "the volume 0 reaches the pipeline" e2e_wait_log 'Setting volume inside PipelineManager  0 ( "0" )' 10
+# The starting volume 50 reached the pipeline already; unmuting sends it once more.
+halves=$(e2e_log_count "::volume( 0.5 ) - volume element found.")
 xdotool mousemove "$mute_x" "$mute_y" click 1
 e2e_check "unmuting reaches the pipeline" e2e_wait_log "::mute( false ) - volume element found." 10
-e2e_check "the volume 50 reaches the pipeline" e2e_wait_log "::volume( 0.5 ) - volume element found." 10
+e2e_check "the volume 50 reaches the pipeline" \
+    bash -c "sleep 1; [ \$(grep -cF '::volume( 0.5 ) - volume element found.' '$ORVEX_LOG') -gt $halves ]"
 e2e_check "no volume line is logged as text" bash -c "! grep -q 'setVolume(' '$ORVEX_LOG'"
 
 e2e_close_orvex

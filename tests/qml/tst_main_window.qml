@@ -150,6 +150,13 @@ TestCase {
         verify(logged(data.line), data.line)
     }
 
+    // The slider's starting value reaches the program and the native player like a move would.
+    function test_starting_volume_is_announced() {
+        compare(child("orvexVolumeSlider").value, 50)
+        compare(qmlLog.lines().filter(function(l) { return l.indexOf("setVolume(") === 0 }), ["setVolume(50)"])
+        compare(child("nativeVideoPlayer").volume, 0.5)
+    }
+
     function test_dragging_the_slider_to_its_left_end_mutes() {
         var slider = child("orvexVolumeSlider")
         mousePress(slider, 1, slider.height / 2)

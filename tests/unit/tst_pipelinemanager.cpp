@@ -542,13 +542,41 @@ private slots:
             QCOMPARE(videoElement->currentPipeline(), manager.helper()->pipeline());
     }
 
-    void muteAndVolume()
+    // What the window set last holds for every pipeline that follows, whether it was set before
+    // the first one existed or while one played, and is in place before the pipeline is handed out.
+    void userLevelsHoldForEveryPipeline()
+    {
+        PipelineManager manager(nullptr, nullptr, {});
+        addEndpoints(manager, 2);
+        const auto levels = [&manager] {
+            const GstElementPtr volume = element(manager, "volume");
+            gboolean muted = FALSE;
+            gdouble level = 0;
+            g_object_get(volume.get(), "mute", &muted, "volume", &level, nullptr);
+            return qMakePair(bool(muted), level);
+        };
+
+        manager.setVolume(25, QStringLiteral("25"));
+        manager.startPipeline();
+        QCOMPARE(levels(), qMakePair(false, 0.25));
+
+        manager.mute();
+        manager.setVolume(0, QStringLiteral("0"));
+        QCOMPARE(levels(), qMakePair(true, 0.0));
+        manager.nextPipeline();
+        QCOMPARE(levels(), qMakePair(true, 0.0));
+
+        manager.unmute();
+        manager.setVolume(50, QStringLiteral("50"));
+        manager.restartPipeline();
+        QCOMPARE(levels(), qMakePair(false, 0.5));
+    }
+
+    // Before the window has said anything, a pipeline keeps the volume element's own level.
+    void untouchedLevelsStayDefault()
     {
         PipelineManager manager(nullptr, nullptr, {});
         addEndpoints(manager, 1);
-        // Nothing to apply to yet, and nothing kept for later.
-        manager.mute();
-        manager.setVolume(30, QStringLiteral("setVolume(30)"));
         manager.startPipeline();
         const GstElementPtr volume = element(manager, "volume");
         gboolean muted = TRUE;
@@ -556,15 +584,6 @@ private slots:
         g_object_get(volume.get(), "mute", &muted, "volume", &level, nullptr);
         QVERIFY(!muted);
         QCOMPARE(level, 1.0);
-
-        manager.mute();
-        manager.setVolume(50, QStringLiteral("setVolume(50)"));
-        g_object_get(volume.get(), "mute", &muted, "volume", &level, nullptr);
-        QVERIFY(muted);
-        QCOMPARE(level, 0.5);
-        manager.unmute();
-        g_object_get(volume.get(), "mute", &muted, nullptr);
-        QVERIFY(!muted);
     }
 };
 
