@@ -13,6 +13,15 @@ bool isStreamProtocol(const QString &scheme)
     return scheme == QLatin1String("fec") || scheme == QLatin1String("rtp")
            || scheme == QLatin1String("passthrough");
 }
+
+// An endpoint no pipeline could receive from is left out of the list, with a warning.
+void appendUsable(QList<HostPortSettings> &streams, const HostPortSettings &endpoint, const QString &value)
+{
+    if (isUsableEndpoint(endpoint))
+        streams.append(endpoint);
+    else
+        qWarning() << "Stream endpoint not usable, left out: " << value;
+}
 } // namespace
 
 void OrvexApp::parseUrlQuery(const QString &url)
@@ -43,7 +52,7 @@ void OrvexApp::parseUrlQuery(const QUrl &url)
             sawGlobalUrl = true;
             const QUrl stream(value);
             if (isStreamProtocol(stream.scheme())) {
-                m_streams.append({stream.host(), stream.port(-1), m_timeoutSeconds, stream.scheme()});
+                appendUsable(m_streams, {stream.host(), stream.port(-1), m_timeoutSeconds, stream.scheme()}, value);
             } else {
                 qDebug() << "Using native player with: " << value;
                 m_nativePlayerSource = value;
@@ -51,7 +60,7 @@ void OrvexApp::parseUrlQuery(const QUrl &url)
         } else if (key == QLatin1String("failoverUrl")) {
             const QUrl stream(value);
             if (!stream.host().isEmpty() && stream.port(-1) != -1)
-                m_streams.append({stream.host(), stream.port(-1), m_timeoutSeconds, stream.scheme()});
+                appendUsable(m_streams, {stream.host(), stream.port(-1), m_timeoutSeconds, stream.scheme()}, value);
             else
                 qWarning() << "failoverUrl arg not recognized format: " << value;
         } else if (key == QLatin1String("trace")) {
