@@ -5,15 +5,13 @@
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
-    checkEndpointsOf(fuzzApp());
+    checkAnnouncedEndpoints();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    OrvexApp &app = fuzzApp();
-    resetLaunchState(app);
-    app.onMessageReceived(1, QByteArray(reinterpret_cast<const char *>(data), int(size)));
-    checkEndpointList(app);
-    return 0;
+    return runLaunchInput([&](OrvexApp &app) {
+        app.onMessageReceived(1, QByteArray(reinterpret_cast<const char *>(data), int(size)));
+    });
 }

@@ -49,29 +49,30 @@ inline bool isReceivable(const QString &host, int port, const QString &protocol)
     return !host.isEmpty() && port >= 1 && lastPort <= 65535;
 }
 
-// Every endpoint the application object keeps, and every one it announces to the pipeline
-// manager, can be received from. Call once, before the first input.
-inline void checkEndpointsOf(OrvexApp &app)
+// For the targets that feed the launch state: every endpoint the application object announces to
+// the pipeline manager can be received from. Call once, before the first input.
+inline void checkAnnouncedEndpoints()
 {
-    QObject::connect(&app, &OrvexApp::addHostPortSettings,
+    QObject::connect(&fuzzApp(), &OrvexApp::addHostPortSettings,
                      [](const QString &host, int port, double, const QString &protocol) {
                          if (!isReceivable(host, port, protocol))
                              propertyBroken("an endpoint no pipeline can receive from was announced");
                      });
 }
 
-inline void checkEndpointList(const OrvexApp &app)
+// One input: feed(app) from an empty launch state, after which every endpoint in the list can be
+// received from.
+template <typename Feed>
+int runLaunchInput(Feed feed)
 {
-    for (const HostPortSettings &endpoint : app.m_streams) {
-        if (!isReceivable(endpoint.host, endpoint.port, endpoint.protocol))
-            propertyBroken("the endpoint list holds an endpoint no pipeline can receive from");
-    }
-}
-
-// Launch state that would otherwise pile up from one input to the next.
-inline void resetLaunchState(OrvexApp &app)
-{
+    OrvexApp &app = fuzzApp();
     app.m_streams.clear();
     app.m_properties.clear();
     app.m_timeoutSeconds = 5.0;
+    feed(app);
+    for (const HostPortSettings &endpoint : qAsConst(app.m_streams)) {
+        if (!isReceivable(endpoint.host, endpoint.port, endpoint.protocol))
+            propertyBroken("the endpoint list holds an endpoint no pipeline can receive from");
+    }
+    return 0;
 }
