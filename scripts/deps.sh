@@ -15,6 +15,7 @@ PACKAGES=(
   xvfb xauth x11-utils imagemagick libgl1-mesa-dri mesa-utils
   iproute2 util-linux procps python3 fonts-dejavu-core xdotool libx11-dev tesseract-ocr
   pulseaudio pulseaudio-utils
+  clang libclang-rt-14-dev
 )
 
 missing=()

@@ -16,3 +16,9 @@ inline bool operator==(const HostPortSettings &a, const HostPortSettings &b)
     return a.host == b.host && a.port == b.port && a.timeoutSeconds == b.timeoutSeconds
            && a.protocol == b.protocol;
 }
+
+// Whether a pipeline can receive from the endpoint: it names a host that is an IPv4 or IPv6
+// literal or a DNS name (nothing that could end a value in a pipeline description), and every port
+// it needs exists (a "fec" endpoint needs four, its port to port + 3). why, when given, receives
+// the reason an endpoint is not usable.
+bool isUsableEndpoint(const HostPortSettings &endpoint, QString *why = nullptr);

@@ -4,6 +4,7 @@
 #include "logging/applogger.h"
 #include "logging/jsonlogger.h"
 #include "logging/messagehandler.h"
+#include "platform/platform.h"
 
 #include <QDebug>
 #include <QFile>
@@ -23,6 +24,26 @@ bool isFile(const QString &path)
     return QFileInfo(path).isFile();
 }
 
+// The file can set variables that load code (GST_PLUGIN_PATH and the like), so only a file that
+// is the user's own is read; any other is named in a warning and ignored.
+bool isTrustedFile(const QFile &openFile)
+{
+    const QString reason = Platform::untrustedFileReason(openFile);
+    if (reason.isEmpty())
+        return true;
+    qWarning().noquote() << QStringLiteral("Ignoring configuration file \"%1\": it %2").arg(openFile.fileName(), reason);
+    return false;
+}
+
+// A file that the search may take. One that cannot be opened still counts, and reads as defaults.
+bool isCandidate(const QString &path)
+{
+    if (!isFile(path))
+        return false;
+    QFile file(path);
+    return !file.open(QIODevice::ReadOnly) || isTrustedFile(file);
+}
+
 } // namespace
 
 IniConfig::IniConfig() : home(QDir::homePath())
@@ -32,7 +53,7 @@ IniConfig::IniConfig() : home(QDir::homePath())
 bool IniConfig::findIniFile()
 {
     const QString fromEnvironment = qEnvironmentVariable("ORVEX_CONFIG_INI");
-    if (!fromEnvironment.isEmpty() && isFile(fromEnvironment)) {
+    if (!fromEnvironment.isEmpty() && isCandidate(fromEnvironment)) {
         qDebug() << "Using env var for ini file: " << fromEnvironment;
         path = fromEnvironment;
         return true;
@@ -43,7 +64,7 @@ bool IniConfig::findIniFile()
 bool IniConfig::searchForFile(const QString &name)
 {
     const QString inCurrentDirectory = QStringLiteral("./") + name;
-    if (isFile(inCurrentDirectory)) {
+    if (isCandidate(inCurrentDirectory)) {
         qDebug() << "Found ini file in current directory";
         path = inCurrentDirectory;
         qDebug() << "File path is : " << path;
@@ -53,13 +74,13 @@ bool IniConfig::searchForFile(const QString &name)
              << home.absolutePath();
     const QString inHome = home.absoluteFilePath(name);
     qDebug() << "Searching for ini in home: " << inHome;
-    if (isFile(inHome)) {
+    if (isCandidate(inHome)) {
         path = inHome;
         qDebug() << "Found ini file: " << path;
         return true;
     }
     const QString withTxt = inHome + QStringLiteral(".txt");
-    if (isFile(withTxt)) {
+    if (isCandidate(withTxt)) {
         path = withTxt;
         qDebug() << "Found ini file (with .txt extension): " << path;
         return true;
@@ -73,9 +94,13 @@ void IniConfig::readIniFile()
         qDebug() << "Cannot find orvex.ini file to load";
         return;
     }
-    settings = new IniSettings;
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const bool opened = file.open(QIODevice::ReadOnly);
+    // Checked again on the open file: the one found may have been replaced since.
+    if (opened && !isTrustedFile(file))
+        return;
+    settings = new IniSettings;
+    if (!opened)
         return;
     // Local 8-bit text unless a byte-order mark names a Unicode encoding; readLine removes
     // both LF and CR LF.

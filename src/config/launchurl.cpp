@@ -14,18 +14,26 @@ bool isStreamProtocol(const QString &scheme)
            || scheme == QLatin1String("passthrough");
 }
 
-// Appends the endpoint unless one of the same protocol, host and port is listed, which then takes
-// the new timeout. Returns the listed endpoint.
-HostPortSettings appendStream(QList<HostPortSettings> &streams, const HostPortSettings &endpoint)
+// Appends a usable endpoint unless one of the same protocol, host and port is listed, which then
+// takes the new timeout, and notes it among the endpoints this launch names. An endpoint no
+// pipeline could receive from is left out, with a warning.
+void appendStream(QList<HostPortSettings> &streams, QList<HostPortSettings> &named, const HostPortSettings &endpoint,
+                  const QString &value)
 {
+    QString why;
+    if (!isUsableEndpoint(endpoint, &why)) {
+        qWarning() << "Stream endpoint not usable, left out: " << value << "-" << why;
+        return;
+    }
     for (HostPortSettings &known : streams) {
         if (known.protocol == endpoint.protocol && known.host == endpoint.host && known.port == endpoint.port) {
             known.timeoutSeconds = endpoint.timeoutSeconds;
-            return known;
+            named.append(known);
+            return;
         }
     }
     streams.append(endpoint);
-    return endpoint;
+    named.append(endpoint);
 }
 } // namespace
 
@@ -58,7 +66,7 @@ void OrvexApp::parseUrlQuery(const QUrl &url)
             sawGlobalUrl = true;
             const QUrl stream(value);
             if (isStreamProtocol(stream.scheme())) {
-                named.append(appendStream(m_streams, {stream.host(), stream.port(-1), m_timeoutSeconds, stream.scheme()}));
+                appendStream(m_streams, named, {stream.host(), stream.port(-1), m_timeoutSeconds, stream.scheme()}, value);
             } else {
                 qDebug() << "Using native player with: " << value;
                 m_nativePlayerSource = value;
@@ -66,7 +74,7 @@ void OrvexApp::parseUrlQuery(const QUrl &url)
         } else if (key == QLatin1String("failoverUrl")) {
             const QUrl stream(value);
             if (!stream.host().isEmpty() && stream.port(-1) != -1)
-                named.append(appendStream(m_streams, {stream.host(), stream.port(-1), m_timeoutSeconds, stream.scheme()}));
+                appendStream(m_streams, named, {stream.host(), stream.port(-1), m_timeoutSeconds, stream.scheme()}, value);
             else
                 qWarning() << "failoverUrl arg not recognized format: " << value;
         } else if (key == QLatin1String("trace")) {

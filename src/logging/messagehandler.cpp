@@ -57,23 +57,36 @@ QString lineTemplate(QtMsgType type)
     return QStringLiteral("%6 (%1:D) %5 [%2:%3:%4]");
 }
 
-// Only console lines of the program's own documents, which load from the resources, carry the
-// volume. "setVolume" in any other message (a web page's console line in a panel, C++ code) is
-// logged like any other text and changes nothing.
+// Where the volume line comes from: the main window's volume function, logging through QML's
+// console. QML fills in the context in every build; C++ code records its own source file, if
+// anything, and a web page's console line has no function and the category "js".
+constexpr char volumeDocument[] = "qrc:/main.qml";
+constexpr char volumeFunction[] = "handleVolumeSlider";
+constexpr char volumeCategory[] = "qml";
+constexpr char volumePrefix[] = "setVolume(";
+// The window's volume slider runs from 0 to 100.
+constexpr float lowestVolume = 0.0f;
+constexpr float highestVolume = 100.0f;
+
+bool isText(const char *recorded, const char *expected)
+{
+    return recorded && std::strcmp(recorded, expected) == 0;
+}
+
+// Only the window's own line carries the volume. Any other text with "setVolume" in it (a panel's
+// navigation address that the window logs, a launch-URL value echoed in a line, a web page's
+// console line) is logged like any other text and changes nothing.
 bool isVolumeMessage(const QMessageLogContext &context, const QString &message)
 {
-    return context.file && std::strncmp(context.file, "qrc:", 4) == 0
-           && message.contains(QLatin1String("setVolume"));
+    return message.startsWith(QLatin1String(volumePrefix)) && isText(context.file, volumeDocument)
+           && isText(context.function, volumeFunction) && isText(context.category, volumeCategory);
 }
 
 // Runs outside the delivery lock: the receiver calls into the pipeline, which logs and takes
 // GStreamer's locks.
 void forwardVolume(const QString &message)
 {
-    const int open = message.indexOf(QLatin1Char('('));
-    if (open < 0)
-        return;
-    QString text = message.mid(open + 1, 4);
+    QString text = message.mid(int(std::strlen(volumePrefix)), 4);
     if (text.endsWith(QLatin1Char(')')))
         text.chop(1);
     VolumeReceiver receiver;
@@ -81,7 +94,7 @@ void forwardVolume(const QString &message)
     if (!receiver)
         return;
     const float level = text.toFloat();   // text that is no number reads as 0, and so do "nan" and "inf"
-    receiver(qIsFinite(level) ? level : 0.0f, text);
+    receiver(qIsFinite(level) ? qBound(lowestVolume, level, highestVolume) : lowestVolume, text);
 }
 
 // Needs the delivery lock.
@@ -185,17 +198,25 @@ void runInsideDelivery(const std::function<void()> &work)
     work();
 }
 
-void BoundedLines::append(const QString &line)
+void BoundedLines::append(QString line)
 {
-    if (lines.size() >= maxLines) {
-        lines.removeFirst();
+    if (line.size() > maxLineLength) {
+        const int cut = line.size() - maxLineLength;
+        line.truncate(maxLineLength);
+        line += QStringLiteral(" [line cut: %1 more characters]").arg(cut);
+    }
+    const auto sizeOf = [](const QString &text) { return qint64(text.size()) * qint64(sizeof(QChar)); };
+    bytes += sizeOf(line);
+    lines.append(line);
+    while (lines.size() > maxLines || bytes > maxBytes) {
+        bytes -= sizeOf(lines.takeFirst());
         ++dropped;
     }
-    lines.append(line);
 }
 
 void BoundedLines::clear()
 {
     lines.clear();
+    bytes = 0;
     dropped = 0;
 }

@@ -11,8 +11,8 @@ class AppLogger;
 class PipelineManager;
 
 // Qt's process-wide message handler: formats every message into one log line and hands it to the
-// application-log writer, or turns a "setVolume(...)" console line of the program's own documents
-// into a volume change. Entered from every thread.
+// application-log writer, or turns the main window's "setVolume(...)" console line into a volume
+// change. Entered from every thread.
 void messageHandler(QtMsgType type, const QMessageLogContext &context, const QString &message);
 
 // The line for one message at the given local time.
@@ -23,7 +23,8 @@ QString formatLogLine(QtMsgType type, const QMessageLogContext &context, const Q
 void setMessageHandlerLogger(AppLogger *logger);
 void setMessageHandlerPipelineManager(PipelineManager *manager);
 
-// Receives the volume of a "setVolume(...)" line: the level read from text, and text itself.
+// Receives the volume of the window's "setVolume(...)" line: the level read from text, within the
+// slider's range 0 to 100, and text itself.
 // Called on the thread that wrote the line, outside the delivery lock.
 using VolumeReceiver = std::function<void(float level, const QString &text)>;
 void setMessageHandlerVolumeReceiver(VolumeReceiver receiver);
@@ -33,13 +34,18 @@ void setMessageHandlerVolumeReceiver(VolumeReceiver receiver);
 void runInsideDelivery(const std::function<void()> &work);
 
 // Lines held in memory while they cannot be written. A run writes a few hundred lines a minute,
-// so the bound keeps hours of lines (some tens of MB); past it the oldest lines go and are counted.
+// so the bounds keep hours of ordinary lines; past either bound the oldest lines go and are
+// counted. A line longer than maxLineLength characters (a launch URL of a megabyte, say) is held
+// cut short, with a mark that says how much is missing.
 struct BoundedLines {
     static constexpr int maxLines = 100000;
+    static constexpr qint64 maxBytes = 4 * 1024 * 1024;   // of text, two bytes a character
+    static constexpr int maxLineLength = 16 * 1024;
 
     QStringList lines;
+    qint64 bytes = 0;
     qint64 dropped = 0;
 
-    void append(const QString &line);
+    void append(QString line);
     void clear();
 };

@@ -10,8 +10,6 @@
 
 #include <QCoreApplication>
 #include <QDebug>
-#include <QHostAddress>
-#include <QRegularExpression>
 #include <QTimer>
 #include <algorithm>
 #include <cstdlib>
@@ -21,9 +19,6 @@
 namespace {
 constexpr int qmlRetryLimit = 20;
 constexpr int qmlRetryDelayMs = 1000;
-constexpr int highestPort = 65535;
-constexpr int fecPortCount = 4;
-constexpr int longestHostName = 253;
 constexpr quint64 nanosecondsPerSecond = 1000000000ULL;
 constexpr qint64 nanosecondsPerMillisecond = 1000000;
 constexpr qint64 shortestRetryMs = 1000;
@@ -74,18 +69,6 @@ qint64 retryIntervalMs(const HostPortSettings &endpoint)
                                  ? qint64(qMin<quint64>(wholeSeconds(endpoint.timeoutSeconds), longestRetryMs / 1000)) * 1000
                                  : passthroughTimeoutNs() / nanosecondsPerMillisecond;
     return qBound(shortestRetryMs, timeoutMs, longestRetryMs);
-}
-
-// Whether text may stand as a host in a pipeline description: an IPv4 or IPv6 literal or a DNS
-// name (letters, digits, '-' and '.'), nothing that could end a value or start another element.
-bool isHost(const QString &host)
-{
-    static const QRegularExpression hostCharacters(QStringLiteral("^[A-Za-z0-9.:-]+$"));
-    if (host.size() > longestHostName || !hostCharacters.match(host).hasMatch())
-        return false;
-    if (host.contains(QLatin1Char(':')))
-        return QHostAddress(host).protocol() == QAbstractSocket::IPv6Protocol;
-    return true;
 }
 
 // The source's name as the bus messages report it.
@@ -186,22 +169,6 @@ PipelineManager::~PipelineManager()
 {
     qDebug() << "Destroying the pipeline within the destructor";
     stopPipeline();
-}
-
-bool PipelineManager::isUsableEndpoint(const HostPortSettings &endpoint, QString *why)
-{
-    QString reason;
-    if (endpoint.host.isEmpty())
-        reason = QStringLiteral("it names no host");
-    else if (endpoint.port < 1 || endpoint.port > highestPort)
-        reason = QStringLiteral("its port is not between 1 and 65535");
-    else if (isFec(endpoint) && endpoint.port > highestPort - (fecPortCount - 1))
-        reason = QStringLiteral("a FEC stream needs four ports from its port on, all at most 65535");
-    else if (!isHost(endpoint.host))
-        reason = QStringLiteral("its host is neither an IP address nor a DNS name");
-    if (why)
-        *why = reason;
-    return reason.isEmpty();
 }
 
 QString PipelineManager::endpointText(const HostPortSettings &endpoint)

@@ -42,9 +42,6 @@ public:
     PipelineHelper *createPipelineHelper();
     bool hasUlpFecParametersAt(int index);
 
-    // Whether an endpoint can be put into a pipeline: a host that is an IP literal or a DNS name,
-    // and ports in range (P..P+3 for "fec"). why receives the reason when it cannot.
-    static bool isUsableEndpoint(const HostPortSettings &endpoint, QString *why = nullptr);
     // "host:port", with brackets around an IPv6 host.
     static QString endpointText(const HostPortSettings &endpoint);
 

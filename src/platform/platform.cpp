@@ -3,8 +3,15 @@
 #include <QCoreApplication>
 #include <QDebug>
 
+#include <QDir>
+#include <QFile>
+
 #ifdef Q_OS_WIN
 #include <windows.h>
+#include <aclapi.h>
+
+#include <memory>
+#include <vector>
 #else
 #include <QSocketNotifier>
 
@@ -12,6 +19,7 @@
 #include <csignal>
 #include <cstring>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -39,6 +47,29 @@ bool isRemoteDisplay(const QString &display)
     if (colon <= 0)
         return false;
     return display.left(colon) != QLatin1String("unix");
+}
+#endif
+
+#ifdef Q_OS_WIN
+// The account this process runs as, in a buffer that holds its TOKEN_USER; empty on failure.
+std::vector<char> processUser()
+{
+    HANDLE token = nullptr;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token))
+        return {};
+    DWORD size = 0;
+    GetTokenInformation(token, TokenUser, nullptr, 0, &size);
+    std::vector<char> buffer(size);
+    const bool got = size > 0 && GetTokenInformation(token, TokenUser, buffer.data(), size, &size);
+    CloseHandle(token);
+    return got ? buffer : std::vector<char>();
+}
+
+// The user themselves or the administrator.
+bool isTrustedAccount(PSID sid, PSID user)
+{
+    return EqualSid(sid, user) || IsWellKnownSid(sid, WinBuiltinAdministratorsSid)
+           || IsWellKnownSid(sid, WinLocalSystemSid) || IsWellKnownSid(sid, WinCreatorOwnerSid);
 }
 #endif
 
@@ -79,6 +110,56 @@ QString userName()
     return qEnvironmentVariable("USERNAME");
 #else
     return qEnvironmentVariable("USER");
+#endif
+}
+
+QString untrustedFileReason(const QFile &file)
+{
+#ifdef Q_OS_WIN
+    const std::vector<char> userBuffer = processUser();
+    if (userBuffer.empty())
+        return QStringLiteral("the current user cannot be determined");
+    PSID user = reinterpret_cast<const TOKEN_USER *>(userBuffer.data())->User.Sid;
+    const std::wstring name = QDir::toNativeSeparators(file.fileName()).toStdWString();
+    if (GetFileAttributesW(name.c_str()) & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE))
+        return QStringLiteral("is not a regular file");
+    PSID owner = nullptr;
+    PACL dacl = nullptr;
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (GetNamedSecurityInfoW(name.c_str(), SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION,
+                              &owner, nullptr, &dacl, nullptr, &descriptor)
+        != ERROR_SUCCESS)
+        return QStringLiteral("its owner and permissions cannot be read");
+    const std::unique_ptr<void, decltype(&LocalFree)> ownsDescriptor(descriptor, &LocalFree);
+    if (!owner || !isTrustedAccount(owner, user))
+        return QStringLiteral("is owned by another user");
+    if (!dacl)
+        return QStringLiteral("may be written by anyone");   // no access list grants everyone everything
+    const ACCESS_MASK writeRights = FILE_WRITE_DATA | FILE_APPEND_DATA | WRITE_DAC | WRITE_OWNER | DELETE
+                                    | GENERIC_WRITE | GENERIC_ALL;
+    for (DWORD i = 0; i < dacl->AceCount; ++i) {
+        void *entry = nullptr;
+        if (!GetAce(dacl, i, &entry))
+            return QStringLiteral("its permissions cannot be read");
+        const auto *header = static_cast<const ACE_HEADER *>(entry);
+        if (header->AceType != ACCESS_ALLOWED_ACE_TYPE || (header->AceFlags & INHERIT_ONLY_ACE))
+            continue;
+        auto *allowed = static_cast<ACCESS_ALLOWED_ACE *>(entry);
+        if ((allowed->Mask & writeRights) && !isTrustedAccount(reinterpret_cast<PSID>(&allowed->SidStart), user))
+            return QStringLiteral("may be written by other users");
+    }
+    return {};
+#else
+    struct stat st {};
+    if (::fstat(file.handle(), &st) != 0)
+        return QStringLiteral("cannot be examined: ") + QString::fromLocal8Bit(strerror(errno));
+    if (!S_ISREG(st.st_mode))
+        return QStringLiteral("is not a regular file");
+    if (st.st_uid != ::geteuid() && st.st_uid != 0)
+        return QStringLiteral("is owned by another user (uid %1)").arg(st.st_uid);
+    if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0)
+        return QStringLiteral("may be written by group or others (mode %1)").arg(st.st_mode & 07777, 4, 8, QLatin1Char('0'));
+    return {};
 #endif
 }
 

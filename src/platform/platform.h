@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+class QFile;
+
 // The few places where the program speaks to its operating system. Each function has a Windows
 // form and a Linux form.
 namespace Platform {
@@ -19,6 +21,12 @@ QString audioSinkElement();
 
 // The login name for the performance record: USERNAME on Windows, USER on Linux.
 QString userName();
+
+// Why a file opened for reading may not be trusted to say what the program loads, or empty when
+// it may: it must be a regular file owned by this user or by the administrator (Linux: root;
+// Windows: the Administrators group or SYSTEM) that no one else may write to.
+// Linux examines the open file itself; Windows examines the file at its name.
+QString untrustedFileReason(const QFile &file);
 
 // Ends the event loop cleanly when the process is asked to terminate (SIGTERM, SIGINT, SIGHUP
 // on Linux), so that the shutdown steps run and the exit code stays 0. Call once the

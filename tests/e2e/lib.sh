@@ -106,9 +106,11 @@ e2e_begin() {
     e2e_log "work folder $E2E_WORK, display $DISPLAY"
 }
 
-# Writes the configuration file in the home folder (one argument per line).
+# Writes the configuration file in the home folder (one argument per line), writable by its owner
+# only: the viewer ignores a configuration file that others may change.
 e2e_write_ini() {
     printf '%s\n' "$@" >"$HOME/orvex.ini"
+    chmod 600 "$HOME/orvex.ini"
 }
 
 # e2e_start_orvex ARGS...: starts the viewer in the background; the application log goes to $ORVEX_LOG.

@@ -11,6 +11,7 @@
 #include <QtTest>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -51,11 +52,13 @@ QVariantMap changedFields(const IniSettings &s)
     return fields;
 }
 
+// Readable by all, writable by its owner only, whatever the umask: a file the program trusts.
 void writeFile(const QString &path, const QByteArray &content)
 {
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(content);
+    QVERIFY(file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
 }
 
 // Points the home folder and the working directory at fresh folders while the object lives.
@@ -265,6 +268,46 @@ private slots:
             QCOMPARE(config.path, QDir(folders.home.path()).absoluteFilePath(name));
         else if (expected.startsWith(QLatin1String("env:")))
             QCOMPARE(config.path, elsewhere.filePath(name));
+    }
+
+    // A file in the current directory that is not the user's own is passed over for the one in
+    // home, with a warning that names it; read directly, it gives no record.
+    void onlyTheUsersOwnFile_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("owner");   // -1: this user
+        QTest::addColumn<bool>("trusted");
+        QTest::addRow("owner only") << 0600 << -1 << true;
+        QTest::addRow("readable by all") << 0644 << -1 << true;
+        QTest::addRow("group may write") << 0664 << -1 << false;
+        QTest::addRow("others may write") << 0646 << -1 << false;
+        QTest::addRow("another user's") << 0644 << 65534 << false;
+    }
+    void onlyTheUsersOwnFile()
+    {
+        QFETCH(int, mode);
+        QFETCH(int, owner);
+        QFETCH(bool, trusted);
+        if (owner >= 0 && ::geteuid() != 0)
+            QSKIP("giving a file away needs root");
+
+        Folders folders;
+        writeFile(folders.home.filePath(QStringLiteral("orvex.ini")), "appLog\n");
+        const QString inCwd = QStringLiteral("./orvex.ini");
+        writeFile(inCwd, "appLog\n");
+        QCOMPARE(::chmod(QFile::encodeName(inCwd).constData(), mode_t(mode)), 0);
+        if (owner >= 0)
+            QCOMPARE(::chown(QFile::encodeName(inCwd).constData(), uid_t(owner), gid_t(-1)), 0);
+
+        IniConfig config;
+        QVERIFY(config.findIniFile());
+        QCOMPARE(config.path, trusted ? inCwd : QDir(folders.home.path()).absoluteFilePath(QStringLiteral("orvex.ini")));
+        const QStringList warnings = CapturedMessages::texts(QtWarningMsg, QStringLiteral("Ignoring configuration file \"./orvex.ini\": it "));
+        QCOMPARE(warnings.size(), trusted ? 0 : 1);
+
+        config.path = inCwd;
+        config.readIniFile();
+        QCOMPARE(config.settings != nullptr, trusted);
     }
 
     void badInput_data()

@@ -63,9 +63,20 @@ private slots:
         QTest::newRow("scheme in capitals")
             << "orvex://open?globalUrl=FEC://239.1.1.1:5000"
             << QList<HostPortSettings>{endpoint("239.1.1.1", 5000, 5.0, "fec")} << "";
-        QTest::newRow("no port")
-            << "orvex://open?globalUrl=fec://239.1.1.1"
-            << QList<HostPortSettings>{endpoint("239.1.1.1", -1, 5.0, "fec")} << "";
+        QTest::newRow("no port left out")
+            << "orvex://open?globalUrl=fec://239.1.1.1&failoverUrl=rtp://239.1.1.2:5002"
+            << QList<HostPortSettings>{endpoint("239.1.1.2", 5002, 5.0, "rtp")} << "";
+        QTest::newRow("no host left out") << "orvex://open?globalUrl=fec://:5000" << QList<HostPortSettings>{} << "";
+        QTest::newRow("port 0 left out") << "orvex://open?globalUrl=rtp://239.1.1.1:0" << QList<HostPortSettings>{} << "";
+        QTest::newRow("highest port")
+            << "orvex://open?globalUrl=rtp://239.1.1.1:65535"
+            << QList<HostPortSettings>{endpoint("239.1.1.1", 65535, 5.0, "rtp")} << "";
+        QTest::newRow("highest fec base port")
+            << "orvex://open?globalUrl=fec://239.1.1.1:65532"
+            << QList<HostPortSettings>{endpoint("239.1.1.1", 65532, 5.0, "fec")} << "";
+        QTest::newRow("fec ports past the highest left out")
+            << "orvex://open?globalUrl=fec://239.1.1.1:65533&failoverUrl=fec://239.1.1.2:65535"
+            << QList<HostPortSettings>{} << "";
         QTest::newRow("web scheme plays natively")
             << "orvex://open?globalUrl=https://example.org/live.m3u8"
             << QList<HostPortSettings>{} << "https://example.org/live.m3u8";
@@ -87,9 +98,8 @@ private slots:
         QTest::newRow("IPv6 group")
             << "orvex://open?globalUrl=fec://[ff15::1]:5000"
             << QList<HostPortSettings>{endpoint("ff15::1", 5000, 5.0, "fec")} << "";
-        QTest::newRow("port out of range counts as missing")
-            << "orvex://open?globalUrl=fec://239.1.1.1:70000"
-            << QList<HostPortSettings>{endpoint("239.1.1.1", -1, 5.0, "fec")} << "";
+        QTest::newRow("port out of range left out")
+            << "orvex://open?globalUrl=fec://239.1.1.1:70000" << QList<HostPortSettings>{} << "";
         QTest::newRow("keys with a suffix are not recognised")
             << "orvex://open?globalUrl:x=fec://a:1" << QList<HostPortSettings>{} << "";
     }
@@ -122,6 +132,8 @@ private slots:
         QTest::newRow("bad failover") << "x://y?globalUrl=fec://a:1&failoverUrl=239.1.1.2:5000"
                                       << "failoverUrl arg not recognized format: ";
         QTest::newRow("bad timeout") << "x://y?globalUrl=fec://a:1&timeout=abc" << " - must be double, seconds.";
+        QTest::newRow("unusable endpoint") << "x://y?globalUrl=fec://a:65534"
+                                           << "Stream endpoint not usable, left out:  \"fec://a:65534\"";
         QTest::newRow("no globalUrl") << "x://y?skin=zoom" << "url query has no globalUrl item";
         QTest::newRow("empty query") << "x://y?" << "url query has no globalUrl item";
         QTest::newRow("no query") << "x://y" << "url has no query part: ";

@@ -45,9 +45,16 @@ const char *orNull(const QByteArray &text)
     return text.isNull() ? nullptr : text.constData();
 }
 
-void logDebug(const QString &text, const char *file = nullptr)
+void logDebug(const QString &text, const char *file = nullptr, const char *function = nullptr,
+              const char *category = nullptr)
 {
-    messageHandler(QtDebugMsg, QMessageLogContext(file, 0, nullptr, nullptr), text);
+    messageHandler(QtDebugMsg, QMessageLogContext(file, 0, function, category), text);
+}
+
+// As the main window's volume function writes it through QML's console.
+void logWindowVolume(const QString &text)
+{
+    logDebug(text, "qrc:/main.qml", "handleVolumeSlider", "qml");
 }
 
 // Destroyed after Qt's own global data, as the process ends: the line it writes then must not
@@ -127,52 +134,71 @@ private slots:
     {
         QTest::addColumn<QString>("message");
         QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QByteArray>("function");
+        QTest::addColumn<QByteArray>("category");
         QTest::addColumn<bool>("forwarded");
         QTest::addColumn<QString>("text");
         QTest::addColumn<float>("level");
-        QTest::addColumn<bool>("logged");
 
         const QByteArray qml("qrc:/main.qml");
-        QTest::addRow("100") << "setVolume(100)" << qml << true << "100" << 100.0f << false;
-        QTest::addRow("50") << "setVolume(50)" << qml << true << "50" << 50.0f << false;
-        QTest::addRow("0") << "setVolume(0)" << qml << true << "0" << 0.0f << false;
-        QTest::addRow("four characters") << "setVolume(37.56)" << qml << true << "37.5" << 37.5f << false;
-        QTest::addRow("four characters, no parenthesis")
-            << "setVolume(0.125)" << qml << true << "0.12" << 0.12f << false;
-        QTest::addRow("first parenthesis") << "(note) setVolume(50)" << qml << true << "note" << 0.0f << false;
-        QTest::addRow("not finite") << "setVolume(inf)" << qml << true << "inf" << 0.0f << false;
-        QTest::addRow("no parenthesis") << "setVolume" << qml << false << "" << 0.0f << false;
+        const QByteArray volumeFunction("handleVolumeSlider");
+        const QByteArray console("qml");
+        auto window = [&](const char *tag, const char *message) -> QTestData & {
+            return QTest::addRow("%s", tag) << message << qml << volumeFunction << console;
+        };
+        window("100", "setVolume(100)") << true << "100" << 100.0f;
+        window("50", "setVolume(50)") << true << "50" << 50.0f;
+        window("0", "setVolume(0)") << true << "0" << 0.0f;
+        window("four characters", "setVolume(37.56)") << true << "37.5" << 37.5f;
+        window("four characters, no parenthesis", "setVolume(0.125)") << true << "0.12" << 0.12f;
+        window("above the slider", "setVolume(999)") << true << "999" << 100.0f;
+        window("below the slider", "setVolume(-5)") << true << "-5" << 0.0f;
+        window("not a number", "setVolume(loud)") << true << "loud" << 0.0f;
+        window("not finite", "setVolume(inf)") << true << "inf" << 0.0f;
+        window("not at the start", "(note) setVolume(50)") << false << "" << 0.0f;
+        window("no parenthesis", "setVolume") << false << "" << 0.0f;
+
+        const QByteArray none;
+        QTest::addRow("navigation address the window logs")
+            << "setVolume(999)" << qml << QByteArray("onNavigationRequested") << console << false << "" << 0.0f;
+        QTest::addRow("web page naming itself after the window")
+            << "setVolume(100)" << qml << none << QByteArray("js") << false << "" << 0.0f;
         QTest::addRow("web page in a panel")
-            << "setVolume(100)" << QByteArray("https://example.com/qa.js") << false << "" << 0.0f << true;
-        QTest::addRow("own code") << "setVolume(100)" << QByteArray() << false << "" << 0.0f << true;
-        QTest::addRow("other QML line") << "volume(100)" << qml << false << "" << 0.0f << true;
+            << "setVolume(100)" << QByteArray("https://example.com/qa.js") << none << QByteArray("js") << false
+            << "" << 0.0f;
+        QTest::addRow("own code, release build") << "setVolume(100)" << none << none << none << false << "" << 0.0f;
+        QTest::addRow("own code, debug build")
+            << "setVolume(100)" << QByteArray("src/app/orvexapp.cpp") << volumeFunction << QByteArray("default")
+            << false << "" << 0.0f;
     }
+    // A line that sets no volume is logged as it is.
     void volume()
     {
         QFETCH(QString, message);
         QFETCH(QByteArray, file);
+        QFETCH(QByteArray, function);
+        QFETCH(QByteArray, category);
         QFETCH(bool, forwarded);
         QFETCH(QString, text);
         QFETCH(float, level);
-        QFETCH(bool, logged);
 
         QList<VolumeCall> calls;
         setMessageHandlerVolumeReceiver([&calls](float l, const QString &t) { calls.append({l, t}); });
         CapturedLog log;
-        logDebug(message, orNull(file));
+        logDebug(message, orNull(file), orNull(function), orNull(category));
 
         QCOMPARE(calls.size(), forwarded ? 1 : 0);
         if (forwarded) {
             QCOMPARE(calls.first().text, text);
             QCOMPARE(calls.first().level, level);
         }
-        QCOMPARE(anyLineContains(log.lines(), message), logged);
+        QCOMPARE(anyLineContains(log.lines(), message), !forwarded);
     }
 
     void volumeWithoutPipelineIsDropped()
     {
         CapturedLog log;
-        logDebug(QStringLiteral("setVolume(40)"), "qrc:/main.qml");
+        logWindowVolume(QStringLiteral("setVolume(40)"));
         QVERIFY(!anyLineContains(log.lines(), QStringLiteral("setVolume")));
     }
 
@@ -183,7 +209,7 @@ private slots:
             logDebug(QStringLiteral("Setting volume inside PipelineManager ") + text);
         });
         CapturedLog log;
-        logDebug(QStringLiteral("setVolume(80)"), "qrc:/main.qml");
+        logWindowVolume(QStringLiteral("setVolume(80)"));
         QVERIFY(anyLineContains(log.lines(), QStringLiteral("Setting volume inside PipelineManager 80")));
     }
 
@@ -216,19 +242,43 @@ private slots:
         QVERIFY(lines.at(2).endsWith(QStringLiteral(":D) after the writer [::0]")));
     }
 
+    // Long lines reach the bound on the held text long before the bound on the count.
     void earlyLinesAreBounded()
     {
-        const int extra = 2;
-        for (int i = 0; i < BoundedLines::maxLines + extra; ++i)
-            logDebug(QStringLiteral("early %1").arg(i));
+        const QString padding(1000, QLatin1Char('x'));
+        const qint64 lineBytes = 2 * (padding.size() + 50);   // with the time stamp and context
+        const int count = int(BoundedLines::maxBytes / lineBytes) + 10;
+        for (int i = 0; i < count; ++i)
+            logDebug(QStringLiteral("early %1 ").arg(i) + padding);
         CapturedLog log;
         logDebug(QStringLiteral("after the writer"));
 
         const QStringList lines = log.lines();
-        QCOMPARE(lines.size(), BoundedLines::maxLines + 2);
-        QVERIFY(lines.first().contains(QStringLiteral(":W) Log lines dropped before the log writer existed: 2 [::0]")));
-        QVERIFY(lines.at(1).contains(QStringLiteral(") early 2 [")));
+        const QRegularExpression notice(QStringLiteral(":W\\) Log lines dropped before the log writer existed: (\\d+) \\[::0\\]$"));
+        const QRegularExpressionMatch dropped = notice.match(lines.first());
+        QVERIFY2(dropped.hasMatch(), qPrintable(lines.first()));
+        const int kept = count - dropped.captured(1).toInt();
+        QVERIFY(kept > 0 && kept < count);
+        QCOMPARE(lines.size(), kept + 2);
+        qint64 heldBytes = 0;
+        for (int i = 0; i < kept; ++i) {
+            QVERIFY(lines.at(i + 1).contains(QStringLiteral(") early %1 x").arg(count - kept + i)));
+            heldBytes += 2 * lines.at(i + 1).size();
+        }
+        QVERIFY(heldBytes <= BoundedLines::maxBytes);
         QVERIFY(lines.last().contains(QStringLiteral(") after the writer [")));
+    }
+
+    void overlongLineIsCutWithAMark()
+    {
+        const int over = 500;
+        BoundedLines held;
+        held.append(QString(BoundedLines::maxLineLength + over, QLatin1Char('a')) + QLatin1Char('z'));
+        QCOMPARE(held.lines.size(), 1);
+        const QString &line = held.lines.first();
+        QVERIFY(line.startsWith(QString(BoundedLines::maxLineLength, QLatin1Char('a')) + QLatin1Char(' ')));
+        QVERIFY(line.endsWith(QStringLiteral(" [line cut: %1 more characters]").arg(over + 1)));
+        QCOMPARE(held.bytes, qint64(2 * line.size()));
     }
 
     void manyThreadsLogging()

@@ -48,7 +48,8 @@ private slots:
         QTest::newRow("program path with spaces")
             << QByteArray("/opt/My Programs/Orvex orvex://open?globalUrl=fec://239.1.1.7:5000") << QStringList{"239.1.1.7"};
         QTest::newRow("one token") << QByteArray("/usr/bin/Orvex") << QStringList{};
-        QTest::newRow("garbage") << QByteArray("\xff\xfe \x00\x01 %%%", 11) << QStringList{};
+        static const char garbage[] = "\xff\xfe \x00\x01 %%%";   // holds a NUL: sized by the array
+        QTest::newRow("garbage") << QByteArray(garbage, sizeof garbage - 1) << QStringList{};
     }
     void secondLaunchMessage()
     {
