@@ -75,7 +75,8 @@ e2e_write_ini appLog
 e2e_send_ts 239.1.1.1 5004
 xdg-open "orvex://open?globalUrl=passthrough://239.1.1.1:5004" >"$E2E_WORK/xdg-open.log" 2>&1 &
 ORVEX_PID=$! # xdg-open waits for the viewer and ends with it
-e2e_check "the viewer's pipeline plays" e2e_wait_log "busCallback(): got STATE_CHANGED  PAUSED - PLAYING" 40
+# xdg-open, a shell script, adds its own start-up to the viewer's.
+e2e_check "the viewer's pipeline plays" e2e_wait_log "busCallback(): got STATE_CHANGED  PAUSED - PLAYING" 60
 viewer=$(pgrep -P "$ORVEX_PID" | head -n1)
 [ -n "$viewer" ] && E2E_PIDS+=("$viewer")
 e2e_check "xdg-open started the installed program ($(readlink "/proc/$viewer/exe"))" \
