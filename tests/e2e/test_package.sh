@@ -47,7 +47,7 @@ e2e_check "the AppStream metadata is valid" \
 e2e_check "the desktop entry is valid" desktop-file-validate "$root/usr/share/applications/org.orvex.Orvex.desktop"
 
 dpkg-source -x "$build/orvex_$version.dsc" "$E2E_WORK/source" >"$E2E_WORK/dpkg-source.log" 2>&1
-e2e_check "the source package unpacks into a tree dpkg-buildpackage can build" \
+e2e_check "the source package unpacks, with its debian/rules and the CMake project" \
     test -x "$E2E_WORK/source/debian/rules" -a -f "$E2E_WORK/source/CMakeLists.txt"
 
 # No display at all: a window could not even be tried.
