@@ -16,6 +16,7 @@ PACKAGES=(
   iproute2 util-linux procps python3 fonts-dejavu-core xdotool libx11-dev tesseract-ocr
   pulseaudio pulseaudio-utils
   clang libclang-rt-14-dev
+  file help2man lintian appstream desktop-file-utils xdg-utils
 )
 
 missing=()

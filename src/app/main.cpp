@@ -14,6 +14,7 @@
 
 #include <QDebug>
 #include <QQmlApplicationEngine>
+#include <QTextStream>
 #include <QtWebEngine>
 #include <memory>
 
@@ -61,6 +62,13 @@ void runMainWindow(OrvexApp &app, PipelineManager *manager)
 
 int main(int argc, char *argv[])
 {
+    // "--help" and "--version" are answered before anything starts: no window, no running copy asked.
+    const QString reply = commandLineReply(argc, argv);
+    if (!reply.isNull()) {
+        QTextStream(stdout) << reply;
+        return 0;
+    }
+
     Q_INIT_RESOURCE(qml);
 
     qInstallMessageHandler(messageHandler);

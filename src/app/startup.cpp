@@ -4,6 +4,8 @@
 
 #include <QtGlobal>
 
+#include <cstring>
+
 QString gstRegistryFileName()
 {
     return QStringLiteral("orvex-registry-") + BuildInfo::versionText() + QLatin1Char('-')
@@ -26,4 +28,52 @@ void exportGstRegistryPath()
 QByteArray secondaryInstanceMessage(const QStringList &arguments)
 {
     return arguments.join(QLatin1Char(' ')).toUtf8();
+}
+
+QString commandLineReply(int argc, const char *const *argv)
+{
+    if (argc < 2)
+        return {};
+    const char *request = argv[1];
+    if (std::strcmp(request, "--version") == 0)
+        return QStringLiteral("orvex %1 (build %2)\n")
+            .arg(BuildInfo::versionText(), QLatin1String(BuildInfo::buildId).trimmed());
+    if (std::strcmp(request, "--help") != 0 && std::strcmp(request, "-h") != 0)
+        return {};
+    return QStringLiteral(
+        "Usage: orvex [LAUNCH-URL]\n"
+        "  or:  orvex --help | --version\n"
+        "\n"
+        "Shows a live video stream delivered by IP multicast. A web page starts the viewer through\n"
+        "the orvex: URL scheme; a second launch hands its URL to the copy that runs already.\n"
+        "\n"
+        "Launch URL (only its query is read), for example:\n"
+        "  orvex://open?globalUrl=fec://239.1.1.1:5000&failoverUrl=passthrough://239.1.1.2:5004&timeout=3\n"
+        "\n"
+        "Main keys:\n"
+        "  globalUrl=PROTOCOL://GROUP:PORT\n"
+        "      stream endpoint: fec (VP8, FEC and Opus on ports PORT..PORT+3), passthrough or rtp\n"
+        "      (MPEG-TS on one port); any other URL plays in the window's own media player\n"
+        "  failoverUrl=PROTOCOL://GROUP:PORT\n"
+        "      a further endpoint, tried when the current one stays silent\n"
+        "  timeout=SECONDS\n"
+        "      silence before a fec endpoint fails over\n"
+        "  maximumFailureCount=N, failureMessageUrl=URL\n"
+        "      after N failovers the URL opens in the Q&A panel\n"
+        "  multicastIface=NAME\n"
+        "      interface on which the fec video socket joins the group\n"
+        "  trace=GROUP:PORT\n"
+        "      count the datagrams of one group instead of playing\n"
+        "  skin=NAME\n"
+        "      toolbar look: zoom, microsoft, webex, google, webcast\n"
+        "  qaUrl=URL, ccUrl=URL\n"
+        "      Q&A and captions panels; qaUrl:on and ccUrl:on open them\n"
+        "  appLog, perfLog\n"
+        "      write ~/orvex-app.log and ~/orvex-app.json\n"
+        "\n"
+        "Configuration file of key=value lines, the first found of:\n"
+        "  the file named by ORVEX_CONFIG_INI\n"
+        "  ./orvex.ini (the current folder)\n"
+        "  ~/orvex.ini\n"
+        "  ~/orvex.ini.txt\n");
 }

@@ -13,3 +13,8 @@ void exportGstRegistryPath();
 
 // The message a secondary instance sends: its arguments, program path first, joined by spaces.
 QByteArray secondaryInstanceMessage(const QStringList &arguments);
+
+// The text to print when the first argument asks for the usage ("--help", "-h") or the version
+// ("--version"); a null string for anything else, which is the launch URL as always. Needs no
+// application object, so that the answer opens no window and never reaches a running copy.
+QString commandLineReply(int argc, const char *const *argv);

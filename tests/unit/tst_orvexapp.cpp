@@ -9,6 +9,8 @@
 #include <QQmlApplicationEngine>
 #include <QSignalSpy>
 
+#include <vector>
+
 namespace {
 OrvexApp *app() { return static_cast<OrvexApp *>(QCoreApplication::instance()); }
 
@@ -168,6 +170,32 @@ private slots:
         qputenv("HOME", savedHome);
         QCOMPARE(got, expected);
         QCOMPARE(gstRegistryFileName().size(), 35);
+    }
+
+    void commandLineReply_data()
+    {
+        QTest::addColumn<QByteArrayList>("arguments");
+        QTest::addColumn<QString>("expectedStart"); // null: no reply, the program starts as always
+        QTest::newRow("help") << QByteArrayList{"orvex", "--help"} << "Usage: orvex [LAUNCH-URL]\n";
+        QTest::newRow("short help") << QByteArrayList{"orvex", "-h", "x"} << "Usage: orvex [LAUNCH-URL]\n";
+        QTest::newRow("version") << QByteArrayList{"orvex", "--version"} << "orvex 4.9.1 (build dfecf2b0)\n";
+        QTest::newRow("no argument") << QByteArrayList{"orvex"} << QString();
+        QTest::newRow("launch URL") << QByteArrayList{"orvex", "orvex://open?globalUrl=--help"} << QString();
+        QTest::newRow("only the first argument counts")
+            << QByteArrayList{"orvex", "orvex://open", "--version"} << QString();
+        QTest::newRow("other option") << QByteArrayList{"orvex", "--helpme"} << QString();
+    }
+    void commandLineReply()
+    {
+        QFETCH(QByteArrayList, arguments);
+        QFETCH(QString, expectedStart);
+        std::vector<const char *> argv;
+        for (const QByteArray &argument : arguments)
+            argv.push_back(argument.constData());
+        argv.push_back(nullptr);
+        const QString reply = ::commandLineReply(int(arguments.size()), argv.data());
+        QCOMPARE(reply.isNull(), expectedStart.isNull());
+        QVERIFY2(reply.startsWith(expectedStart), qPrintable(reply));
     }
 
     void secondaryMessageJoinsArguments()

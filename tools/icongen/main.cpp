@@ -1,5 +1,8 @@
-// Draws the window's toolbar images, info cards and logos.
-// Usage: icongen <output folder>   (run with QT_QPA_PLATFORM=offscreen on a headless machine)
+// Draws the window's toolbar images, info cards and logos, and the application icon.
+// Usage: icongen <images folder> [<icon theme folder>]
+//   (run with QT_QPA_PLATFORM=offscreen on a headless machine)
+// With a theme folder, the icon goes to <theme folder>/<N>x<N>/apps/org.orvex.Orvex.png at the
+// usual hicolor sizes.
 //
 // Every button image is drawn at twice the size at which the window shows it: 102 by 102 for a
 // 51 by 51 button. Per skin: <prefix>_<state>.png for the fourteen button states and "info".
@@ -305,6 +308,33 @@ QImage logo(const EmblemPainter &emblem, const QColor &ink, const QString &name,
     return image;
 }
 
+// The application's emblem, a white play sign on a blue disc of radius 44, centred on the origin.
+void drawOrvexEmblem(QPainter &p)
+{
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor("#1f6fd1"));
+    p.drawEllipse(QPointF(0, 0), 44, 44);
+    QPainterPath play;
+    play.moveTo(-14, -22);
+    play.lineTo(24, 0);
+    play.lineTo(-14, 22);
+    play.closeSubpath();
+    p.setBrush(Qt::white);
+    p.drawPath(play);
+}
+
+// The application icon: the emblem filling a square of size pixels, less a small margin.
+QImage appIcon(int size)
+{
+    QImage image = blankImage(size, size, Qt::transparent);
+    QPainter p(&image);
+    begin(p);
+    p.translate(size / 2.0, size / 2.0);
+    p.scale(size / 96.0, size / 96.0);
+    drawOrvexEmblem(p);
+    return image;
+}
+
 struct NamedLogo {
     const char *file;
     QImage image;
@@ -312,25 +342,13 @@ struct NamedLogo {
 
 QList<NamedLogo> logos()
 {
-    const QColor orvexBlue("#1f6fd1");
     const QColor teal("#0f8b8d");
     const QColor water("#2a7fc9");
     const QColor kestrel("#e0761f");
     const QColor maroon("#8c1d40");
     const QColor forest("#2f6b3a");
     return {
-        {"orvex.png", logo([&](QPainter &p) {
-             p.setPen(Qt::NoPen);
-             p.setBrush(orvexBlue);
-             p.drawEllipse(QPointF(0, 0), 44, 44);
-             QPainterPath play;
-             play.moveTo(-14, -22);
-             play.lineTo(24, 0);
-             play.lineTo(-14, 22);
-             play.closeSubpath();
-             p.setBrush(Qt::white);
-             p.drawPath(play);
-         }, QColor("#1e2a38"), "Orvex", "")},
+        {"orvex.png", logo(drawOrvexEmblem, QColor("#1e2a38"), "Orvex", "")},
         {"logo_halcyon.png", logo([&](QPainter &p) {
              p.setPen(strokePen(teal, 9));
              p.drawLine(QPointF(-24, 40), QPointF(-6, -40));
@@ -402,8 +420,8 @@ bool save(const QDir &out, const QString &name, const QImage &image)
 int main(int argc, char **argv)
 {
     QGuiApplication app(argc, argv);
-    if (argc != 2) {
-        QTextStream(stderr) << "usage: icongen <output folder>\n";
+    if (argc != 2 && argc != 3) {
+        QTextStream(stderr) << "usage: icongen <images folder> [<icon theme folder>]\n";
         return 1;
     }
     const QDir out(QString::fromLocal8Bit(argv[1]));
@@ -439,5 +457,17 @@ int main(int argc, char **argv)
     }
     for (const NamedLogo &l : logos())
         ok &= save(out, QString::fromLatin1(l.file), l.image);
+
+    if (argc == 3) {
+        const QDir theme(QString::fromLocal8Bit(argv[2]));
+        for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+            const QString folder = QStringLiteral("%1x%1/apps").arg(size);
+            if (!theme.mkpath(folder)) {
+                QTextStream(stderr) << "cannot create " << theme.filePath(folder) << "\n";
+                return 1;
+            }
+            ok &= save(QDir(theme.filePath(folder)), "org.orvex.Orvex.png", appIcon(size));
+        }
+    }
     return ok ? 0 : 1;
 }
