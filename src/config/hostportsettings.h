@@ -16,3 +16,9 @@ inline bool operator==(const HostPortSettings &a, const HostPortSettings &b)
     return a.host == b.host && a.port == b.port && a.timeoutSeconds == b.timeoutSeconds
            && a.protocol == b.protocol;
 }
+
+// The same stream: protocol, host and port agree (the timeout may differ).
+inline bool isSameStream(const HostPortSettings &a, const HostPortSettings &b)
+{
+    return a.protocol == b.protocol && a.host == b.host && a.port == b.port;
+}

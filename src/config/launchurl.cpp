@@ -19,7 +19,7 @@ bool isStreamProtocol(const QString &scheme)
 HostPortSettings appendStream(QList<HostPortSettings> &streams, const HostPortSettings &endpoint)
 {
     for (HostPortSettings &known : streams) {
-        if (known.protocol == endpoint.protocol && known.host == endpoint.host && known.port == endpoint.port) {
+        if (isSameStream(known, endpoint)) {
             known.timeoutSeconds = endpoint.timeoutSeconds;
             return known;
         }
