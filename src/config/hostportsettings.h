@@ -22,3 +22,9 @@ inline bool operator==(const HostPortSettings &a, const HostPortSettings &b)
 // it needs exists (a "fec" endpoint needs four, its port to port + 3). why, when given, receives
 // the reason an endpoint is not usable.
 bool isUsableEndpoint(const HostPortSettings &endpoint, QString *why = nullptr);
+
+// The same stream: protocol, host and port agree (the timeout may differ).
+inline bool isSameStream(const HostPortSettings &a, const HostPortSettings &b)
+{
+    return a.protocol == b.protocol && a.host == b.host && a.port == b.port;
+}

@@ -26,7 +26,7 @@ void appendStream(QList<HostPortSettings> &streams, QList<HostPortSettings> &nam
         return;
     }
     for (HostPortSettings &known : streams) {
-        if (known.protocol == endpoint.protocol && known.host == endpoint.host && known.port == endpoint.port) {
+        if (isSameStream(known, endpoint)) {
             known.timeoutSeconds = endpoint.timeoutSeconds;
             named.append(known);
             return;

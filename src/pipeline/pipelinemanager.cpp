@@ -188,7 +188,7 @@ void PipelineManager::addHostPortSettings(QString host, int port, double timeout
         return;
     }
     for (HostPortSettings &known : m_endpoints) {
-        if (known.protocol == protocol && known.host == host && known.port == port) {
+        if (isSameStream(known, endpoint)) {
             known.timeoutSeconds = timeoutSeconds;
             return;
         }
@@ -201,9 +201,10 @@ void PipelineManager::addHostPortSettings(QString host, int port, double timeout
 
 void PipelineManager::selectEndpoint(QString host, int port, QString protocol)
 {
+    const HostPortSettings named{host, port, 0.0, protocol};
     for (int index = 0; index < m_endpoints.size(); ++index) {
         const HostPortSettings &endpoint = m_endpoints.at(index);
-        if (endpoint.protocol == protocol && endpoint.host == host && endpoint.port == port) {
+        if (isSameStream(endpoint, named)) {
             if (index != m_currentIndex)
                 qDebug() << "The new launch names" << endpointText(endpoint) << "first: it becomes the current endpoint";
             m_currentIndex = index;

@@ -456,7 +456,7 @@ private slots:
         QTest::addRow("blank and bang") << "rtp" << "a ! b" << 5004 << false;
         QTest::addRow("property list") << "rtp" << "a,b=c" << 5004 << false;
         QTest::addRow("colons that are no IPv6") << "rtp" << "a:b" << 5004 << false;
-        QTest::addRow("non-ASCII letters") << "rtp" << QString::fromUtf8("b\xc3\xbccher.example") << 5004 << false;
+        QTest::addRow("non-ASCII letters") << "rtp" << QString::fromUtf8("b\xc3\xbc" "cher.example") << 5004 << false;
     }
     void usableEndpoints()
     {
