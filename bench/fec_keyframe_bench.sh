@@ -100,13 +100,18 @@ for loss, n, *v in rows:
     line(loss, n, "viewer (waits for keyframe)", *v[:4])
     line(loss, n, f"reference ({sys.argv[3]})", *v[4:])
 print()
+# What loss adds to the frozen share counts: without loss, a receiver's frozen captures are what its
+# rendering on this machine costs.
+frozen_without_loss = {}
 for loss in sorted({r[0] for r in rows}, key=float):
     sel = [list(map(int, r[2:])) for r in rows if r[0] == loss]
     for name, k in (("viewer", 0), ("reference", 4)):
         frames = sum(s[k] for s in sel)
-        frozen = sum(s[k + 1] for s in sel)
+        frozen = sum(s[k + 1] for s in sel) / frames
         longest = max(s[k + 2] for s in sel)
         corrupt = sum(s[k + 3] for s in sel)
-        print(f"loss {float(loss):.0%}, {name}: frozen {frozen / frames:.1%} of {frames} captures"
-              f" ({frozen / fps:.1f} s), longest freeze {longest / fps:.1f} s, corrupt {corrupt / frames:.1%}")
+        frozen_without_loss.setdefault(name, frozen)
+        print(f"loss {float(loss):.0%}, {name}: frozen {frozen:.1%} of {frames} captures"
+              f" ({frozen - frozen_without_loss[name]:+.1%} against no loss), longest freeze {longest / fps:.1f} s,"
+              f" corrupt {corrupt / frames:.1%}")
 PY

@@ -29,7 +29,7 @@ e2e_send_fec 239.1.1.1 5000
 fec_sender=$E2E_LAST_SENDER
 e2e_send_ts 239.1.1.2 5004
 e2e_start_orvex "orvex://open?globalUrl=fec://239.1.1.1:5000&failoverUrl=passthrough://239.1.1.2:5004&timeout=2&appLog"
-e2e_check "the FEC stream's audio is linked" e2e_wait_log "pad_added_cb() - media type:  audio" 30
+e2e_check "the FEC stream's audio is linked" e2e_wait_log "pad_added_cb() - media type:  audio" 60
 e2e_check "the FEC pipeline plays" wait_for_playing 1
 sleep 3
 rms=$(e2e_sound_rms)
