@@ -244,7 +244,24 @@ GstElement *request_fec_decoder_cb(GstElement *rtpbin, guint session, gpointer)
     return decoder.release();
 }
 
-void pad_added_cb(GstElement *, GstPad *pad, gpointer data)
+// A stream that no depayloader takes (a second source in a session, a payload without a media
+// type) drains into a sink of its own: left unlinked, its first buffer would stop the socket that
+// carries the healthy stream with a not-linked error. Streaming thread.
+void discardStream(GstElement *rtpbin, GstPad *pad)
+{
+    const GstElementPtr parent(GST_ELEMENT(gst_object_get_parent(GST_OBJECT(rtpbin))));
+    const GstElementPtr drain = adoptFloating(gst_element_factory_make("fakesink", nullptr));
+    if (!parent || !drain)
+        return;
+    g_object_set(drain.get(), "sync", FALSE, "async", FALSE, nullptr);
+    gst_bin_add(GST_BIN(parent.get()), drain.get()); // the bin takes a reference of its own
+    const GstPadPtr sink(gst_element_get_static_pad(drain.get(), "sink"));
+    gst_pad_link(pad, sink.get());
+    gst_element_sync_state_with_parent(drain.get());
+    qDebug() << "pad_added_cb() - stream without a receiver is discarded";
+}
+
+void pad_added_cb(GstElement *rtpbin, GstPad *pad, gpointer data)
 {
     const auto *context = static_cast<const FecClientContext *>(data);
     const GstCapsPtr caps(gst_pad_get_current_caps(pad));
@@ -258,8 +275,10 @@ void pad_added_cb(GstElement *, GstPad *pad, gpointer data)
         target = context->videoDepayloader;
     else if (g_strcmp0(media, "audio") == 0)
         target = context->audioDepayloader;
-    if (!target)
-        return;
-    if (const GstPadPtr sink{gst_element_get_static_pad(target, "sink")})
-        gst_pad_link(pad, sink.get());
+    if (target) {
+        const GstPadPtr sink(gst_element_get_static_pad(target, "sink"));
+        if (sink && gst_pad_link(pad, sink.get()) == GST_PAD_LINK_OK)
+            return;
+    }
+    discardStream(rtpbin, pad);
 }

@@ -506,18 +506,20 @@ void TstRtpFecClient::padAdded_data()
 {
     QTest::addColumn<QString>("caps"); // empty: the pad has no caps
     QTest::addColumn<QString>("logged");
-    QTest::addColumn<QString>("target"); // "video", "audio" or empty: left unlinked
+    QTest::addColumn<QString>("target"); // "video", "audio" or "drain": a sink of its own
+    QTest::addColumn<bool>("depayloadersTaken"); // the depayloaders already take a stream
 
-    QTest::addRow("video") << "application/x-rtp, media=(string)video, encoding-name=(string)VP8"
-                           << "pad_added_cb() - media type:  video"
-                           << "video";
-    QTest::addRow("audio") << "application/x-rtp, media=(string)audio" << "pad_added_cb() - media type:  audio"
-                           << "audio";
+    const QString video = QStringLiteral("application/x-rtp, media=(string)video, encoding-name=(string)VP8");
+    const QString audio = QStringLiteral("application/x-rtp, media=(string)audio");
+    QTest::addRow("video") << video << "pad_added_cb() - media type:  video" << "video" << false;
+    QTest::addRow("audio") << audio << "pad_added_cb() - media type:  audio" << "audio" << false;
     QTest::addRow("no media field") << "application/x-rtp, clock-rate=(int)90000"
-                                    << "pad_added_cb() - media type:  NO MEDIA TYPE" << QString();
-    QTest::addRow("no caps") << QString() << "pad_added_cb() - media type:  NO MEDIA TYPE" << QString();
+                                    << "pad_added_cb() - media type:  NO MEDIA TYPE" << "drain" << false;
+    QTest::addRow("no caps") << QString() << "pad_added_cb() - media type:  NO MEDIA TYPE" << "drain" << false;
     QTest::addRow("other media") << "application/x-rtp, media=(string)text" << "pad_added_cb() - media type:  text"
-                                 << QString();
+                                 << "drain" << false;
+    QTest::addRow("second video stream") << video << "pad_added_cb() - media type:  video" << "drain" << true;
+    QTest::addRow("second audio stream") << audio << "pad_added_cb() - media type:  audio" << "drain" << true;
 }
 
 void TstRtpFecClient::padAdded()
@@ -525,12 +527,27 @@ void TstRtpFecClient::padAdded()
     QFETCH(QString, caps);
     QFETCH(QString, logged);
     QFETCH(QString, target);
+    QFETCH(bool, depayloadersTaken);
 
+    // rtpbin's place in the pipeline: a drain for an unwanted stream goes beside it.
+    const GstPipelinePtr pipeline(GST_ELEMENT(gst_object_ref_sink(gst_pipeline_new(nullptr))));
+    GstElement *rtpbin = gst_element_factory_make("identity", nullptr);
+    GstElement *video = gst_element_factory_make("identity", nullptr);
+    GstElement *audio = gst_element_factory_make("identity", nullptr);
+    gst_bin_add_many(GST_BIN(pipeline.get()), rtpbin, video, audio, nullptr);
     FecClientContext context(QStringLiteral("239.1.1.1"), 5000, 0, 0.0, 0.0);
-    const GstElementPtr video = adoptFloating(gst_element_factory_make("identity", nullptr));
-    const GstElementPtr audio = adoptFloating(gst_element_factory_make("identity", nullptr));
-    context.videoDepayloader = video.get();
-    context.audioDepayloader = audio.get();
+    context.videoDepayloader = video;
+    context.audioDepayloader = audio;
+
+    GstPadPtr firstStreams[2];
+    if (depayloadersTaken) {
+        GstElement *depayloaders[2] = {video, audio};
+        for (int i = 0; i < 2; ++i) {
+            firstStreams[i].reset(GST_PAD(gst_object_ref_sink(gst_pad_new("first", GST_PAD_SRC))));
+            const GstPadPtr sink(gst_element_get_static_pad(depayloaders[i], "sink"));
+            QCOMPARE(gst_pad_link(firstStreams[i].get(), sink.get()), GST_PAD_LINK_OK);
+        }
+    }
 
     // The pad is unlinked, so pushing only stores the sticky events it will report from.
     const GstPadPtr pad(GST_PAD(gst_object_ref_sink(gst_pad_new("src", GST_PAD_SRC))));
@@ -542,17 +559,27 @@ void TstRtpFecClient::padAdded()
     }
 
     const QtMessageHandler previous = qInstallMessageHandler(captureQtLog);
-    pad_added_cb(nullptr, pad.get(), &context);
+    pad_added_cb(rtpbin, pad.get(), &context);
     qInstallMessageHandler(previous);
 
-    QCOMPARE(qtLog, QStringList{logged});
+    QStringList expectedLog{logged};
+    if (target == QLatin1String("drain"))
+        expectedLog << QStringLiteral("pad_added_cb() - stream without a receiver is discarded");
+    QCOMPARE(qtLog, expectedLog);
     const GstPadPtr peer(gst_pad_get_peer(pad.get()));
-    GstElement *expected = target == QLatin1String("video") ? video.get()
-                           : target == QLatin1String("audio") ? audio.get()
-                                                              : nullptr;
-    QCOMPARE(peer ? GST_ELEMENT(GST_OBJECT_PARENT(peer.get())) : nullptr, expected);
-    if (peer)
-        gst_pad_unlink(pad.get(), peer.get());
+    QVERIFY(peer);
+    GstElement *receiver = GST_ELEMENT(GST_OBJECT_PARENT(peer.get()));
+    if (target == QLatin1String("drain")) {
+        QCOMPARE(QString::fromUtf8(G_OBJECT_TYPE_NAME(receiver)), QStringLiteral("GstFakeSink"));
+        QCOMPARE(GST_ELEMENT(GST_OBJECT_PARENT(receiver)), pipeline.get());
+    } else {
+        QCOMPARE(receiver, target == QLatin1String("video") ? video : audio);
+    }
+    gst_pad_unlink(pad.get(), peer.get());
+    for (GstPadPtr &first : firstStreams) {
+        if (first)
+            gst_pad_unlink(first.get(), GstPadPtr(gst_pad_get_peer(first.get())).get());
+    }
 }
 
 QTEST_MAIN(TstRtpFecClient)
