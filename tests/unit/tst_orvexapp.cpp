@@ -48,7 +48,7 @@ private slots:
         QTest::newRow("program path with spaces")
             << QByteArray("/opt/My Programs/Orvex orvex://open?globalUrl=fec://239.1.1.7:5000") << QStringList{"239.1.1.7"};
         QTest::newRow("one token") << QByteArray("/usr/bin/Orvex") << QStringList{};
-        QTest::newRow("garbage") << QByteArray("\xff\xfe \x00\x01 %%%", 11) << QStringList{};
+        QTest::newRow("garbage") << QByteArray("\xff\xfe \x00\x01 %%%", 10) << QStringList{};
     }
     void secondLaunchMessage()
     {
