@@ -29,8 +29,9 @@ URL="orvex://open?globalUrl=$PROTOCOL://$GROUP:$PORT&timeout=1&appLog"
 start_sender() {
     if [ "$PROTOCOL" = fec ]; then e2e_send_fec $GROUP $PORT; else e2e_send_ts $GROUP $PORT; fi
 }
+# The sender falls silent at once, as a failing one would (a loaded gst-launch may sit on SIGINT).
 stop_sender() {
-    kill -INT "$E2E_LAST_SENDER" 2>/dev/null
+    kill -KILL "$E2E_LAST_SENDER" 2>/dev/null
     wait "$E2E_LAST_SENDER" 2>/dev/null
 }
 
