@@ -49,9 +49,10 @@ if kill -0 "$ORVEX_PID" 2>/dev/null; then
     e2e_video_area && e2e_picture_moves "$VIDEO_GEOMETRY" && moving=yes
     e2e_close_orvex >/dev/null
 fi
-restarts=$(grep -cE 'Creating (ULP FEC|passthrough) pipeline' "$ORVEX_LOG")
+restarts=$(grep -cE 'Creating (ULP FEC|passthrough) pipeline' "$ORVEX_LOG" 2>/dev/null)
+e2e_log "picture moving at the end: $moving"
 
-python3 - "$WARM_UP_MINUTES" "$moving" "$restarts" "${samples[@]}" <<'PY'
+python3 - "$WARM_UP_MINUTES" "$moving" "${restarts:-0}" "${samples[@]}" <<'PY'
 import sys
 warm_up, moving, restarts = int(sys.argv[1]), sys.argv[2], int(sys.argv[3])
 rows = [list(map(int, r.split())) for r in sys.argv[4:]]
