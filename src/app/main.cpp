@@ -95,7 +95,8 @@ int main(int argc, char *argv[])
 
     QObject::connect(&app, &OrvexApp::receivedMessage, &app, &OrvexApp::onMessageReceived);
 
-    IniSettings *config = loadConfiguration(&app);
+    // Process-wide like the log writers: the record lives until the process ends.
+    static IniSettings *const config = loadConfiguration(&app);
     qDebug() << "Setup loggers";
 
     if (app.isSecondary()) {

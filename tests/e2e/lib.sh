@@ -49,6 +49,10 @@ _e2e_cleanup() {
     for pid in "${E2E_PIDS[@]}"; do
         kill -KILL "$pid" 2>/dev/null
     done
+    # A sanitizer build's report is the reason a check failed; CI shows only this output.
+    if [ "${E2E_FAILURES:-1}" -ne 0 ]; then
+        grep -h -A30 -E 'ERROR: (Address|Leak|Thread)Sanitizer|runtime error:' "$E2E_WORK"/*.stderr 2>/dev/null | head -n 200
+    fi
     if [ "${E2E_FAILURES:-1}" -eq 0 ] && [ -z "${ORVEX_E2E_KEEP:-}" ]; then
         rm -rf "$E2E_WORK"
     else

@@ -14,31 +14,41 @@ import socket
 import struct
 import sys
 
-group, port, kind, count = sys.argv[1], int(sys.argv[2]), sys.argv[3], int(sys.argv[4])
-sock = socket.socket(socket.AF_INET, socket.SOCK_DGRAM, socket.IPPROTO_UDP)
-sock.setsockopt(socket.IPPROTO_IP, socket.IP_MULTICAST_TTL, 0)
-sock.setsockopt(socket.SOL_SOCKET, socket.SO_SNDBUF, 4 << 20)
-sock.bind(("127.0.0.1", 0))
+KINDS = ("unknown-pt", "fec", "truncated", "rtcp", "random")
 
 
 def rtp_header(payload_type, sequence):
     return struct.pack("!BBHII", 0x80, payload_type, sequence & 0xFFFF, random.getrandbits(32), 0x1234ABCD)
 
 
-for i in range(count):
+def hostile_packet(kind, i):
+    """The i-th hostile datagram of a kind."""
     if kind == "unknown-pt":
-        packet = rtp_header(98, i) + os.urandom(random.randint(0, 1200))
-    elif kind == "fec":
+        return rtp_header(98, i) + os.urandom(random.randint(0, 1200))
+    if kind == "fec":
         # ULP FEC header (RFC 5109): base sequence number far from the stream's, a random mask.
         fec_header = struct.pack("!BBHIH", 0x00, random.getrandbits(7), (i * 7919) & 0xFFFF,
                                  random.getrandbits(32), random.randint(0, 1400))
         level_header = struct.pack("!HH", random.randint(0, 1400), random.getrandbits(16))
-        packet = rtp_header(100, 30000 + i) + fec_header + level_header + os.urandom(random.randint(0, 1200))
-    elif kind == "truncated":
-        packet = rtp_header(96, i)[:random.randint(1, 11)]
-    elif kind == "rtcp":
-        packet = struct.pack("!BBH", 0x80 | random.getrandbits(5), random.choice([200, 201, 202, 203, 204]),
-                             random.getrandbits(16)) + os.urandom(random.randint(0, 300))
-    else:
-        packet = os.urandom(random.randint(0, 65507))
-    sock.sendto(packet, (group, port))
+        return rtp_header(100, 30000 + i) + fec_header + level_header + os.urandom(random.randint(0, 1200))
+    if kind == "truncated":
+        return rtp_header(96, i)[:random.randint(1, 11)]
+    if kind == "rtcp":
+        return struct.pack("!BBH", 0x80 | random.getrandbits(5), random.choice([200, 201, 202, 203, 204]),
+                           random.getrandbits(16)) + os.urandom(random.randint(0, 300))
+    return os.urandom(random.randint(0, 65507))
+
+
+def multicast_sender():
+    sock = socket.socket(socket.AF_INET, socket.SOCK_DGRAM, socket.IPPROTO_UDP)
+    sock.setsockopt(socket.IPPROTO_IP, socket.IP_MULTICAST_TTL, 0)
+    sock.setsockopt(socket.SOL_SOCKET, socket.SO_SNDBUF, 4 << 20)
+    sock.bind(("127.0.0.1", 0))
+    return sock
+
+
+if __name__ == "__main__":
+    group, port, kind, count = sys.argv[1], int(sys.argv[2]), sys.argv[3], int(sys.argv[4])
+    sock = multicast_sender()
+    for i in range(count):
+        sock.sendto(hostile_packet(kind, i), (group, port))

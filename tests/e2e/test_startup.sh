@@ -49,8 +49,9 @@ e2e_check "with an unwritable home folder the window still shows" test "$shown" 
 sleep 1
 e2e_close_orvex
 
-# A terminate request ends the event loop the same way. The log starts empty, so that the wait
-# sees this run's line (written once the handler is in place), not an earlier run's.
+# A terminate request ends the event loop the same way. The log starts empty, so the wait below
+# is for this launch's window (a slow start, under a sanitizer for instance, would otherwise get
+# the signal before it handles it).
 : >"$ORVEX_LOG"
 e2e_start_orvex
 e2e_wait_log "Load root qml file from " 30 >/dev/null

@@ -1,10 +1,10 @@
 #pragma once
 
 #include <QList>
-#include <QMutex>
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
+#include <mutex>
 
 // Collects the log messages a test provokes, from any thread, in place of printing them.
 class CapturedMessages {
@@ -12,7 +12,7 @@ public:
     // Clears what was collected and starts collecting; stop() gives Qt its own handler back.
     static void start()
     {
-        QMutexLocker lock(&mutex());
+        const std::lock_guard<std::mutex> lock(mutex());
         messages().clear();
         qInstallMessageHandler(collect);
     }
@@ -21,7 +21,7 @@ public:
     // The texts of the collected messages of one type that begin with start.
     static QStringList texts(QtMsgType type, const QString &start = QString())
     {
-        QMutexLocker lock(&mutex());
+        const std::lock_guard<std::mutex> lock(mutex());
         QStringList found;
         for (const Message &message : qAsConst(messages()))
             if (message.type == type && message.text.startsWith(start))
@@ -33,7 +33,7 @@ public:
     // The texts of all collected messages, whatever their type, in order.
     static QStringList all()
     {
-        QMutexLocker lock(&mutex());
+        const std::lock_guard<std::mutex> lock(mutex());
         QStringList found;
         for (const Message &message : qAsConst(messages()))
             found << message.text;
@@ -45,9 +45,10 @@ private:
         QtMsgType type;
         QString text;
     };
-    static QMutex &mutex()
+    // A standard mutex, so that ThreadSanitizer sees the lock (it cannot see QMutex).
+    static std::mutex &mutex()
     {
-        static QMutex instance;
+        static std::mutex instance;
         return instance;
     }
     static QList<Message> &messages()
@@ -57,7 +58,7 @@ private:
     }
     static void collect(QtMsgType type, const QMessageLogContext &, const QString &text)
     {
-        QMutexLocker lock(&mutex());
+        const std::lock_guard<std::mutex> lock(mutex());
         messages().append({type, text});
     }
 };

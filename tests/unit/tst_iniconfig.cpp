@@ -10,6 +10,7 @@
 #include <QTextCodec>
 #include <QtTest>
 
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -344,6 +345,7 @@ private slots:
         config.path = dir.filePath(QStringLiteral("orvex.ini"));
         writeFile(config.path, content);
         config.readIniFile();
+        const std::unique_ptr<IniSettings> record(config.settings);
         QVERIFY(config.settings);
         QCOMPARE(changedFields(*config.settings), fields);
     }
@@ -411,6 +413,11 @@ private slots:
         startupSettings() = StartupSettings();
         QHash<QString, QString> table;
         IniSettings *record = ::loadConfiguration(table);
+        const std::unique_ptr<IniSettings> ownedRecord(record);
+        // The program makes its two writers once and keeps them to the end; each row here makes
+        // its own, kept the same way.
+        static QObjectList keptWriters;
+        keptWriters << appLogger() << jsonLogger();
 
         QCOMPARE(record != nullptr, loaded);
         QVERIFY(appLogger());

@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Builds Orvex with sanitizers and runs the tests that matter for them:
+#   scripts/sanitizers.sh address   AddressSanitizer + UndefinedBehaviorSanitizer in build-asan/:
+#                                   the unit tests and the end-to-end tests
+#   scripts/sanitizers.sh thread    ThreadSanitizer in build-tsan/: the threaded unit tests
+# Any report fails the test that provoked it. Extra arguments go to ctest.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+kind=${1:?usage: sanitizers.sh address|thread [CTEST ARGS...]}
+shift
+bash scripts/deps.sh
+jobs=$(( $(nproc) > 3 ? $(nproc) / 2 : 1 ))
+suppressions=$PWD/tests/sanitizers
+
+case $kind in
+address)
+    cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVEX_SANITIZE=address,undefined >/dev/null
+    cmake --build build-asan -j"$(nproc)"
+    # The fast unwinder stops at the first library built without frame pointers: the leak
+    # suppressions name the library that made the allocation.
+    export ASAN_OPTIONS="detect_leaks=1:detect_odr_violation=0"
+    export LSAN_OPTIONS="suppressions=$suppressions/lsan.supp:print_suppressions=0"
+    export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+    cd build-asan
+    ctest --output-on-failure --timeout 900 -j"$jobs" -L 'unit|e2e' "$@"
+    ;;
+thread)
+    cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVEX_SANITIZE=thread >/dev/null
+    mapfile -t targets < <(sed -n 's/^set(ORVEX_THREADED_UNIT_TESTS \(.*\))$/\1/p' tests/CMakeLists.txt | tr ' ' '\n')
+    cmake --build build-tsan -j"$(nproc)" --target "${targets[@]}"
+    # Qt, GLib and GStreamer are not instrumented and lock with futexes the sanitizer cannot see:
+    # their own allocations and copies would read as races, so only calls from instrumented code
+    # (the program and the tests) are checked. The program's shared state uses std::mutex and
+    # std::atomic, which it sees.
+    export TSAN_OPTIONS="ignore_noninstrumented_modules=1:second_deadlock_stack=1"
+    cd build-tsan
+    ctest --output-on-failure --timeout 900 -j"$jobs" -L threaded "$@"
+    ;;
+*)
+    echo "unknown sanitizer build: $kind" >&2
+    exit 2
+    ;;
+esac
