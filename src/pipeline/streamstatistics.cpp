@@ -141,59 +141,55 @@ QString decimal(qint64 value)
 {
     return QString::number(value);
 }
+
+// The known figures, each under its name in the window and its key in the JSON record.
+struct NamedFigure {
+    const char *windowName;
+    const char *recordName;
+    QVariant value;
+};
+
+std::vector<NamedFigure> knownFigures(const StreamStatistics &figures)
+{
+    std::vector<NamedFigure> known;
+    if (figures.bitsPerSecond >= 0)
+        known.push_back({"bitrate", "bitrate_bits_per_second", qint64(std::llround(figures.bitsPerSecond))});
+    if (figures.packetsReceived >= 0) {
+        known.push_back({"packetsReceived", "packets_received", figures.packetsReceived});
+        known.push_back({"packetsLost", "packets_lost", figures.packetsLost});
+    }
+    if (figures.fecRecovered >= 0) {
+        known.push_back({"fecRecovered", "packets_recovered_by_fec", figures.fecRecovered});
+        known.push_back({"fecUnrecovered", "packets_not_recovered_by_fec", figures.fecUnrecovered});
+    }
+    if (figures.width > 0 && figures.height > 0) {
+        known.push_back({"width", "picture_width", figures.width});
+        known.push_back({"height", "picture_height", figures.height});
+    }
+    if (figures.framesPerSecond >= 0)
+        known.push_back({"frameRate", "frame_rate", std::round(figures.framesPerSecond * 100) / 100});
+    if (!figures.endpoint.isEmpty()) {
+        known.push_back({"endpoint", "endpoint", figures.endpoint});
+        known.push_back({"position", "endpoint_position", figures.position});
+        known.push_back({"endpointCount", "endpoint_count", figures.endpointCount});
+    }
+    return known;
+}
 } // namespace
 
 QVariantMap StreamStatistics::toVariantMap() const
 {
     QVariantMap map;
-    if (bitsPerSecond >= 0)
-        map.insert(QStringLiteral("bitrate"), bitsPerSecond);
-    if (packetsReceived >= 0) {
-        map.insert(QStringLiteral("packetsReceived"), packetsReceived);
-        map.insert(QStringLiteral("packetsLost"), packetsLost);
-    }
-    if (fecRecovered >= 0) {
-        map.insert(QStringLiteral("fecRecovered"), fecRecovered);
-        map.insert(QStringLiteral("fecUnrecovered"), fecUnrecovered);
-    }
-    if (width > 0 && height > 0) {
-        map.insert(QStringLiteral("width"), width);
-        map.insert(QStringLiteral("height"), height);
-    }
-    if (framesPerSecond >= 0)
-        map.insert(QStringLiteral("frameRate"), framesPerSecond);
-    if (!endpoint.isEmpty()) {
-        map.insert(QStringLiteral("endpoint"), endpoint);
-        map.insert(QStringLiteral("position"), position);
-        map.insert(QStringLiteral("endpointCount"), endpointCount);
-    }
+    for (const NamedFigure &figure : knownFigures(*this))
+        map.insert(QLatin1String(figure.windowName), figure.value);
     return map;
 }
 
 QJsonObject StreamStatistics::toJson() const
 {
     QJsonObject json;
-    if (bitsPerSecond >= 0)
-        json.insert(QStringLiteral("bitrate_bits_per_second"), static_cast<qint64>(std::llround(bitsPerSecond)));
-    if (packetsReceived >= 0) {
-        json.insert(QStringLiteral("packets_received"), packetsReceived);
-        json.insert(QStringLiteral("packets_lost"), packetsLost);
-    }
-    if (fecRecovered >= 0) {
-        json.insert(QStringLiteral("packets_recovered_by_fec"), fecRecovered);
-        json.insert(QStringLiteral("packets_not_recovered_by_fec"), fecUnrecovered);
-    }
-    if (width > 0 && height > 0) {
-        json.insert(QStringLiteral("picture_width"), width);
-        json.insert(QStringLiteral("picture_height"), height);
-    }
-    if (framesPerSecond >= 0)
-        json.insert(QStringLiteral("frame_rate"), std::round(framesPerSecond * 100) / 100);
-    if (!endpoint.isEmpty()) {
-        json.insert(QStringLiteral("endpoint"), endpoint);
-        json.insert(QStringLiteral("endpoint_position"), position);
-        json.insert(QStringLiteral("endpoint_count"), endpointCount);
-    }
+    for (const NamedFigure &figure : knownFigures(*this))
+        json.insert(QLatin1String(figure.recordName), QJsonValue::fromVariant(figure.value));
     return json;
 }
 
