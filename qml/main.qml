@@ -714,7 +714,7 @@ Window {
         property alias value: valueCell.text
         property alias valueObjectName: valueCell.objectName
         spacing: 10
-        StatsCell { id: labelCell; width: 90 }
+        StatsCell { id: labelCell; width: 110 }
         StatsCell { id: valueCell; width: 180 }
     }
 
@@ -733,7 +733,7 @@ Window {
 
             Row {
                 spacing: 10
-                StatsCell { width: 90 }
+                StatsCell { width: 110 }
                 Rectangle {
                     width: 180
                     height: 20
