@@ -1,5 +1,5 @@
 import QtMultimedia 5.12
-import QtQuick 2.2
+import QtQuick 2.5
 import QtQuick.Controls 2.15
 import QtQuick.Layouts 1.15
 import QtQuick.Window 2.12
@@ -36,11 +36,12 @@ Window {
     property real quitButtonWidth: zoom_quit_button_width
     property string toolbarColor: zoom_black
     property bool ignore_certificate_errors: false
-    property var lastTen: []
-    // Byte totals are unsigned 32-bit counts: a real holds them all, an int would wrap above 2 GB.
-    property real lastTotal: 0
-    property int numberOfCyclesInSeconds: 10
-    property int secondsInMinute: 60
+    // The statistics popup's rows below Version and SHA, one {label, value} per figure the stream has.
+    property var statisticsRows: []
+    property string versionText: ""
+    property string shaText: ""
+    // What full screen returns to: windowed or maximised.
+    property int visibilityBeforeFullScreen: Window.Windowed
     property string protocol: "passthrough"
     property bool usingNativePlayer: false
     property int sliderWidth: 120
@@ -155,12 +156,12 @@ Window {
 
     function orvex_set_sha(value) {
         console.log("SHA: ", value)
-        shaValue.text = value
+        shaText = value
     }
 
     function orvex_set_version(value) {
         console.log("Version is: ", value)
-        versionValue.text = value
+        versionText = value
     }
 
     function orvex_set_ccUrl(value, open) {
@@ -177,22 +178,11 @@ Window {
         streamStatus = text
     }
 
-    function orvex_update_statistics(audio0, audio1, video0, video1) {
-        videoDataName.text = ""
-        audioDataName.text = ""
-        videoRtcpName.text = ""
-        audioRtcpName.text = ""
-        statsVideo0Id.text = ""
-        statsAudio1Id.text = ""
-        statsVideo1Id.text = ""
-        if (protocol !== "fec") {
-            addCountAtInterval(video0)
-            audioDataName.text = "Bitrate"
-            statsAudio0Id.text = getBitrate()
-        } else {
-            audioDataName.text = "Video Data"
-            statsAudio0Id.text = video0
-        }
+    // figures: the stream's statistics, each only where the stream has it (bitrate in bits per
+    // second, packetsReceived and packetsLost, fecRecovered and fecUnrecovered, width and height,
+    // frameRate, endpoint with its position among endpointCount).
+    function orvex_update_statistics(figures) {
+        statisticsRows = statisticsRowsFor(figures)
     }
 
     // ---- Volume and mute ----
@@ -302,34 +292,61 @@ Window {
         }
     }
 
-    function addCountAtInterval(newTotal) {
-        var total = Number(newTotal)
-        var entries = lastTen.slice()
-        if (entries.length >= numberOfCyclesInSeconds)
-            entries.shift()
-        entries.push(total - lastTotal)
-        lastTotal = total
-        lastTen = entries
+    // Bits per second as "3.2 Mbit/s", or whole kbit/s below 1 Mbit/s.
+    function formatBitrate(bitsPerSecond) {
+        var kilobits = Math.round(Math.max(0, bitsPerSecond) / 1000)
+        if (kilobits < 1000)
+            return kilobits + " kbit/s"
+        return (bitsPerSecond / 1000000).toFixed(1) + " Mbit/s"
     }
 
-    function getBitrate() {
-        var total = 0
-        for (var i = 0; i < lastTen.length; ++i)
-            total += parseInt(lastTen[i], 10)
-        return formatBytes((secondsInMinute / numberOfCyclesInSeconds) * total / lastTen.length)
+    // Lost packets with their share of all packets sent: "61 (0.5%)".
+    function formatLoss(received, lost) {
+        var sent = received + lost
+        return sent > 0 && lost > 0 ? lost + " (" + (100 * lost / sent).toFixed(1) + "%)" : String(lost)
     }
 
-    // A falling byte total (a new pipeline restarts its counters) makes a negative mean, which
-    // has no rate to show: it reads "0 Bytes", as does anything that is not a number. A mean
-    // between 0 and 1 stays in Bytes with the usual rounding ("0.25 Bytes"): no smaller unit exists.
-    function formatBytes(bytes, decimals = 2) {
-        if (!(bytes > 0))
-            return "0 Bytes"
-        var k = 1024
-        var dm = decimals < 0 ? 0 : decimals
-        var sizes = ["Bytes", "KB", "MB", "GB", "TB", "PB", "EB", "ZB", "YB"]
-        var i = Math.max(0, Math.floor(Math.log(bytes) / Math.log(k)))
-        return parseFloat((bytes / Math.pow(k, i)).toFixed(dm)) + " " + sizes[i]
+    function statisticsRowsFor(figures) {
+        var rows = []
+        function add(label, value) { rows.push({ label: label, value: value }) }
+        if (figures.bitrate !== undefined)
+            add("Bitrate", formatBitrate(figures.bitrate))
+        if (figures.packetsReceived !== undefined) {
+            add("Received", figures.packetsReceived + " packets")
+            add("Lost", formatLoss(figures.packetsReceived, figures.packetsLost))
+        }
+        if (figures.fecRecovered !== undefined) {
+            add("FEC recovered", String(figures.fecRecovered))
+            add("Not recovered", String(figures.fecUnrecovered))
+        }
+        if (figures.width !== undefined)
+            add("Picture", figures.width + " × " + figures.height)
+        if (figures.frameRate !== undefined)
+            add("Frame rate", Number(figures.frameRate.toFixed(1)) + " fps")
+        if (figures.endpoint !== undefined) {
+            add("Endpoint", figures.endpoint)
+            add("Position", figures.position + " of " + figures.endpointCount)
+        }
+        return rows
+    }
+
+    // ---- Full screen ----
+
+    function toggleFullScreen() {
+        if (visibility === Window.FullScreen) {
+            leaveFullScreen()
+            return
+        }
+        console.log("Entering full screen")
+        visibilityBeforeFullScreen = visibility === Window.Maximized ? Window.Maximized : Window.Windowed
+        visibility = Window.FullScreen
+    }
+
+    function leaveFullScreen() {
+        if (visibility !== Window.FullScreen)
+            return
+        console.log("Leaving full screen")
+        visibility = visibilityBeforeFullScreen
     }
 
     // ---- Layout ----
@@ -376,8 +393,8 @@ Window {
         }
     }
 
-    // One cell of the statistics grid. A text wider than its cell, such as "Video Data" in the
-    // 70 px label column, is drawn smaller rather than cut off.
+    // One cell of the statistics popup. A text wider than its cell, such as a long endpoint, is
+    // drawn smaller rather than cut off; only below the smallest size is it elided.
     component StatsCell: Rectangle {
         property alias text: cellText.text
         height: 20
@@ -424,13 +441,24 @@ Window {
         }
     }
 
+    // Black behind the picture on every skin, so that the bars around a picture of another shape
+    // look like part of the video. Holds the keyboard focus unless a web panel takes it: "f" here
+    // toggles full screen, while in a panel it stays a letter.
     Rectangle {
         id: allVideoWrapper
-        color: toolbarColor
+        objectName: "allVideoWrapper"
+        color: "black"
         anchors.top: logoArea.bottom
         anchors.bottom: ccContainer.top
         anchors.left: parent.left
         anchors.right: qaWebviewContainer.left
+        focus: true
+        Keys.onPressed: {
+            if (event.key === Qt.Key_F && event.modifiers === Qt.NoModifier) {
+                toggleFullScreen()
+                event.accepted = true
+            }
+        }
 
         Control {
             id: nativeVideoContainer
@@ -439,7 +467,7 @@ Window {
             visible: false
 
             contentItem: Rectangle {
-                color: toolbarColor
+                color: "black"
 
                 MediaPlayer {
                     id: nativeVideoPlayer
@@ -462,6 +490,7 @@ Window {
                     property int playToggle: 0
                     anchors.fill: parent
                     onClicked: {
+                        allVideoWrapper.forceActiveFocus()
                         console.log("Got click in video area")
                         if (playToggle === 0) {
                             nativeVideoPlayer.play()
@@ -484,7 +513,7 @@ Window {
             visible: false
 
             contentItem: Rectangle {
-                color: toolbarColor
+                color: "black"
 
                 VideoWindow {}
             }
@@ -497,7 +526,10 @@ Window {
                 property int popupToggle: 1
                 anchors.fill: parent
                 z: 1
-                onClicked: togglePopup(videoClickArea)
+                onClicked: {
+                    allVideoWrapper.forceActiveFocus()
+                    togglePopup(videoClickArea)
+                }
             }
         }
 
@@ -697,53 +729,68 @@ Window {
         }
     }
 
+    // F11 anywhere; Escape leaves full screen unless it is closing the statistics popup.
+    Shortcut {
+        sequence: "F11"
+        onActivated: toggleFullScreen()
+    }
+    Shortcut {
+        sequence: "Escape"
+        enabled: mainWindow.visibility === Window.FullScreen && !popup.opened
+        onActivated: leaveFullScreen()
+    }
+
+    // Label and value of one popup row.
+    component StatsRow: Row {
+        property alias label: labelCell.text
+        property alias value: valueCell.text
+        property alias valueObjectName: valueCell.objectName
+        spacing: 10
+        StatsCell { id: labelCell; width: 110 }
+        StatsCell { id: valueCell; width: 180 }
+    }
+
     Popup {
         id: popup
         objectName: "statisticsPopup"
         x: 100
         y: 100
-        width: 200
-        height: 250
         modal: true
         focus: true
         closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutsideParent
         padding: 10
 
-        Grid {
-            columns: 2
+        Column {
             spacing: 10
 
-            StatsCell { width: 70 }
-            Rectangle {
-                width: 100
-                height: 20
-                color: "white"
-
-                Button {
-                    anchors.fill: parent
+            Row {
+                spacing: 10
+                StatsCell { width: 110 }
+                Rectangle {
+                    width: 180
                     height: 20
-                    text: "Close"
-                    onClicked: popup.close()
+                    color: "white"
+
+                    Button {
+                        anchors.fill: parent
+                        height: 20
+                        text: "Close"
+                        onClicked: popup.close()
+                    }
                 }
             }
 
-            StatsCell { width: 70; text: "Version" }
-            StatsCell { id: versionValue; objectName: "versionValue"; width: 100 }
+            StatsRow { label: "Version"; value: versionText; valueObjectName: "versionValue" }
+            StatsRow { label: "SHA"; value: shaText; valueObjectName: "shaValue" }
 
-            StatsCell { width: 70; text: "SHA" }
-            StatsCell { id: shaValue; objectName: "shaValue"; width: 100 }
-
-            StatsCell { id: audioDataName; objectName: "audioDataName"; width: 70 }
-            StatsCell { id: statsAudio0Id; objectName: "statsAudio0Id"; width: 100 }
-
-            StatsCell { id: videoDataName; objectName: "videoDataName"; width: 70 }
-            StatsCell { id: statsVideo0Id; objectName: "statsVideo0Id"; width: 100 }
-
-            StatsCell { id: audioRtcpName; objectName: "audioRtcpName"; width: 70 }
-            StatsCell { id: statsAudio1Id; objectName: "statsAudio1Id"; width: 100 }
-
-            StatsCell { id: videoRtcpName; objectName: "videoRtcpName"; width: 70 }
-            StatsCell { id: statsVideo1Id; objectName: "statsVideo1Id"; width: 100 }
+            Repeater {
+                model: statisticsRows
+                StatsRow {
+                    label: modelData.label
+                    value: modelData.value
+                    valueObjectName: "stat " + modelData.label
+                }
+            }
         }
     }
 }

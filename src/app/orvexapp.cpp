@@ -107,11 +107,7 @@ void OrvexApp::startStatisticsSimulator(bool on)
         timer->setSingleShot(true);
         connect(timer, &QTimer::timeout, this, [this, step, timer] {
             qDebug() << "Simulating statistics, iteration: " << step << " of 4";
-            const quint32 audio0 = simulatedByteCount();
-            const quint32 audio1 = simulatedByteCount();
-            const quint32 video0 = simulatedByteCount();
-            const quint32 video1 = simulatedByteCount();
-            onStatistics(audio0, audio1, video0, video1);
+            onStatistics(simulatedStatistics());
             timer->deleteLater();
         }, Qt::DirectConnection);
         timer->start(step * statisticsSimulatorStepMs);

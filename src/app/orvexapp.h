@@ -2,6 +2,7 @@
 
 #include "app/localinstanceapplication.h"
 #include "config/hostportsettings.h"
+#include "pipeline/streamstatistics.h"
 
 #include <QHash>
 #include <QList>
@@ -27,7 +28,7 @@ public:
     // QML bridge (src/ui/qmlbridge.cpp).
     void setQmlValue(const QString &key, QString value, bool open = false);
     void pushQmlValues();
-    void onStatistics(quint32 audio0, quint32 audio1, quint32 video0, quint32 video1);
+    void onStatistics(const StreamStatistics &figures);
     // The status line over the video area; kept, and shown again when the window appears.
     void showStatus(const QString &text);
 

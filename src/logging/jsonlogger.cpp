@@ -15,10 +15,22 @@ void JsonLogger::open()
 
 // Compact form sorts the keys and writes whole numbers as plain integers: Qt 5.15 holds every
 // JSON number as a double and prints a whole one below 2^64 without fraction or exponent.
-void JsonLogger::write(const QJsonDocument &document)
+void JsonLogger::write(const QJsonDocument &document, const QJsonObject &appended)
 {
     if (!m_file->isOpen())
         return;
-    m_file->write(document.toJson(QJsonDocument::Compact) + '\n');
+    m_file->write(compactLine(document, appended));
     m_file->flush();
+}
+
+QByteArray JsonLogger::compactLine(const QJsonDocument &document, const QJsonObject &appended)
+{
+    QByteArray line = document.toJson(QJsonDocument::Compact);
+    if (!appended.isEmpty() && document.isObject()) {
+        const QByteArray tail = QJsonDocument(appended).toJson(QJsonDocument::Compact);
+        // "{a}" and "{b}" become "{a,b}"; an empty record "{}" becomes "{b}".
+        line.chop(1);
+        line += (document.object().isEmpty() ? tail.mid(1) : ',' + tail.mid(1));
+    }
+    return line + '\n';
 }

@@ -19,6 +19,12 @@ struct GErrorDeleter {
 struct GFreeDeleter {
     void operator()(gpointer memory) const { g_free(memory); }
 };
+struct GstIteratorDeleter {
+    void operator()(GstIterator *iterator) const { if (iterator) gst_iterator_free(iterator); }
+};
+struct GstStructureDeleter {
+    void operator()(GstStructure *structure) const { if (structure) gst_structure_free(structure); }
+};
 struct GObjectDeleter {
     void operator()(gpointer object) const { if (object) g_object_unref(object); }
 };
@@ -31,6 +37,8 @@ using GstMessagePtr = std::unique_ptr<GstMessage, GstMessageDeleter>;
 using GErrorPtr = std::unique_ptr<GError, GErrorDeleter>;
 using GCharPtr = std::unique_ptr<gchar, GFreeDeleter>;
 using GObjectPtr = std::unique_ptr<GObject, GObjectDeleter>;
+using GstIteratorPtr = std::unique_ptr<GstIterator, GstIteratorDeleter>;
+using GstStructurePtr = std::unique_ptr<GstStructure, GstStructureDeleter>;
 
 // Owns a pipeline: takes it to the NULL state before releasing the last reference.
 struct GstPipelineDeleter {

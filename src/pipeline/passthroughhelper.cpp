@@ -65,12 +65,15 @@ GstElement *PassthroughHelper::pipeline()
     }
     m_pipeline = std::move(built);
 
+    const auto currentPipeline = [this] { return m_pipeline.get(); };
     GstElementPtr udpVideo(gst_bin_get_by_name(GST_BIN(m_pipeline.get()), "udpvideo"));
     if (!udpVideo) {
         qDebug() << "Unable to retrieve udpsrc by name for statistics";
+        m_statisticsSampler.start(currentPipeline, nullptr);
         return m_pipeline.get();
     }
     add_byte_counter(udpVideo.get(), &m_videoRtpBytes);
+    m_statisticsSampler.start(currentPipeline, [this] { return m_videoRtpBytes.load(std::memory_order_relaxed); });
     if (!m_statisticsTimer) {
         m_statisticsTimer = new QTimer(this);
         connect(m_statisticsTimer, &QTimer::timeout, this, &PassthroughHelper::emitStatistics);

@@ -18,6 +18,18 @@ GstElementPtr findVolumeElement(GstElement *pipeline)
 }
 } // namespace
 
+PipelineHelper::PipelineHelper()
+{
+    qRegisterMetaType<StreamStatistics>();
+    connect(&m_statisticsSampler, &StatisticsSampler::sampled, this, &PipelineHelper::statistics);
+}
+
+void PipelineHelper::setEndpointPlace(const HostPortSettings &endpoint, int position, int count)
+{
+    m_statisticsSampler.setEndpointPlace(
+        QStringLiteral("%1://%2:%3").arg(endpoint.protocol, endpoint.host).arg(endpoint.port), position, count);
+}
+
 void PipelineHelper::applyMute(GstElement *pipeline, bool onOff)
 {
     if (GstElementPtr volume = findVolumeElement(pipeline)) {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "config/hostportsettings.h"
 #include "pipeline/gstowners.h"
+#include "pipeline/streamstatistics.h"
 
 #include <QObject>
 #include <QString>
@@ -9,12 +11,19 @@
 // Abstract base of the three stream kinds. A helper owns exactly one pipeline, hands it out in the
 // NULL state (the video element sets it playing), counts the bytes arriving on its network
 // sources and reports them through update(), and applies mute and volume to the pipeline's
-// element named "volume". Created without a Qt parent; the pipeline manager deletes it.
+// element named "volume". Its statistics sampler reports what the stream looks like once a
+// second through statistics(). Created without a Qt parent; the pipeline manager deletes it.
 // Everything but the byte-count probes runs on the GUI thread.
 class PipelineHelper : public QObject {
     Q_OBJECT
 public:
+    PipelineHelper();
     ~PipelineHelper() override = default;
+
+    // The endpoint this helper plays and its 1-based place in a list of count endpoints, reported
+    // with the statistics.
+    void setEndpointPlace(const HostPortSettings &endpoint, int position, int count);
+    const StreamStatistics &latestStatistics() const { return m_statisticsSampler.latest(); }
 
     virtual bool isReady() = 0;
     // The helper's pipeline without adding a reference, or null while none could be built.
@@ -24,6 +33,7 @@ public:
 
 signals:
     void update(quint32 audio0, quint32 audio1, quint32 video0, quint32 video1);
+    void statistics(const StreamStatistics &figures);
 
 public slots:
     void mute() { setMute(true); }
@@ -41,4 +51,8 @@ protected:
     // element or bin is placed into a pipeline of its own, so the result always has a bus.
     // error receives the parser's report, which may come together with a pipeline.
     static GstPipelinePtr parsePipeline(const QString &description, GErrorPtr &error);
+
+    // Started by each helper once its pipeline exists; declared in the base so that it goes
+    // after the helper's pipeline and counters, which its sources read.
+    StatisticsSampler m_statisticsSampler;
 };

@@ -258,6 +258,7 @@ PipelineHelper *PipelineManager::createPipelineHelper()
             qDebug() << "Creating passthrough pipeline";
             helper = std::make_unique<PassthroughHelper>(endpoint.host, endpoint.port, timeout);
         }
+        helper->setEndpointPlace(endpoint, m_currentIndex + 1, m_endpoints.size());
     } else if (m_useTestPattern) {
         helper = std::make_unique<TestPatternHelper>();
     } else {
@@ -277,7 +278,7 @@ PipelineHelper *PipelineManager::createPipelineHelper()
     }
     qDebug() << "Wiring update and onStatistics together";
     if (m_app)
-        connect(helper.get(), &PipelineHelper::update, m_app, &OrvexApp::onStatistics);
+        connect(helper.get(), &PipelineHelper::statistics, m_app, &OrvexApp::onStatistics);
     qDebug() << "Done with pump-priming onStatistics";
     return helper.release();
 }

@@ -38,6 +38,7 @@ GstElement *TestPatternHelper::pipeline()
         qWarning() << "Error creating test pattern pipeline: " << error->message;
 
     if (!m_statisticsTimer) {
+        m_statisticsSampler.start([this] { return m_pipeline.get(); }, nullptr);
         m_statisticsTimer = new QTimer(this);
         connect(m_statisticsTimer, &QTimer::timeout, this, &TestPatternHelper::simulateStatistics);
         m_statisticsTimer->start(statisticsIntervalMs);

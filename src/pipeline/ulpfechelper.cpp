@@ -20,6 +20,7 @@ UlpFecHelper::UlpFecHelper(const QString &host, int port, quint64 timeoutNs, Jso
 {
     // A failed build is not reported here: the builder has logged its cause.
     m_pipeline = build_pipeline(&m_context);
+    m_statisticsSampler.start([this] { return m_pipeline.get(); }, [this] { return totalBytes(); });
     connect(&m_statisticsTimer, &QTimer::timeout, this, &UlpFecHelper::logTimeout);
     m_statisticsTimer.start(statisticsIntervalMs);
     m_sessionClock.start();
@@ -59,8 +60,7 @@ void UlpFecHelper::logTimeout()
 void UlpFecHelper::logTick(qint64 elapsedMs)
 {
     const qint64 elapsedSeconds = elapsedMs / 1000;
-    const quint64 bytes = m_context.audioRtpBytes + m_context.audioRtcpBytes + m_context.videoRtpBytes
-                          + m_context.videoRtcpBytes;
+    const quint64 bytes = totalBytes();
     // Without a pipeline the state query has nothing to report; GStreamer's NULL names that.
     GstState state = GST_STATE_NULL;
     if (m_pipeline)
@@ -72,7 +72,12 @@ void UlpFecHelper::logTick(qint64 elapsedMs)
                 lowBits(m_context.videoRtpBytes), lowBits(m_context.videoRtcpBytes));
 
     if (elapsedSeconds % recordEverySeconds == 0 && m_jsonLogger)
-        m_jsonLogger->write(record);
+        m_jsonLogger->write(record, latestStatistics().toJson());
+}
+
+quint64 UlpFecHelper::totalBytes() const
+{
+    return m_context.audioRtpBytes + m_context.audioRtcpBytes + m_context.videoRtpBytes + m_context.videoRtcpBytes;
 }
 
 QJsonDocument UlpFecHelper::performanceRecord(const QDateTime &now, const QString &userId, const QString &webinarId,

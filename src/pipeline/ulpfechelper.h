@@ -14,7 +14,8 @@ class JsonLogger;
 
 // Helper for "fec" endpoints: builds the FEC receive pipeline in its constructor and, every 5 s,
 // emits the byte counts and makes a performance record, which reaches the JSON log at the ticks
-// whose whole-second count is a multiple of 12. GUI thread.
+// whose whole-second count is a multiple of 12, followed by the latest stream statistics.
+// GUI thread.
 class UlpFecHelper : public PipelineHelper {
     Q_OBJECT
 public:
@@ -42,6 +43,9 @@ private slots:
     void logTimeout();
 
 private:
+    // Bytes received on the four sockets so far.
+    quint64 totalBytes() const;
+
     // Declared before the pipeline so that it is released after it: the pipeline's callbacks
     // and probes point into the context.
     FecClientContext m_context;

@@ -93,7 +93,7 @@ void OrvexApp::pushQmlValues()
         setQmlValue(QStringLiteral("native_player_source"), m_nativePlayerSource);
 }
 
-void OrvexApp::onStatistics(quint32 audio0, quint32 audio1, quint32 video0, quint32 video1)
+void OrvexApp::onStatistics(const StreamStatistics &figures)
 {
     if (!m_engine)
         return;
@@ -101,10 +101,7 @@ void OrvexApp::onStatistics(quint32 audio0, quint32 audio1, quint32 video0, quin
     if (!root)
         return;
     QMetaObject::invokeMethod(root, "orvex_update_statistics", Qt::AutoConnection,
-                              Q_ARG(QVariant, QVariant(QString::number(audio0))),
-                              Q_ARG(QVariant, QVariant(QString::number(audio1))),
-                              Q_ARG(QVariant, QVariant(QString::number(video0))),
-                              Q_ARG(QVariant, QVariant(QString::number(video1))));
+                              Q_ARG(QVariant, QVariant(figures.toVariantMap())));
 }
 
 // Not an "orvex_set_" function, so no key of a launch URL can reach it.

@@ -334,3 +334,15 @@ samples.frombytes(sys.stdin.buffer.read())
 samples = samples[12000:]
 print(round(math.sqrt(sum(s * s for s in samples) / len(samples))) if samples else -1)'
 }
+
+# e2e_sender_bitrate GROUP PORT COUNT [SECONDS]: the bits per second a sender puts on the ports
+# PORT..PORT+COUNT-1, counted by a listener of its own over SECONDS (10 unless told).
+e2e_sender_bitrate() {
+    python3 "$ORVEX_SOURCE_DIR/tests/e2e/measure_bitrate.py" "$1" "$2" "$3" "${4:-10}"
+}
+
+# e2e_within_percent VALUE REFERENCE PERCENT: whether VALUE lies within PERCENT of REFERENCE.
+e2e_within_percent() {
+    python3 -c "import sys; v, r, p = map(float, sys.argv[1:4]); sys.exit(0 if r > 0 and abs(v - r) <= r * p / 100 else 1)" \
+        "$1" "$2" "$3"
+}

@@ -52,6 +52,11 @@ e2e_check "some losses were beyond repair (${unrecovered:-0} unrecovered packets
 e2e_check "no screenshot shows block corruption in the colour bars" \
     python3 "$ORVEX_SOURCE_DIR/tests/e2e/colour_bars.py" "${shots[@]}"
 
+# The sender's own bitrate over 10 s, on the wire (after its 5% loss), for the record to match.
+sender_bits=$(e2e_sender_bitrate 239.1.1.1 5000 4 10)
+e2e_check "the log carries the stream statistics every 10 s" \
+    e2e_wait_log_matching 'Stream statistics: fec://239\.1\.1\.1:5000 \(1 of 1\), bitrate [0-9]+ bit/s, [0-9]+ packets received, [0-9]+ lost, [0-9]+ recovered by FEC' 15
+
 # The first record is written at the tick whose whole-second count is 60.
 deadline=$((start + 80))
 while [ $SECONDS -lt $deadline ] && ! [ -s "$HOME/orvex-app.json" ]; do sleep 1; done
@@ -62,6 +67,15 @@ e2e_check "the record counts received bytes" \
 e2e_check "the record's elapsed time is a whole multiple of 12 seconds" \
     record_check 'isinstance(r["time_elapsed_since_session_start"], int) and r["time_elapsed_since_session_start"] % 12 == 0'
 e2e_check "the record shows the pipeline playing" record_check 'r["session_status"] == "PLAYING"'
+bits=$(record_check 'print(r.get("bitrate_bits_per_second", 0)) or True')
+e2e_check "the record's bitrate ($bits bit/s) is within 20% of the sender's ($sender_bits bit/s)" \
+    e2e_within_percent "$bits" "$sender_bits" 20
+e2e_check "the record counts lost packets and those FEC recovered" \
+    record_check 'r["packets_lost"] > 0 and r["packets_recovered_by_fec"] > 0 and r["packets_received"] > r["packets_lost"]'
+e2e_check "the record names the picture, the endpoint and its place" \
+    record_check '(r["picture_width"], r["picture_height"], r["endpoint"], r["endpoint_position"], r["endpoint_count"]) == (640, 360, "fec://239.1.1.1:5000", 1, 1)'
+e2e_check "the new figures follow the record's earlier members" \
+    record_check 'list(r)[:7] == sorted(["date_stamp", "packets_received_since_session_start", "session_status", "time_elapsed_since_session_start", "user_id", "version", "webinar_id"])'
 
 e2e_close_orvex
 

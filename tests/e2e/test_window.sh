@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The main window of the real binary, judged by screenshots: the toolbar colour of every skin, the
-# Q&A panel's width, the logo strip's height, the picture in the video area, and the statistics
-# popup read back with OCR for a passthrough and a FEC stream.
+# Q&A panel's width, the logo strip's height, the picture in the video area with black bars around
+# it, and the statistics popup read back with OCR for a passthrough and a lossy FEC stream.
 # ORVEX_E2E_SHOTS=DIR keeps a copy of the screenshots of every skin in DIR.
 source "$(dirname "$0")/lib.sh"
 e2e_begin "$@"
@@ -91,9 +91,9 @@ video_painted() {
     python3 -c "import sys; sys.exit(0 if $deviation > 0.1 else 1)"
 }
 
-# Text of the statistics popup (window 100,100, 200x250), lower-cased.
+# Text of the statistics popup (window 100,100, 320 wide, as high as its rows), lower-cased.
 popup_text() {
-    convert "$1" -crop "200x250+$((WIN_X + 100))+$((WIN_Y + 100))" +repage -resize 300% "$E2E_WORK/popup.png"
+    convert "$1" -crop "320x420+$((WIN_X + 100))+$((WIN_Y + 100))" +repage -resize 300% "$E2E_WORK/popup.png"
     OMP_THREAD_LIMIT=1 tesseract "$E2E_WORK/popup.png" - 2>/dev/null | tr 'A-Z' 'a-z'
 }
 
@@ -106,7 +106,7 @@ click_video() {
 
 close_popup() {
     # The popup's Close button: second column of the first row.
-    xdo mousemove $((WIN_X + 100 + 10 + 70 + 10 + 50)) $((WIN_Y + 100 + 10 + 10)) click 1
+    xdo mousemove $((WIN_X + 100 + 10 + 110 + 10 + 90)) $((WIN_Y + 100 + 10 + 10)) click 1
     sleep 0.5
 }
 
@@ -124,6 +124,9 @@ until_shot() {
 }
 
 toolbar_is() { [ "$(toolbar_colour "$2")" = "$1" ]; }
+# With the logo strip (90 px) and the Q&A panel (300 px), the 16:9 picture is wider than the video
+# area's shape: bars above and below it.
+bar_is_black() { [ "$(pixel "$1" $(((WIN_W - 300) / 2)) $((90 + 8)))" = "#000000" ]; }
 popup_says() { popup_text "$2" | grep -q "$1"; }
 popup_closed() { ! popup_text "$1" | grep -q version; }
 qa_width_is() { [ "$(colour_run "$2" $((WIN_W - 1)) $((WIN_H / 2)) -1 0 "$QA_COLOUR")" = "$1" ]; }
@@ -194,22 +197,57 @@ for row in "${skins[@]}"; do
     e2e_check "skin $skin: toolbar is $colour" until_shot "skin-$skin" 15 toolbar_is "$colour"
     e2e_check "skin $skin: the Q&A panel is open again" until_shot "skin-$skin" 15 qa_width_is 300
     e2e_check "skin $skin: the video area shows the stream" until_shot "skin-$skin" 15 video_painted
+    e2e_check "skin $skin: the bar above the picture is black" bar_is_black "$SHOTS/skin-$skin.png"
 done
 e2e_close_orvex
 kill "$ts_sender" 2>/dev/null
 mv "$ORVEX_LOG" "$ORVEX_LOG.passthrough"
 
-# ---- FEC stream: the popup names the video byte count ----
+# ---- FEC stream at 5% loss: the popup's bitrate and FEC recovery ----
 
-e2e_send_fec 239.1.1.1 5000
+# The popup's rows read one by one (OCR of the whole popup reads its two columns apart), one
+# lower-cased line each: "bitrate 1.6 mbit/s". Rows are 20 px high, 10 px apart, the first the Close button.
+popup_rows() {
+    local row
+    for row in $(seq 1 12); do
+        convert "$1" -crop "310x24+$((WIN_X + 105))+$((WIN_Y + 108 + row * 30))" +repage -resize 300% \
+            "$E2E_WORK/row.png"
+        OMP_THREAD_LIMIT=1 tesseract "$E2E_WORK/row.png" - --psm 7 2>/dev/null | tr 'A-Z' 'a-z'
+    done
+}
+
+# popup_number TEXT REGEX: the first group of REGEX in the popup's text, or nothing.
+popup_number() {
+    python3 -c 'import re, sys; m = re.search(sys.argv[2], sys.argv[1]); print(m.group(1) if m else "")' "$1" "$2"
+}
+
+# The bitrate the popup shows, "1.6 Mbit/s" or "850 kbit/s", in bits per second.
+popup_bits() {
+    python3 -c '
+import re, sys
+m = re.search(r"bitrate\s+([0-9]+(?:[.,][0-9]+)?)\s*([km])bit", sys.argv[1])
+print(int(float(m.group(1).replace(",", ".")) * (1e6 if m.group(2) == "m" else 1e3)) if m else "")' "$1"
+}
+
+e2e_send_fec 239.1.1.1 5000 0.05 20
 e2e_start_orvex "orvex://open?globalUrl=fec://239.1.1.1:5000&skin=google&appLog"
 e2e_check "fec: the main window opens" wait_for_window
 e2e_wait_log "Set pipeline in VideoElement" 30 >/dev/null
 e2e_check "fec: the video area shows the stream" until_shot fec 20 video_painted
 click_video
 click_video
-# The FEC helper reports every 5 s.
-e2e_check "fec: the popup shows 'Video Data'" until_shot popup-fec 20 popup_says "video data"
+# The popup's bitrate covers the last 10 s: the same 10 s as the sender's, counted meanwhile.
+sender_bits=$(e2e_sender_bitrate 239.1.1.1 5000 4 10)
+e2e_check "fec: the popup shows the FEC rows" until_shot popup-fec 10 popup_says "fec recovered"
+text=$(popup_rows "$SHOTS/popup-fec.png")
+e2e_log "popup: $(tr '\n' '|' <<<"$text")"
+shown_bits=$(popup_bits "$text")
+e2e_check "fec: the popup's bitrate (${shown_bits:-none} bit/s) is within 20% of the sender's ($sender_bits bit/s)" \
+    e2e_within_percent "${shown_bits:-0}" "$sender_bits" 20
+recovered=$(popup_number "$text" 'fec recovered\s+([0-9]+)')
+e2e_check "fec: the popup counts packets recovered by FEC (${recovered:-none})" test "${recovered:-0}" -gt 0
+e2e_check "fec: the popup names the endpoint and its place" \
+    bash -c 'grep -q "endpoint *fec://239.1.1.1:5000" <<<"$1" && grep -q "^position" <<<"$1"' _ "$text"
 e2e_close_orvex
 
 if [ -n "${ORVEX_E2E_SHOTS:-}" ]; then

@@ -1,5 +1,6 @@
 import QtQuick 2.12
 import QtTest 1.2
+import QtQuick.Window 2.12
 import QtWebEngine 1.10
 
 TestCase {
@@ -56,73 +57,98 @@ TestCase {
         verify(!child("gstVideoContainer").visible)
     }
 
-    function test_formatBytes_data() {
+    function test_formatBitrate_data() {
         return [
-            { tag: "zero", bytes: 0, expected: "0 Bytes" },
-            { tag: "one byte", bytes: 1, expected: "1 Bytes" },
-            { tag: "kilobytes", bytes: 1536, expected: "1.5 KB" },
-            { tag: "exact megabyte", bytes: 1048576, expected: "1 MB" },
-            { tag: "rounded to two decimals", bytes: 6000, expected: "5.86 KB" },
-            { tag: "no decimals", bytes: 1536, decimals: 0, expected: "2 KB" },
-            { tag: "negative decimals count as none", bytes: 1536, decimals: -3, expected: "2 KB" },
-            { tag: "negative mean", bytes: -4096, expected: "0 Bytes" },
-            { tag: "fraction of a byte", bytes: 0.25, expected: "0.25 Bytes" },
-            { tag: "tiny fraction", bytes: 0.001, expected: "0 Bytes" },
-            { tag: "not a number", bytes: NaN, expected: "0 Bytes" },
+            { tag: "nothing", bits: 0, expected: "0 kbit/s" },
+            { tag: "below one kilobit", bits: 499, expected: "0 kbit/s" },
+            { tag: "kilobits", bits: 850400, expected: "850 kbit/s" },
+            { tag: "just below a megabit", bits: 999499, expected: "999 kbit/s" },
+            { tag: "rounds up to a megabit", bits: 999500, expected: "1.0 Mbit/s" },
+            { tag: "megabits", bits: 3200000, expected: "3.2 Mbit/s" },
+            { tag: "one decimal", bits: 3249999, expected: "3.2 Mbit/s" },
+            { tag: "tens of megabits", bits: 12000000, expected: "12.0 Mbit/s" },
+            { tag: "negative", bits: -5, expected: "0 kbit/s" },
         ]
     }
 
-    function test_formatBytes(data) {
-        var text = data.decimals === undefined ? win.formatBytes(data.bytes)
-                                               : win.formatBytes(data.bytes, data.decimals)
-        compare(text, data.expected)
+    function test_formatBitrate(data) {
+        compare(win.formatBitrate(data.bits), data.expected)
     }
 
-    function test_bitrate_from_three_totals() {
-        win.orvex_set_protocol("passthrough")
-        win.orvex_update_statistics("7", "8", "1000", "9")
-        win.orvex_update_statistics("7", "8", "2000", "9")
-        win.orvex_update_statistics("7", "8", "3000", "9")
-        compare(win.lastTen, [1000, 1000, 1000])
-        compare(child("statsAudio0Id").text, "5.86 KB")
+    // A value cell of the statistics popup's rows (made by a Repeater, so found below the popup).
+    function statCell(label) {
+        return findChild(child("statisticsPopup").contentItem, "stat " + label)
     }
 
-    function test_lastTen_keeps_the_ten_newest_differences_data() {
-        return [
-            // Totals 1, 3, 6, ... make the differences 1, 2, 3, ... 12.
-            { tag: "twelve totals", totals: [1, 3, 6, 10, 15, 21, 28, 36, 45, 55, 66, 78],
-              expected: [3, 4, 5, 6, 7, 8, 9, 10, 11, 12] },
-            { tag: "first difference is the whole first total", totals: [5000], expected: [5000] },
-            { tag: "totals above 2 GB", totals: [3000000000, 3000100000], expected: [3000000000, 100000] },
-            { tag: "counters restarted", totals: [9000, 100], expected: [9000, -8900] },
-        ]
+    function shownRows() {
+        return win.statisticsRows.map(function(row) { return row.label + ": " + row.value })
     }
 
-    function test_lastTen_keeps_the_ten_newest_differences(data) {
-        for (var i = 0; i < data.totals.length; ++i)
-            win.addCountAtInterval(String(data.totals[i]))
-        compare(win.lastTen, data.expected)
-        compare(win.lastTotal, data.totals[data.totals.length - 1])
-    }
-
+    // Each stream kind sends the figures it has; the popup shows a row for each and no other.
     function test_statistics_rows_data() {
+        var place = { endpoint: "passthrough://239.1.1.1:5004", position: 2, endpointCount: 3 }
+        function figures(extra) {
+            var all = { bitrate: 3200000, packetsReceived: 9939, packetsLost: 61, width: 1280, height: 720,
+                        frameRate: 29.97 }
+            for (var key in extra)
+                all[key] = extra[key]
+            return all
+        }
+        var common = ["Bitrate: 3.2 Mbit/s", "Received: 9939 packets", "Lost: 61 (0.6%)",
+                      "Picture: 1280 × 720", "Frame rate: 30 fps"]
         return [
-            { tag: "passthrough", protocol: "passthrough", label: "Bitrate", value: "5.86 KB", counted: 1 },
-            { tag: "rtp", protocol: "rtp", label: "Bitrate", value: "5.86 KB", counted: 1 },
-            { tag: "fec", protocol: "fec", label: "Video Data", value: "1000", counted: 0 },
+            { tag: "passthrough", figures: figures(place),
+              rows: common.concat(["Endpoint: passthrough://239.1.1.1:5004", "Position: 2 of 3"]) },
+            { tag: "fec", figures: figures({ fecRecovered: 38, fecUnrecovered: 23, endpoint: "fec://239.1.1.1:5000",
+                                             position: 1, endpointCount: 1 }),
+              rows: common.slice(0, 3).concat(["FEC recovered: 38", "Not recovered: 23"], common.slice(3),
+                                              ["Endpoint: fec://239.1.1.1:5000", "Position: 1 of 1"]) },
+            { tag: "test pattern", figures: { width: 320, height: 240, frameRate: 30 },
+              rows: ["Picture: 320 × 240", "Frame rate: 30 fps"] },
+            { tag: "nothing lost", figures: { packetsReceived: 10, packetsLost: 0 },
+              rows: ["Received: 10 packets", "Lost: 0"] },
+            { tag: "nothing known yet", figures: {}, rows: [] },
         ]
     }
 
     function test_statistics_rows(data) {
-        var others = ["videoDataName", "audioRtcpName", "videoRtcpName",
-                      "statsVideo0Id", "statsAudio1Id", "statsVideo1Id"]
-        others.forEach(function(name) { child(name).text = "stale" })
-        win.orvex_set_protocol(data.protocol)
-        win.orvex_update_statistics("11", "12", "1000", "14")
-        compare(child("audioDataName").text, data.label)
-        compare(child("statsAudio0Id").text, data.value)
-        compare(win.lastTen.length, data.counted)
-        others.forEach(function(name) { compare(child(name).text, "", name) })
+        win.orvex_update_statistics({ bitrate: 1, fecRecovered: 1, fecUnrecovered: 0, endpoint: "x",
+                                      position: 1, endpointCount: 1 })
+        win.orvex_update_statistics(data.figures)
+        compare(shownRows(), data.rows)
+        // The popup holds exactly these rows: rows of earlier figures are gone.
+        data.rows.forEach(function(row) {
+            var label = row.substring(0, row.indexOf(": "))
+            var cell = statCell(label)
+            verify(cell, label + " row")
+            compare(cell.text, row.substring(label.length + 2))
+        })
+        var sometimes = ["Bitrate", "FEC recovered", "Endpoint"]
+        sometimes.forEach(function(label) {
+            if (!data.rows.some(function(row) { return row.indexOf(label + ": ") === 0 }))
+                verify(!statCell(label), label + " row is gone")
+        })
+    }
+
+    // A long value is drawn smaller, whole, within its cell.
+    function test_long_values_shrink_to_fit_data() {
+        return [
+            { tag: "short", endpoint: "fec://239.1.1.1:5000" },
+            { tag: "longest group and port", endpoint: "passthrough://239.255.255.255:65535" },
+        ]
+    }
+
+    function test_long_values_shrink_to_fit(data) {
+        win.orvex_update_statistics({ endpoint: data.endpoint, position: 1, endpointCount: 1 })
+        var popup = child("statisticsPopup")
+        popup.open()
+        tryCompare(popup, "opened", true)
+        var cell = statCell("Endpoint")
+        var text = cell.children[0]
+        waitForRendering(text)
+        compare(text.text, data.endpoint)
+        verify(!text.truncated, "not cut off")
+        verify(text.contentWidth <= cell.width, text.contentWidth + " fits in " + cell.width)
     }
 
     function test_version_and_sha_cells() {
@@ -228,6 +254,7 @@ TestCase {
         compare(win.quitButton, "./images/" + data.prefix + "_end.png")
         compare(win.ccButtonActiveHighlighted, "./images/" + data.prefix + "_cc_active_highlighted.png")
         compare(child("orvexExit").width, data.quit)
+        compare(String(child("allVideoWrapper").color), "#000000", "bars around the picture are black")
         // Every image of the skin is in the resources and loads.
         tryCompare(child("orvexExitImage"), "status", Image.Ready)
         tryCompare(child("orvexMuteImage"), "status", Image.Ready)
@@ -462,5 +489,27 @@ TestCase {
         compare(externalBrowser.urls(), data.browser)
         wait(200)
         compare(view.url.toString(), loaded)
+    }
+
+    // F11 and "f" toggle full screen, Escape leaves it but first closes the statistics popup.
+    function test_full_screen_keys() {
+        win.requestActivate()
+        tryCompare(win, "active", true)
+        keyClick(Qt.Key_F11)
+        tryCompare(win, "visibility", Window.FullScreen)
+        keyClick(Qt.Key_F11)
+        tryCompare(win, "visibility", Window.Windowed)
+        keyClick(Qt.Key_F)
+        tryCompare(win, "visibility", Window.FullScreen)
+        var popup = child("statisticsPopup")
+        popup.open()
+        tryCompare(popup, "opened", true)
+        keyClick(Qt.Key_Escape)
+        tryCompare(popup, "visible", false)
+        compare(win.visibility, Window.FullScreen)
+        keyClick(Qt.Key_Escape)
+        tryCompare(win, "visibility", Window.Windowed)
+        verify(logged("Entering full screen"))
+        verify(logged("Leaving full screen"))
     }
 }

@@ -6,6 +6,8 @@
 #include "app/startup.h"
 
 #include <QElapsedTimer>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QQmlApplicationEngine>
 #include <QSignalSpy>
 
@@ -19,7 +21,7 @@ import QtQuick 2.0
 QtObject {
     property var calls: []
     function orvex_set_qaUrl(value, open) { var c = calls; c.push(value + "," + open); calls = c }
-    function orvex_update_statistics(a0, a1, v0, v1) { var c = calls; c.push([a0, a1, v0, v1].join(",")); calls = c }
+    function orvex_update_statistics(figures) { var c = calls; c.push(JSON.stringify(figures)); calls = c }
 }
 )qml";
 } // namespace
@@ -80,7 +82,7 @@ private slots:
                  QStringList{"https://example.org/help,true"});
         QCOMPARE(CapturedMessages::all().filter("Failure max tolerance reached, opening user action URL: ").size(), 1);
 
-        // The statistics simulator feeds four made-up counts at 4, 8, 12 and 16 s.
+        // The statistics simulator feeds made-up figures at 4, 8, 12 and 16 s.
         QElapsedTimer clock;
         clock.start();
         app()->startStatisticsSimulator(true);
@@ -88,10 +90,13 @@ private slots:
         QVERIFY(clock.elapsed() >= 15200); // coarse timers may fire up to 5% early
         const QStringList calls = engine.rootObjects().first()->property("calls").toStringList();
         for (const QString &call : calls.mid(1)) {
-            for (const QString &count : call.split(',')) {
-                QCOMPARE(count.toULongLong() % 1000, 0ULL);
-                QVERIFY(count.toULongLong() <= 32767000ULL);
-            }
+            const QJsonObject figures = QJsonDocument::fromJson(call.toUtf8()).object();
+            const double bitrate = figures.value("bitrate").toDouble(-1);
+            QVERIFY(bitrate >= 0 && bitrate <= 32767000);
+            QVERIFY(figures.value("packetsLost").toDouble() <= figures.value("packetsReceived").toDouble());
+            QCOMPARE(figures.value("fecRecovered").toDouble() + figures.value("fecUnrecovered").toDouble(),
+                     figures.value("packetsLost").toDouble());
+            QCOMPARE(figures.value("width").toInt(), 1280);
         }
         const QStringList iterations = CapturedMessages::all().filter("Simulating statistics, iteration: ");
         QCOMPARE(iterations.size(), 4);

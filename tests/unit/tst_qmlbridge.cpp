@@ -23,7 +23,7 @@ QtObject {
     function orvex_set_version(value) { record("version(" + value + ")") }
     function orvex_set_player(value) { record("player(" + value + ")") }
     function orvex_set_native_player_source(value) { record("native_player_source(" + value + ")") }
-    function orvex_update_statistics(a0, a1, v0, v1) { record("statistics(" + [a0, a1, v0, v1].join(",") + ")") }
+    function orvex_update_statistics(figures) { record("statistics(" + JSON.stringify(figures) + ")") }
     function not_orvex(value) { record("not_orvex(" + value + ")") }
 }
 )qml";
@@ -109,11 +109,22 @@ private slots:
         QCOMPARE(calls(), expected);
     }
 
-    void statisticsAsDecimalText()
+    // Only the figures the stream has reach the window, even before its values are pushed.
+    void statisticsAsFigures()
     {
         app()->m_qmlLoaded = false;
-        app()->onStatistics(1, 4294967295u, 3000, 0);
-        QCOMPARE(calls(), QStringList{"statistics(1,4294967295,3000,0)"});
+        StreamStatistics figures;
+        figures.bitsPerSecond = 3200000;
+        figures.packetsReceived = 5000000000;
+        figures.packetsLost = 0;
+        figures.endpoint = QStringLiteral("fec://239.1.1.1:5000");
+        figures.position = 2;
+        figures.endpointCount = 3;
+        app()->onStatistics(figures);
+        app()->onStatistics(StreamStatistics());
+        QCOMPARE(calls(), QStringList({R"(statistics({"bitrate":3200000,"endpoint":"fec://239.1.1.1:5000",)"
+                                       R"("endpointCount":3,"packetsLost":0,"packetsReceived":5000000000,"position":2}))",
+                                       "statistics({})"}));
     }
 
     void verboseWritesOneLinePerCall()

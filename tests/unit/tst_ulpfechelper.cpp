@@ -34,6 +34,7 @@ private slots:
     void record();
     void tick_data();
     void tick();
+    void recordCarriesStreamFigures();
     void withoutPipeline();
     void ticksEveryFiveSeconds();
 
@@ -148,6 +149,19 @@ void TstUlpFecHelper::tick()
     QCOMPARE(record.value(QStringLiteral("user_id")).toString(), Platform::userName());
     QCOMPARE(record.value(QStringLiteral("webinar_id")).toString(), QStringLiteral("w-1"));
     QCOMPARE(record.value(QStringLiteral("version")).toString(), QStringLiteral("4.9.1 ( dfecf2b0 )"));
+}
+
+// The stream figures known at the tick follow the record's own members.
+void TstUlpFecHelper::recordCarriesStreamFigures()
+{
+    UlpFecHelper helper(QStringLiteral("239.1.1.1"), 5000, 5000000000, m_jsonLogger.get(), QString(), 0.0, 0.0);
+    helper.setEndpointPlace(HostPortSettings{QStringLiteral("239.1.1.1"), 5000, 5.0, QStringLiteral("fec")}, 2, 3);
+    helper.logTick(60000);
+    const QStringList lines = writtenLines();
+    QCOMPARE(lines.size(), 1);
+    const QString tail = QStringLiteral("\"webinar_id\":\"\",\"endpoint\":\"fec://239.1.1.1:5000\","
+                                        "\"endpoint_count\":3,\"endpoint_position\":2}");
+    QVERIFY2(lines.first().endsWith(tail), qPrintable(lines.first()));
 }
 
 // A helper whose pipeline could not be built (here: no vp8dec) still ticks, with zeros.

@@ -1,0 +1,300 @@
+#include "pipeline/streamstatistics.h"
+
+#include "pipeline/bytecounter.h"
+#include "pipeline/gstowners.h"
+
+#include <QDebug>
+#include <QRandomGenerator>
+#include <QStringList>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace {
+constexpr int sampleIntervalMs = 1000;
+constexpr int samplesPerLogLine = 10;
+constexpr double bitsPerByte = 8.0;
+
+// The elements below pipeline, child bins included, for which wanted answers true, each with a
+// reference of its own. A bin that changes meanwhile (rtpbin adds jitter buffers as streams
+// arrive) is walked again from the start.
+std::vector<GstElementPtr> findElements(GstElement *pipeline, bool (*wanted)(GstElement *))
+{
+    std::vector<GstElementPtr> found;
+    if (!GST_IS_BIN(pipeline))
+        return found;
+    GstIteratorPtr iterator(gst_bin_iterate_recurse(GST_BIN(pipeline)));
+    GValue item = G_VALUE_INIT;
+    for (;;) {
+        const GstIteratorResult result = gst_iterator_next(iterator.get(), &item);
+        if (result == GST_ITERATOR_OK) {
+            auto *element = GST_ELEMENT(g_value_get_object(&item));
+            if (wanted(element))
+                found.emplace_back(GST_ELEMENT(gst_object_ref(element)));
+            g_value_reset(&item);
+        } else if (result == GST_ITERATOR_RESYNC) {
+            found.clear();
+            gst_iterator_resync(iterator.get());
+        } else {
+            break;
+        }
+    }
+    if (G_IS_VALUE(&item))
+        g_value_unset(&item);
+    return found;
+}
+
+bool madeBy(GstElement *element, const char *factoryName)
+{
+    GstElementFactory *factory = gst_element_get_factory(element);
+    return factory && g_strcmp0(gst_plugin_feature_get_name(GST_PLUGIN_FEATURE(factory)), factoryName) == 0;
+}
+
+bool isJitterBuffer(GstElement *element)
+{
+    return madeBy(element, "rtpjitterbuffer");
+}
+
+bool isFecDecoder(GstElement *element)
+{
+    return madeBy(element, "rtpulpfecdec");
+}
+
+bool isVideoDecoder(GstElement *element)
+{
+    const gchar *klass = gst_element_class_get_metadata(GST_ELEMENT_GET_CLASS(element), GST_ELEMENT_METADATA_KLASS);
+    return klass && std::strstr(klass, "Decoder") && std::strstr(klass, "Video");
+}
+
+GstStructurePtr statsOf(GstElement *element)
+{
+    GstStructure *stats = nullptr;
+    g_object_get(element, "stats", &stats, nullptr);
+    return GstStructurePtr(stats);
+}
+
+guint64 uint64Field(const GstStructure *structure, const char *name)
+{
+    guint64 value = 0;
+    gst_structure_get_uint64(structure, name, &value);
+    return value;
+}
+
+void readJitterBuffers(GstElement *pipeline, StreamStatistics &figures)
+{
+    const std::vector<GstElementPtr> buffers = findElements(pipeline, isJitterBuffer);
+    if (buffers.empty())
+        return;
+    figures.packetsReceived = 0;
+    figures.packetsLost = 0;
+    for (const GstElementPtr &buffer : buffers) {
+        if (const GstStructurePtr stats = statsOf(buffer.get())) {
+            figures.packetsReceived += static_cast<qint64>(uint64Field(stats.get(), "num-pushed"));
+            figures.packetsLost += static_cast<qint64>(uint64Field(stats.get(), "num-lost"));
+        }
+    }
+}
+
+void readFecDecoders(GstElement *pipeline, StreamStatistics &figures)
+{
+    const std::vector<GstElementPtr> decoders = findElements(pipeline, isFecDecoder);
+    if (decoders.empty())
+        return;
+    figures.fecRecovered = 0;
+    figures.fecUnrecovered = 0;
+    for (const GstElementPtr &decoder : decoders) {
+        guint recovered = 0;
+        guint unrecovered = 0;
+        g_object_get(decoder.get(), "recovered", &recovered, "unrecovered", &unrecovered, nullptr);
+        figures.fecRecovered += recovered;
+        figures.fecUnrecovered += unrecovered;
+    }
+}
+
+// The decoded picture as negotiated: at the video decoder's output, which is the stream's own
+// size even where the pipeline scales it afterwards; at the video sink where there is no decoder.
+void readPicture(GstElement *pipeline, GstElement *sink, StreamStatistics &figures)
+{
+    const std::vector<GstElementPtr> decoders = findElements(pipeline, isVideoDecoder);
+    GstElement *source = decoders.empty() ? sink : decoders.front().get();
+    if (!source)
+        return;
+    const GstPadPtr pad(gst_element_get_static_pad(source, decoders.empty() ? "sink" : "src"));
+    const GstCapsPtr caps(pad ? gst_pad_get_current_caps(pad.get()) : nullptr);
+    if (!caps || gst_caps_get_size(caps.get()) == 0)
+        return;
+    const GstStructure *structure = gst_caps_get_structure(caps.get(), 0);
+    int width = 0;
+    int height = 0;
+    if (gst_structure_get_int(structure, "width", &width) && gst_structure_get_int(structure, "height", &height)) {
+        figures.width = width;
+        figures.height = height;
+    }
+    int numerator = 0;
+    int denominator = 1;
+    if (gst_structure_get_fraction(structure, "framerate", &numerator, &denominator) && numerator > 0
+        && denominator > 0)
+        figures.framesPerSecond = double(numerator) / denominator;
+}
+
+QString decimal(qint64 value)
+{
+    return QString::number(value);
+}
+
+// The known figures, each under its name in the window and its key in the JSON record.
+struct NamedFigure {
+    const char *windowName;
+    const char *recordName;
+    QVariant value;
+};
+
+std::vector<NamedFigure> knownFigures(const StreamStatistics &figures)
+{
+    std::vector<NamedFigure> known;
+    if (figures.bitsPerSecond >= 0)
+        known.push_back({"bitrate", "bitrate_bits_per_second", qint64(std::llround(figures.bitsPerSecond))});
+    if (figures.packetsReceived >= 0) {
+        known.push_back({"packetsReceived", "packets_received", figures.packetsReceived});
+        known.push_back({"packetsLost", "packets_lost", figures.packetsLost});
+    }
+    if (figures.fecRecovered >= 0) {
+        known.push_back({"fecRecovered", "packets_recovered_by_fec", figures.fecRecovered});
+        known.push_back({"fecUnrecovered", "packets_not_recovered_by_fec", figures.fecUnrecovered});
+    }
+    if (figures.width > 0 && figures.height > 0) {
+        known.push_back({"width", "picture_width", figures.width});
+        known.push_back({"height", "picture_height", figures.height});
+    }
+    if (figures.framesPerSecond >= 0)
+        known.push_back({"frameRate", "frame_rate", std::round(figures.framesPerSecond * 100) / 100});
+    if (!figures.endpoint.isEmpty()) {
+        known.push_back({"endpoint", "endpoint", figures.endpoint});
+        known.push_back({"position", "endpoint_position", figures.position});
+        known.push_back({"endpointCount", "endpoint_count", figures.endpointCount});
+    }
+    return known;
+}
+} // namespace
+
+QVariantMap StreamStatistics::toVariantMap() const
+{
+    QVariantMap map;
+    for (const NamedFigure &figure : knownFigures(*this))
+        map.insert(QLatin1String(figure.windowName), figure.value);
+    return map;
+}
+
+QJsonObject StreamStatistics::toJson() const
+{
+    QJsonObject json;
+    for (const NamedFigure &figure : knownFigures(*this))
+        json.insert(QLatin1String(figure.recordName), QJsonValue::fromVariant(figure.value));
+    return json;
+}
+
+QString StreamStatistics::summary() const
+{
+    QStringList parts;
+    if (!endpoint.isEmpty())
+        parts << QStringLiteral("%1 (%2 of %3)").arg(endpoint).arg(position).arg(endpointCount);
+    if (bitsPerSecond >= 0)
+        parts << QStringLiteral("bitrate %1 bit/s").arg(decimal(std::llround(bitsPerSecond)));
+    if (packetsReceived >= 0)
+        parts << QStringLiteral("%1 packets received, %2 lost").arg(decimal(packetsReceived), decimal(packetsLost));
+    if (fecRecovered >= 0)
+        parts << QStringLiteral("%1 recovered by FEC, %2 not recovered")
+                     .arg(decimal(fecRecovered), decimal(fecUnrecovered));
+    if (width > 0 && height > 0)
+        parts << QStringLiteral("picture %1x%2").arg(width).arg(height);
+    if (framesPerSecond >= 0)
+        parts << QStringLiteral("%1 fps").arg(framesPerSecond, 0, 'f', 1);
+    return parts.isEmpty() ? QStringLiteral("nothing measured yet") : parts.join(QStringLiteral(", "));
+}
+
+StreamStatistics simulatedStatistics()
+{
+    QRandomGenerator *random = QRandomGenerator::global();
+    StreamStatistics figures;
+    figures.bitsPerSecond = simulatedByteCount();
+    figures.packetsReceived = random->bounded(100000);
+    figures.packetsLost = random->bounded(int(figures.packetsReceived / 10 + 1));
+    figures.fecRecovered = random->bounded(int(figures.packetsLost + 1));
+    figures.fecUnrecovered = figures.packetsLost - figures.fecRecovered;
+    figures.width = 1280;
+    figures.height = 720;
+    figures.framesPerSecond = 30;
+    return figures;
+}
+
+void RateMeter::add(qint64 timeMs, quint64 total)
+{
+    if (!m_samples.empty() && (total < m_samples.back().second || timeMs <= m_samples.back().first))
+        m_samples.clear();
+    m_samples.emplace_back(timeMs, total);
+    // A sample may be a little late; one up to a twentieth of the window past it still counts.
+    while (m_samples.size() > 2 && timeMs - m_samples.front().first > m_windowMs + m_windowMs / 20)
+        m_samples.pop_front();
+}
+
+double RateMeter::perSecond() const
+{
+    if (m_samples.size() < 2)
+        return -1;
+    const auto &oldest = m_samples.front();
+    const auto &newest = m_samples.back();
+    return double(newest.second - oldest.second) * 1000.0 / double(newest.first - oldest.first);
+}
+
+void StatisticsSampler::start(PipelineSource pipeline, ByteSource bytes)
+{
+    m_pipeline = std::move(pipeline);
+    m_bytes = std::move(bytes);
+    m_clock.start();
+    if (m_bytes)
+        m_byteRate.add(0, m_bytes());
+    if (m_timer.isActive())
+        return;
+    connect(&m_timer, &QTimer::timeout, this, [this] { emit sampled(sample(m_clock.elapsed())); });
+    m_timer.start(sampleIntervalMs);
+}
+
+void StatisticsSampler::setEndpointPlace(const QString &endpoint, int position, int count)
+{
+    m_place.endpoint = endpoint;
+    m_place.position = position;
+    m_place.endpointCount = count;
+    m_latest.endpoint = endpoint;
+    m_latest.position = position;
+    m_latest.endpointCount = count;
+}
+
+StreamStatistics StatisticsSampler::sample(qint64 elapsedMs)
+{
+    StreamStatistics figures = m_place;
+    if (m_bytes) {
+        m_byteRate.add(elapsedMs, m_bytes());
+        const double bytesPerSecond = m_byteRate.perSecond();
+        if (bytesPerSecond >= 0)
+            figures.bitsPerSecond = bytesPerSecond * bitsPerByte;
+    }
+    if (GstElement *pipeline = m_pipeline ? m_pipeline() : nullptr) {
+        readJitterBuffers(pipeline, figures);
+        readFecDecoders(pipeline, figures);
+        const GstElementPtr sink(gst_bin_get_by_name(GST_BIN(pipeline), "glsink"));
+        readPicture(pipeline, sink.get(), figures);
+        if (sink && g_object_class_find_property(G_OBJECT_GET_CLASS(sink.get()), "stats")) {
+            if (const GstStructurePtr stats = statsOf(sink.get()))
+                m_frameRate.add(elapsedMs, uint64Field(stats.get(), "rendered"));
+            // Caps without a frame rate (VP8 in RTP carries none): count what the sink shows.
+            if (figures.framesPerSecond < 0 && figures.width > 0)
+                figures.framesPerSecond = m_frameRate.perSecond();
+        }
+    }
+    m_latest = figures;
+    if (++m_samplesSinceLog >= samplesPerLogLine) {
+        m_samplesSinceLog = 0;
+        qDebug().noquote() << "Stream statistics:" << figures.summary();
+    }
+    return figures;
+}

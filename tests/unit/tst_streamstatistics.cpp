@@ -1,0 +1,158 @@
+// Stream statistics: the 10 s rate, the forms the figures take for the window, the JSON record and
+// the log, and the sampler reading a real, playing RTP pipeline.
+#include "capturedmessages.h"
+#include "logging/jsonlogger.h"
+#include "pipeline/bytecounter.h"
+#include "pipeline/gstowners.h"
+#include "pipeline/streamstatistics.h"
+
+#include <QJsonDocument>
+#include <QSignalSpy>
+#include <QtTest>
+
+namespace {
+using Samples = QList<QPair<qint64, quint64>>;
+
+StreamStatistics everyFigure()
+{
+    StreamStatistics figures;
+    figures.bitsPerSecond = 3200000.4;
+    figures.packetsReceived = 12000;
+    figures.packetsLost = 61;
+    figures.fecRecovered = 38;
+    figures.fecUnrecovered = 23;
+    figures.width = 640;
+    figures.height = 360;
+    figures.framesPerSecond = 29.97003;
+    figures.endpoint = QStringLiteral("fec://239.1.1.1:5000");
+    figures.position = 2;
+    figures.endpointCount = 3;
+    return figures;
+}
+} // namespace
+
+class TestStreamStatistics : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { gst_init(nullptr, nullptr); }
+
+    void rate_data()
+    {
+        QTest::addColumn<Samples>("samples");
+        QTest::addColumn<double>("perSecond");
+
+        Samples steady;
+        for (qint64 second = 0; second <= 15; ++second)
+            steady << qMakePair(second * 1000 + (second % 2) * 7, quint64(second * 400000));
+        QTest::addRow("one sample") << Samples{{0, 5000}} << -1.0;
+        QTest::addRow("two samples") << Samples{{0, 0}, {1000, 500}} << 500.0;
+        QTest::addRow("the last 10 s of 15") << steady << 400000.0;
+        QTest::addRow("older samples are dropped") << Samples{{0, 0}, {6000, 100}, {15000, 1100}, {16000, 10100}}
+                                                   << 1000.0;
+        QTest::addRow("a late sample still counts") << Samples{{0, 0}, {1000, 5000}, {10400, 15400}}
+                                                    << 15400 * 1000 / 10400.0;
+        QTest::addRow("a gap keeps the last two") << Samples{{0, 0}, {30000, 60000}} << 2000.0;
+        QTest::addRow("counters started again") << Samples{{0, 0}, {1000, 9000}, {2000, 100}, {3000, 1100}}
+                                                << 1000.0;
+    }
+
+    void rate()
+    {
+        QFETCH(Samples, samples);
+        QFETCH(double, perSecond);
+        RateMeter meter;
+        for (const auto &sample : samples)
+            meter.add(sample.first, sample.second);
+        QCOMPARE(meter.perSecond(), perSecond);
+    }
+
+    void forms()
+    {
+        const StreamStatistics figures = everyFigure();
+        QCOMPARE(QJsonDocument(figures.toJson()).toJson(QJsonDocument::Compact),
+                 QByteArray(R"({"bitrate_bits_per_second":3200000,"endpoint":"fec://239.1.1.1:5000",)"
+                            R"("endpoint_count":3,"endpoint_position":2,"frame_rate":29.97,)"
+                            R"("packets_lost":61,"packets_not_recovered_by_fec":23,)"
+                            R"("packets_received":12000,"packets_recovered_by_fec":38,)"
+                            R"("picture_height":360,"picture_width":640})"));
+        QCOMPARE(figures.summary(),
+                 QStringLiteral("fec://239.1.1.1:5000 (2 of 3), bitrate 3200000 bit/s, 12000 packets received, "
+                                "61 lost, 38 recovered by FEC, 23 not recovered, picture 640x360, 30.0 fps"));
+        QCOMPARE(figures.toVariantMap().keys().size(), 11);
+
+        const StreamStatistics unknown;
+        QVERIFY(unknown.toJson().isEmpty());
+        QVERIFY(unknown.toVariantMap().isEmpty());
+        QCOMPARE(unknown.summary(), QStringLiteral("nothing measured yet"));
+    }
+
+    // The figures follow the record's own members, whatever their names.
+    void jsonLine_data()
+    {
+        QTest::addColumn<QJsonObject>("record");
+        QTest::addColumn<QJsonObject>("appended");
+        QTest::addColumn<QByteArray>("line");
+
+        const QJsonObject record{{"version", "4.9.1"}, {"date_stamp", "d"}};
+        QTest::addRow("appended after") << record << QJsonObject{{"endpoint", "e"}, {"bitrate_bits_per_second", 5}}
+                                        << QByteArray(R"({"date_stamp":"d","version":"4.9.1",)"
+                                                      R"("bitrate_bits_per_second":5,"endpoint":"e"})"
+                                                      "\n");
+        QTest::addRow("nothing appended") << record << QJsonObject()
+                                          << QByteArray(R"({"date_stamp":"d","version":"4.9.1"})"
+                                                        "\n");
+        QTest::addRow("empty record") << QJsonObject() << QJsonObject{{"endpoint", "e"}}
+                                      << QByteArray(R"({"endpoint":"e"})"
+                                                    "\n");
+    }
+
+    void jsonLine()
+    {
+        QFETCH(QJsonObject, record);
+        QFETCH(QJsonObject, appended);
+        QFETCH(QByteArray, line);
+        QCOMPARE(JsonLogger::compactLine(QJsonDocument(record), appended), line);
+        QVERIFY(!QJsonDocument::fromJson(line).isNull());
+    }
+
+    // A live VP8 stream in RTP through a jitter buffer that sees a fifth of the packets dropped.
+    void samplesAPlayingPipeline()
+    {
+        GError *rawError = nullptr;
+        GstPipelinePtr pipeline(GST_ELEMENT(gst_object_ref_sink(gst_parse_launch(
+            "videotestsrc is-live=true ! video/x-raw,width=320,height=240,framerate=25/1 ! vp8enc deadline=1 "
+            "! rtpvp8pay ! identity drop-probability=0.2 ! rtpjitterbuffer name=jitter latency=100 "
+            "! rtpvp8depay ! vp8dec ! videoconvert ! fakesink name=glsink sync=true",
+            &rawError))));
+        const GErrorPtr error(rawError);
+        QVERIFY2(pipeline && !error, error ? error->message : "no pipeline");
+        ByteCounter bytes{0};
+        const GstElementPtr jitterBuffer(gst_bin_get_by_name(GST_BIN(pipeline.get()), "jitter"));
+        QVERIFY(add_byte_counter(jitterBuffer.get(), &bytes));
+
+        StatisticsSampler sampler;
+        sampler.setEndpointPlace(QStringLiteral("rtp://239.1.1.1:5004"), 1, 1);
+        QSignalSpy sampled(&sampler, &StatisticsSampler::sampled);
+        sampler.start([&pipeline] { return pipeline.get(); }, [&bytes] { return bytes.load(); });
+        gst_element_set_state(pipeline.get(), GST_STATE_PLAYING);
+
+        CapturedMessages::start();
+        QTRY_VERIFY_WITH_TIMEOUT(sampled.count() >= 10, 20000);
+        CapturedMessages::stop();
+        const StreamStatistics figures = sampler.latest();
+        QVERIFY2(figures.bitsPerSecond > 0, qPrintable(figures.summary()));
+        QVERIFY2(figures.packetsReceived > 0, qPrintable(figures.summary()));
+        QVERIFY2(figures.packetsLost > 0, qPrintable(figures.summary()));
+        QCOMPARE(figures.fecRecovered, qint64(-1));
+        QCOMPARE(figures.width, 320);
+        QCOMPARE(figures.height, 240);
+        // VP8 caps carry no frame rate: the sink's rendered frames give it.
+        QVERIFY2(figures.framesPerSecond > 10 && figures.framesPerSecond < 35, qPrintable(figures.summary()));
+        QCOMPARE(figures.endpoint, QStringLiteral("rtp://239.1.1.1:5004"));
+        QCOMPARE(CapturedMessages::all().filter(QStringLiteral("Stream statistics: rtp://239.1.1.1:5004 (1 of 1), ")).size(),
+                 1);
+    }
+};
+
+QTEST_MAIN(TestStreamStatistics)
+#include "tst_streamstatistics.moc"
