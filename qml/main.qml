@@ -3,7 +3,6 @@ import QtQuick 2.2
 import QtQuick.Controls 2.15
 import QtQuick.Layouts 1.15
 import QtQuick.Window 2.12
-import QtWebEngine 1.10
 
 // The viewer's main window. The program sets its values only through the orvex_ functions
 // below; the window answers with the signals mute() and unmute() and the console line
@@ -154,11 +153,11 @@ Window {
     }
 
     function orvex_set_ccUrl(value, open) {
-        showPanel("cc", ccWebView, orvexCC, ccContainer, value, open)
+        showPanel("cc", ccPage, orvexCC, ccContainer, value, open)
     }
 
     function orvex_set_qaUrl(value, open) {
-        showPanel("qa", qaWebView, orvexQA, qaWebviewContainer, value, open)
+        showPanel("qa", qaPage, orvexQA, qaWebviewContainer, value, open)
     }
 
     function orvex_update_statistics(audio0, audio1, video0, video1) {
@@ -231,40 +230,18 @@ Window {
 
     // ---- Panels ----
 
-    function showPanel(name, view, button, panel, value, open) {
+    // A panel's web page (WebPanel.qml) is made when the panel's first address arrives: until then
+    // the program runs no web engine at all.
+    function showPanel(name, page, button, panel, value, open) {
         console.log("Updating " + name + "Url", value, open)
-        view.url = value
+        if (value !== "" && page.status === Loader.Null)
+            page.setSource("WebPanel.qml", { objectName: page.pageName, panelName: name })
+        if (page.item)
+            page.item.url = value
         button.visible = value !== ""
         panel.visible = true
         panel.state = open ? "open" : "close"
         console.log("Final state for " + name + " webview", panel.state)
-    }
-
-    function handleCertificateError(error) {
-        if (ignore_certificate_errors)
-            error.ignoreCertificateError()
-    }
-
-    // The Q&A page is remote content. A clicked link marked "ORVEX_EXTERNAL=1" leaves for the
-    // system's browser, but only as a web address: any other scheme could start a local program,
-    // so it is refused and not loaded in the view either.
-    function qaNavigationRequested(request) {
-        console.log("QA request onNavigationRequested", request)
-        console.log("Request URL", request.url)
-        var url = request.url.toString()
-        if (request.navigationType !== WebEngineNavigationRequest.LinkClickedNavigation
-                || url.indexOf("ORVEX_EXTERNAL=1") === -1) {
-            console.log("Handling URL navigation normally", url)
-            return
-        }
-        request.action = WebEngineNavigationRequest.IgnoreRequest
-        var scheme = url.substring(0, url.indexOf(":")).toLowerCase()
-        if (scheme !== "http" && scheme !== "https") {
-            console.log("Refusing to open URL with scheme", scheme, url)
-            return
-        }
-        console.log("Opening URL in external browser", url)
-        Qt.openUrlExternally(url)
     }
 
     // ---- Statistics ----
@@ -353,6 +330,12 @@ Window {
                 panelButton.hovered = false
             }
         }
+    }
+
+    // Holds a panel's web page once it exists; the page follows the window's certificate rule.
+    component PanelPage: Loader {
+        property string pageName
+        onLoaded: item.ignoreCertificateErrors = Qt.binding(function() { return ignore_certificate_errors })
     }
 
     // One cell of the statistics grid. A text wider than its cell, such as "Video Data" in the
@@ -492,12 +475,9 @@ Window {
             NumberAnimation { properties: "width"; duration: 500; easing.type: Easing.InOutBack }
         }
 
-        contentItem: WebEngineView {
-            id: qaWebView
-            objectName: "orvexQaWebview"
-            url: ""
-            onCertificateError: function(error) { handleCertificateError(error) }
-            onNavigationRequested: function(request) { qaNavigationRequested(request) }
+        contentItem: PanelPage {
+            id: qaPage
+            pageName: "orvexQaWebview"
         }
     }
 
@@ -517,11 +497,9 @@ Window {
             NumberAnimation { properties: "height"; duration: 500; easing.type: Easing.InOutBack }
         }
 
-        contentItem: WebEngineView {
-            id: ccWebView
-            objectName: "ccWebView"
-            url: ""
-            onCertificateError: function(error) { handleCertificateError(error) }
+        contentItem: PanelPage {
+            id: ccPage
+            pageName: "ccWebView"
         }
     }
 
