@@ -2,8 +2,8 @@
 # Passthrough playback cost: the viewer against gst-launch-1.0 running the same pipeline description
 # with glimagesink in place of qmlglsink, both playing one 1280x720 30 fps stream side by side under
 # Xvfb, in a private network namespace. Several rounds; CPU seconds and peak memory of each process,
-# their ratios and the median ratio. Then the failover time: from the moment the playing endpoint's
-# sender stops to the first frame of the next endpoint on the screen.
+# their ratios and the median ratio. bench/failover_bench.sh times the failover and
+# bench/memory_bench.sh weighs the whole process tree.
 #
 #   bench/passthrough_bench.sh BUILD_DIR [ROUNDS] [SECONDS]
 set -u
@@ -80,38 +80,5 @@ print(f"median peak-memory ratio (viewer / reference): {statistics.median(mem):.
 print(f"viewer CPU load: {statistics.median(r[0] for r in rows) / seconds * 100:.0f}% of one core over {seconds:.0f} s")
 PY
 
-# Failover: E1 plays colour bars, E2 sends plain blue. Stop E1's sender and time until blue shows.
-timeout_ms=2000
-kill "$E2E_LAST_SENDER" 2>/dev/null
-send_720p 239.1.1.2 5010 smpte
-first_sender=$E2E_LAST_SENDER
-send_720p 239.1.1.3 5012 blue
-: >"$ORVEX_LOG"
-ORVEX_PASSTHROUGH_TIMEOUT_MS=$timeout_ms e2e_start_orvex \
-    "orvex://open?globalUrl=passthrough://239.1.1.2:5010&failoverUrl=passthrough://239.1.1.3:5012&appLog"
-e2e_wait_log "Set pipeline in VideoElement" 30 >/dev/null
-sleep 5
-e2e_video_area
-kill "$first_sender"
-stopped=$(date +%s.%N)
-shown=""
-for _ in $(seq 200); do
-    import -window root -crop "40x40+$((VIDEO_X + VIDEO_W / 2))+$((VIDEO_Y + VIDEO_H / 4))" "$E2E_WORK/probe.png" 2>/dev/null
-    colour=$(convert "$E2E_WORK/probe.png" -format '%[fx:int(255*mean.r)] %[fx:int(255*mean.g)] %[fx:int(255*mean.b)]' info:)
-    read -r r g b <<<"$colour"
-    if [ "$b" -gt 180 ] && [ "$r" -lt 60 ] && [ "$g" -lt 60 ]; then
-        shown=$(date +%s.%N)
-        break
-    fi
-done
-e2e_close_orvex >/dev/null
-if [ -n "$shown" ]; then
-    python3 -c "
-elapsed = $shown - $stopped
-print(f'failover: {elapsed:.2f} s from the sender stopping to the next endpoint on screen '
-      f'(timeout {$timeout_ms/1000:.1f} s; target at most {$timeout_ms/1000 + 1:.1f} s)')"
-else
-    echo "failover: the next endpoint's picture did not appear within the probe window"
-fi
 e2e_pass "benchmark ran"
 e2e_end
