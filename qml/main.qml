@@ -1,4 +1,3 @@
-import QtMultimedia 5.12
 import QtQuick 2.2
 import QtQuick.Controls 2.15
 import QtQuick.Layouts 1.15
@@ -44,6 +43,8 @@ Window {
     property bool usingNativePlayer: false
     property int sliderWidth: 120
     property bool muted: false
+    // The native media player (NativePlayer.qml) once a source has made it.
+    readonly property QtObject nativeVideoPlayer: nativePlayerPage.item ? nativePlayerPage.item.player : null
 
     property string quitButton: buttonImage("end")
     property string quitButtonHighlighted: buttonImage("end_highlighted")
@@ -114,6 +115,10 @@ Window {
     function orvex_set_native_player_source(source) {
         console.log("Native video player source: ", source)
         usingNativePlayer = true
+        if (!nativeVideoPlayer) {
+            nativePlayerPage.active = true
+            nativeVideoPlayer.muted = muted
+        }
         nativeVideoPlayer.source = source
     }
 
@@ -212,7 +217,8 @@ Window {
 
     function setMute(onOff) {
         muted = onOff
-        nativeVideoPlayer.muted = onOff
+        if (nativeVideoPlayer)
+            nativeVideoPlayer.muted = onOff
     }
 
     function sendMuteSignals(onOff) {
@@ -403,15 +409,11 @@ Window {
             contentItem: Rectangle {
                 color: toolbarColor
 
-                MediaPlayer {
-                    id: nativeVideoPlayer
-                    objectName: "nativeVideoPlayer"
-                    autoPlay: true
-                }
-
-                VideoOutput {
+                Loader {
+                    id: nativePlayerPage
                     anchors.fill: parent
-                    source: nativeVideoPlayer
+                    active: false
+                    source: "NativePlayer.qml"
                 }
 
                 MouseArea {
@@ -421,11 +423,13 @@ Window {
                     onClicked: {
                         console.log("Got click in video area")
                         if (playToggle === 0) {
-                            nativeVideoPlayer.play()
+                            if (nativeVideoPlayer)
+                                nativeVideoPlayer.play()
                             console.log("Set to Play")
                             playToggle = 1
                         } else {
-                            nativeVideoPlayer.stop()
+                            if (nativeVideoPlayer)
+                                nativeVideoPlayer.stop()
                             console.log("Set to Stop")
                             playToggle = 0
                         }
