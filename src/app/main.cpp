@@ -9,6 +9,7 @@
 #include "logging/jsonlogger.h"
 #include "logging/messagehandler.h"
 #include "pipeline/pipelinemanager.h"
+#include "pipeline/pluginpreload.h"
 #include "platform/platform.h"
 #include "ui/videoelement.h"
 
@@ -136,6 +137,8 @@ int main(int argc, char *argv[])
         app.runTraceMode();
     } else {
         manager->m_useTestPattern = startup.useTestPattern;
+        if (!manager->endpoints().isEmpty())
+            preloadPipelinePlugins(mainLoop.context(), manager->endpoints().first().protocol);
         qDebug() << "Register VideoElement type with qml system.";
         qmlRegisterType<VideoElement>("VideoElement", 1, 0, "VideoElement");
         runMainWindow(app, manager);
