@@ -28,13 +28,14 @@ reference() { eval "exec gst-launch-1.0 -q $(bench_passthrough_reference $GROUP 
 vlc_player() { bench_as_user vlc -I dummy --no-video-title-show --video-x=0 --video-y=0 "rtp://@$GROUP:$PORT"; }
 ffplayer() { exec ffplay -hide_banner -loglevel error -left 0 -top 0 "rtp://$GROUP:$PORT"; }
 
-# delay COMMAND...: plays until the picture shows, watches WATCH_SECONDS of flips, prints the
-# median delay in seconds ("-" when no flip was seen).
+# delay COMMAND...: plays until the picture has shown white once, watches WATCH_SECONDS of flips,
+# prints the median delay in seconds ("-" when no flip was seen).
 delay() {
     "$@" >>"$E2E_WORK/player.log" 2>&1 &
     local player=$!
     E2E_PIDS+=($player)
-    sleep 6
+    "$E2E_WORK/screenprobe" 100 300 60 first >/dev/null
+    sleep 1
     "$E2E_WORK/screenprobe" 100 300 "$WATCH_SECONDS" >"$E2E_WORK/screen.txt"
     "$ORVEX_XCLOSE" Orvex >/dev/null 2>&1
     bench_stop "$player"

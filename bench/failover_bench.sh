@@ -13,7 +13,7 @@ ROUNDS=${2:-3}
 TIMEOUT_S=2
 bench_sound_server
 
-for kind in passthrough fec; do
+for kind in ${BENCH_KINDS:-passthrough fec}; do
     rows=""
     for round in $(seq "$ROUNDS"); do
         bench_send "$kind" 239.1.1.2 5010 black

@@ -3,6 +3,7 @@
 #   source "$(dirname "$0")/lib.sh"
 #   bench_begin BUILD_DIR "$@"     # private network namespace, Xvfb, helpers built
 #
+# BENCH_KINDS="passthrough" (or "fec") limits a benchmark that covers both stream kinds to one.
 # Benchmarks are run by hand, not in CI. The machine is shared, so every round runs the viewer and
 # its references one right after the other (or side by side), and each round's figures are
 # compared as ratios within that round; medians over the rounds summarise.

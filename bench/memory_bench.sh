@@ -49,7 +49,7 @@ run() {
     echo "$figures $children"
 }
 
-for kind in passthrough fec; do
+for kind in ${BENCH_KINDS:-passthrough fec}; do
     bench_send "$kind" 239.1.1.1 5000
     sender=$E2E_LAST_SENDER
     PLAY_SECONDS=5 run "$kind" 239.1.1.1 5000 "" >/dev/null # warm-up: registry caches, disk cache

@@ -13,16 +13,9 @@ PLAY_SECONDS=${3:-20}
 export ORVEX_BIN="$BUILD/Orvex" ORVEX_XCLOSE="$BUILD/tests/xclose"
 export ORVEX_SOURCE_DIR=$(cd "$(dirname "$0")/.." && pwd)
 source "$ORVEX_SOURCE_DIR/tests/e2e/lib.sh"
+source "$ORVEX_SOURCE_DIR/bench/lib.sh" # the reference's description
 E2E_NAME=passthrough_bench
 e2e_begin "$@"
-
-CAPS='application/x-rtp, media=(string)video, clock-rate=(int)90000, encoding-name=(string)MP2T'
-reference_description() {
-    echo "udpsrc timeout=5000000000 name=udpvideo address=$1 port=$2 auto-multicast=true caps=\"$CAPS\" \
-! rtpjitterbuffer ! rtpmp2tdepay ! tsdemux name=demux demux. ! video/x-h264 ! queue ! h264parse ! avdec_h264 \
-! videoconvert ! glupload ! glimagesink sync=true async=false demux. ! audio/mpeg ! queue ! aacparse ! avdec_aac \
-! audioconvert ! volume name=volume ! autoaudiosink"
-}
 
 # send_720p GROUP PORT PATTERN: the stream of the benchmark.
 send_720p() {
@@ -49,7 +42,7 @@ results=()
 for round in $(seq "$ROUNDS"); do
     : >"$ORVEX_LOG"
     e2e_start_orvex "orvex://open?globalUrl=passthrough://239.1.1.1:5004&appLog"
-    (eval "exec gst-launch-1.0 -q $(reference_description 239.1.1.1 5004)" >/dev/null 2>&1) &
+    (eval "exec gst-launch-1.0 -q $(bench_passthrough_reference 239.1.1.1 5004)" >/dev/null 2>&1) &
     reference=$!
     E2E_PIDS+=($reference)
     e2e_wait_log "Set pipeline in VideoElement" 30 >/dev/null

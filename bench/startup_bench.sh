@@ -20,17 +20,26 @@ bench_require ffmpeg
 bench_sound_server
 GROUP=239.1.1.1
 PORT=5000
+STAMPS="$E2E_WORK/stamps.txt"
 
-# The viewer's log lines that end each phase of its start-up, and the phase names.
+# The viewer's log lines that end each phase of its start-up, and the phase names. The viewer
+# echoes its log to its console ("appLog" and "writeToConsole" in its configuration file), where each line is
+# timed as it arrives; lines from before the configuration is read come out together with it.
 PHASES=(
-    "Setup logging handler|process start and libraries"
-    "Creating pipeline manager|Qt application, configuration"
+    "Setup loggers|process start, libraries, Qt application, configuration"
     "OrvexApp::parseUrlQuery(|GStreamer init and registry"
-    "Load root qml file|launch URL, pipeline description"
-    "PipelineManager::qmlObjectCreated|QML window load"
-    "Set pipeline in VideoElement|pipeline built and handed over"
-    "PAUSED - PLAYING  from  pipeline0|pipeline to PLAYING"
+    "Instantiate QQmlApplicationEngine|launch URL"
+    "PipelineManager::restartPipeline() - stop|QML window load"
+    "PipelineManager::restartPipeline() - finished.|pipeline built"
+    "Set pipeline in VideoElement|window ready, pipeline handed to the video element"
+    "PAUSED - PLAYING  from  pipeline0|video item made, pipeline to PLAYING"
 )
+printf "appLog\nwriteToConsole\n" >"$HOME/orvex.ini"
+# stamp_lines: each line of the input behind the wall-clock instant it arrived.
+stamp_lines() {
+    local line
+    while IFS= read -r line; do echo "$EPOCHREALTIME $line"; done
+}
 
 # first_picture COMMAND...: runs a player until its first frame shows; prints the seconds it took.
 first_picture() {
@@ -38,54 +47,43 @@ first_picture() {
     local probe=$! start shown
     sleep 0.3
     start=$(bench_now_ns)
+    echo "$EPOCHREALTIME" >"$STAMPS.start"
     "$@" >>"$E2E_WORK/player.log" 2>&1 &
     local player=$!
     E2E_PIDS+=($player)
-    [ -n "${LOG_STAMPS:-}" ] && stamp_log "$player" &
     wait "$probe"
     shown=$(awk '$2 == "bright" { print $1; exit }' "$E2E_WORK/probe.txt")
-    [ -n "${LOG_STAMPS:-}" ] && sleep 0.5
     "$ORVEX_XCLOSE" Orvex >/dev/null 2>&1
     bench_stop "$player"
-    [ -n "${LOG_STAMPS:-}" ] && echo "$start" >"$LOG_STAMPS.start"
     sleep 1
     if [ -n "$shown" ]; then python3 -c "print(f'{($shown - $start) / 1e9:.3f}')"; else echo "-"; fi
-}
-
-# stamp_log PID: times the viewer's log lines as they arrive, until the viewer ends.
-stamp_log() {
-    tail -n +1 -F --pid="$1" "$ORVEX_LOG" 2>/dev/null \
-        | python3 -u -c 'import sys, time
-for line in sys.stdin: print(time.monotonic_ns(), line, end="")' >"$LOG_STAMPS"
 }
 
 # breakdown: the viewer's phases, in ms from its start, from the stamped log of one run.
 breakdown() {
     local phase
     for phase in "${PHASES[@]}"; do
-        awk -v start="$(cat "$LOG_STAMPS.start")" -v text="${phase%%|*}" \
-            'index($0, text) { printf "%.0f ", ($1 - start) / 1e6; found = 1; exit } END { if (!found) printf "- " }' \
-            "$LOG_STAMPS"
+        awk -v start="$(cat "$STAMPS.start")" -v text="${phase%%|*}" \
+            'index($0, text) { printf "%.0f ", ($1 - start) * 1000; found = 1; exit } END { if (!found) printf "- " }' \
+            "$STAMPS"
     done
 }
 
-viewer() { exec "$ORVEX_BIN" "orvex://open?globalUrl=$1://$GROUP:$PORT&appLog"; }
+viewer() { exec "$ORVEX_BIN" "orvex://open?globalUrl=$1://$GROUP:$PORT" > >(stamp_lines >"$STAMPS"); }
 reference() {
     if [ "$1" = fec ]; then exec "$E2E_WORK/fec_reference" $GROUP $PORT
     else eval "exec gst-launch-1.0 -q $(bench_passthrough_reference $GROUP $PORT)"; fi
 }
 ffplayer() { exec ffplay -hide_banner -loglevel error -left 0 -top 0 "rtp://$GROUP:$PORT"; }
 
-for kind in passthrough fec; do
+for kind in ${BENCH_KINDS:-passthrough fec}; do
     bench_send "$kind" $GROUP $PORT
     sender=$E2E_LAST_SENDER
-    : >"$ORVEX_LOG"
     first_picture viewer "$kind" >/dev/null
     first_picture reference "$kind" >/dev/null
     rows="" phases=""
     for round in $(seq "$ROUNDS"); do
-        : >"$ORVEX_LOG"
-        viewer_s=$(LOG_STAMPS="$E2E_WORK/stamps.txt" first_picture viewer "$kind")
+        viewer_s=$(first_picture viewer "$kind")
         phases+="$round $(breakdown) ${viewer_s}"$'\n'
         reference_s=$(first_picture reference "$kind")
         ffplay_s="-"
