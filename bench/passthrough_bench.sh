@@ -2,8 +2,8 @@
 # Passthrough playback cost: the viewer against gst-launch-1.0 running the same pipeline description
 # with glimagesink in place of qmlglsink, both playing one 1280x720 30 fps stream side by side under
 # Xvfb, in a private network namespace. Several rounds; CPU seconds and peak memory of each process,
-# their ratios and the median ratio. Then the failover time: from the moment the playing endpoint's
-# sender stops to the first frame of the next endpoint on the screen.
+# their ratios and the median ratio. bench/failover_bench.sh times the failover and
+# bench/memory_bench.sh weighs the whole process tree.
 #
 #   bench/passthrough_bench.sh BUILD_DIR [ROUNDS] [SECONDS]
 set -u
@@ -13,16 +13,9 @@ PLAY_SECONDS=${3:-20}
 export ORVEX_BIN="$BUILD/Orvex" ORVEX_XCLOSE="$BUILD/tests/xclose"
 export ORVEX_SOURCE_DIR=$(cd "$(dirname "$0")/.." && pwd)
 source "$ORVEX_SOURCE_DIR/tests/e2e/lib.sh"
+source "$ORVEX_SOURCE_DIR/bench/lib.sh" # the reference's description
 E2E_NAME=passthrough_bench
 e2e_begin "$@"
-
-CAPS='application/x-rtp, media=(string)video, clock-rate=(int)90000, encoding-name=(string)MP2T'
-reference_description() {
-    echo "udpsrc timeout=5000000000 name=udpvideo address=$1 port=$2 auto-multicast=true caps=\"$CAPS\" \
-! rtpjitterbuffer ! rtpmp2tdepay ! tsdemux name=demux demux. ! video/x-h264 ! queue ! h264parse ! avdec_h264 \
-! videoconvert ! glupload ! glimagesink sync=true async=false demux. ! audio/mpeg ! queue ! aacparse ! avdec_aac \
-! audioconvert ! volume name=volume ! autoaudiosink"
-}
 
 # send_720p GROUP PORT PATTERN: the stream of the benchmark.
 send_720p() {
@@ -49,7 +42,7 @@ results=()
 for round in $(seq "$ROUNDS"); do
     : >"$ORVEX_LOG"
     e2e_start_orvex "orvex://open?globalUrl=passthrough://239.1.1.1:5004&appLog"
-    (eval "exec gst-launch-1.0 -q $(reference_description 239.1.1.1 5004)" >/dev/null 2>&1) &
+    (eval "exec gst-launch-1.0 -q $(bench_passthrough_reference 239.1.1.1 5004)" >/dev/null 2>&1) &
     reference=$!
     E2E_PIDS+=($reference)
     e2e_wait_log "Set pipeline in VideoElement" 30 >/dev/null
@@ -80,38 +73,5 @@ print(f"median peak-memory ratio (viewer / reference): {statistics.median(mem):.
 print(f"viewer CPU load: {statistics.median(r[0] for r in rows) / seconds * 100:.0f}% of one core over {seconds:.0f} s")
 PY
 
-# Failover: E1 plays colour bars, E2 sends plain blue. Stop E1's sender and time until blue shows.
-timeout_ms=2000
-kill "$E2E_LAST_SENDER" 2>/dev/null
-send_720p 239.1.1.2 5010 smpte
-first_sender=$E2E_LAST_SENDER
-send_720p 239.1.1.3 5012 blue
-: >"$ORVEX_LOG"
-ORVEX_PASSTHROUGH_TIMEOUT_MS=$timeout_ms e2e_start_orvex \
-    "orvex://open?globalUrl=passthrough://239.1.1.2:5010&failoverUrl=passthrough://239.1.1.3:5012&appLog"
-e2e_wait_log "Set pipeline in VideoElement" 30 >/dev/null
-sleep 5
-e2e_video_area
-kill "$first_sender"
-stopped=$(date +%s.%N)
-shown=""
-for _ in $(seq 200); do
-    import -window root -crop "40x40+$((VIDEO_X + VIDEO_W / 2))+$((VIDEO_Y + VIDEO_H / 4))" "$E2E_WORK/probe.png" 2>/dev/null
-    colour=$(convert "$E2E_WORK/probe.png" -format '%[fx:int(255*mean.r)] %[fx:int(255*mean.g)] %[fx:int(255*mean.b)]' info:)
-    read -r r g b <<<"$colour"
-    if [ "$b" -gt 180 ] && [ "$r" -lt 60 ] && [ "$g" -lt 60 ]; then
-        shown=$(date +%s.%N)
-        break
-    fi
-done
-e2e_close_orvex >/dev/null
-if [ -n "$shown" ]; then
-    python3 -c "
-elapsed = $shown - $stopped
-print(f'failover: {elapsed:.2f} s from the sender stopping to the next endpoint on screen '
-      f'(timeout {$timeout_ms/1000:.1f} s; target at most {$timeout_ms/1000 + 1:.1f} s)')"
-else
-    echo "failover: the next endpoint's picture did not appear within the probe window"
-fi
 e2e_pass "benchmark ran"
 e2e_end

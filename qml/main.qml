@@ -1,9 +1,7 @@
-import QtMultimedia 5.12
 import QtQuick 2.5
 import QtQuick.Controls 2.15
 import QtQuick.Layouts 1.15
 import QtQuick.Window 2.12
-import QtWebEngine 1.10
 
 // The viewer's main window. The program sets its values only through the orvex_ functions
 // below; the window answers with the signals mute() and unmute() and the console line
@@ -48,7 +46,9 @@ Window {
     property bool muted: false
     // The status line's texts: the program's for the stream, the native player's own for its source.
     property string streamStatus: ""
-    property string nativePlayerStatus: ""
+    readonly property string nativePlayerStatus: nativePlayerPage.item ? nativePlayerPage.item.failure : ""
+    // The native media player (NativePlayer.qml) once a source has made it.
+    readonly property QtObject nativeVideoPlayer: nativePlayerPage.item ? nativePlayerPage.item.player : null
 
     property string quitButton: buttonImage("end")
     property string quitButtonHighlighted: buttonImage("end_highlighted")
@@ -76,10 +76,7 @@ Window {
 
     // The slider's starting value is the user's volume from the first moment: the native player
     // and the program start from it, not from their own full-volume default.
-    Component.onCompleted: {
-        nativeVideoPlayer.volume = orvexVolumeSlider.value / 100
-        announceVolume(orvexVolumeSlider.value)
-    }
+    Component.onCompleted: announceVolume(orvexVolumeSlider.value)
 
     onWidthChanged: {
         if (width < 475)
@@ -126,6 +123,11 @@ Window {
     function orvex_set_native_player_source(source) {
         console.log("Native video player source: ", source)
         usingNativePlayer = true
+        if (!nativeVideoPlayer) {
+            nativePlayerPage.active = true
+            nativeVideoPlayer.muted = muted
+            nativeVideoPlayer.volume = orvexVolumeSlider.value / 100
+        }
         nativeVideoPlayer.source = source
     }
 
@@ -165,11 +167,11 @@ Window {
     }
 
     function orvex_set_ccUrl(value, open) {
-        showPanel("cc", ccWebView, orvexCC, ccContainer, value, open)
+        showPanel("cc", ccPage, orvexCC, ccContainer, value, open)
     }
 
     function orvex_set_qaUrl(value, open) {
-        showPanel("qa", qaWebView, orvexQA, qaWebviewContainer, value, open)
+        showPanel("qa", qaPage, orvexQA, qaWebviewContainer, value, open)
     }
 
     // An empty text hides the status line.
@@ -224,7 +226,8 @@ Window {
 
     function setMute(onOff) {
         muted = onOff
-        nativeVideoPlayer.muted = onOff
+        if (nativeVideoPlayer)
+            nativeVideoPlayer.muted = onOff
     }
 
     function sendMuteSignals(onOff) {
@@ -242,40 +245,18 @@ Window {
 
     // ---- Panels ----
 
-    function showPanel(name, view, button, panel, value, open) {
+    // A panel's web page (WebPanel.qml) is made when the panel's first address arrives: until then
+    // the program runs no web engine at all.
+    function showPanel(name, page, button, panel, value, open) {
         console.log("Updating " + name + "Url", value, open)
-        view.url = value
+        if (value !== "" && page.status === Loader.Null)
+            page.setSource("WebPanel.qml", { objectName: page.pageName, panelName: name })
+        if (page.item)
+            page.item.url = value
         button.visible = value !== ""
         panel.visible = true
         panel.state = open ? "open" : "close"
         console.log("Final state for " + name + " webview", panel.state)
-    }
-
-    function handleCertificateError(error) {
-        if (ignore_certificate_errors)
-            error.ignoreCertificateError()
-    }
-
-    // The Q&A page is remote content. A clicked link marked "ORVEX_EXTERNAL=1" leaves for the
-    // system's browser, but only as a web address: any other scheme could start a local program,
-    // so it is refused and not loaded in the view either.
-    function qaNavigationRequested(request) {
-        console.log("QA request onNavigationRequested", request)
-        console.log("Request URL", request.url)
-        var url = request.url.toString()
-        if (request.navigationType !== WebEngineNavigationRequest.LinkClickedNavigation
-                || url.indexOf("ORVEX_EXTERNAL=1") === -1) {
-            console.log("Handling URL navigation normally", url)
-            return
-        }
-        request.action = WebEngineNavigationRequest.IgnoreRequest
-        var scheme = url.substring(0, url.indexOf(":")).toLowerCase()
-        if (scheme !== "http" && scheme !== "https") {
-            console.log("Refusing to open URL with scheme", scheme, url)
-            return
-        }
-        console.log("Opening URL in external browser", url)
-        Qt.openUrlExternally(url)
     }
 
     // ---- Statistics ----
@@ -393,6 +374,12 @@ Window {
         }
     }
 
+    // Holds a panel's web page once it exists; the page follows the window's certificate rule.
+    component PanelPage: Loader {
+        property string pageName
+        onLoaded: item.ignoreCertificateErrors = Qt.binding(function() { return ignore_certificate_errors })
+    }
+
     // One cell of the statistics popup. A text wider than its cell, such as a long endpoint, is
     // drawn smaller rather than cut off; only below the smallest size is it elided.
     component StatsCell: Rectangle {
@@ -469,20 +456,11 @@ Window {
             contentItem: Rectangle {
                 color: "black"
 
-                MediaPlayer {
-                    id: nativeVideoPlayer
-                    objectName: "nativeVideoPlayer"
-                    autoPlay: true
-                    onError: nativePlayerStatus = "cannot play " + source + ": " + errorString
-                    onPlaybackStateChanged: {
-                        if (playbackState === MediaPlayer.PlayingState && error === MediaPlayer.NoError)
-                            nativePlayerStatus = ""
-                    }
-                }
-
-                VideoOutput {
+                Loader {
+                    id: nativePlayerPage
                     anchors.fill: parent
-                    source: nativeVideoPlayer
+                    active: false
+                    source: "NativePlayer.qml"
                 }
 
                 MouseArea {
@@ -493,11 +471,13 @@ Window {
                         allVideoWrapper.forceActiveFocus()
                         console.log("Got click in video area")
                         if (playToggle === 0) {
-                            nativeVideoPlayer.play()
+                            if (nativeVideoPlayer)
+                                nativeVideoPlayer.play()
                             console.log("Set to Play")
                             playToggle = 1
                         } else {
-                            nativeVideoPlayer.stop()
+                            if (nativeVideoPlayer)
+                                nativeVideoPlayer.stop()
                             console.log("Set to Stop")
                             playToggle = 0
                         }
@@ -556,12 +536,9 @@ Window {
             NumberAnimation { properties: "width"; duration: 500; easing.type: Easing.InOutBack }
         }
 
-        contentItem: WebEngineView {
-            id: qaWebView
-            objectName: "orvexQaWebview"
-            url: ""
-            onCertificateError: function(error) { handleCertificateError(error) }
-            onNavigationRequested: function(request) { qaNavigationRequested(request) }
+        contentItem: PanelPage {
+            id: qaPage
+            pageName: "orvexQaWebview"
         }
     }
 
@@ -581,11 +558,9 @@ Window {
             NumberAnimation { properties: "height"; duration: 500; easing.type: Easing.InOutBack }
         }
 
-        contentItem: WebEngineView {
-            id: ccWebView
-            objectName: "ccWebView"
-            url: ""
-            onCertificateError: function(error) { handleCertificateError(error) }
+        contentItem: PanelPage {
+            id: ccPage
+            pageName: "ccWebView"
         }
     }
 

@@ -9,13 +9,13 @@
 #include "logging/jsonlogger.h"
 #include "logging/messagehandler.h"
 #include "pipeline/pipelinemanager.h"
+#include "pipeline/pluginpreload.h"
 #include "platform/platform.h"
 #include "ui/videoelement.h"
 
 #include <QDebug>
 #include <QQmlApplicationEngine>
 #include <QTextStream>
-#include <QtWebEngine>
 #include <memory>
 
 namespace {
@@ -82,11 +82,12 @@ int main(int argc, char *argv[])
     qDebug() << "Setting up QCoreApplication";
     QCoreApplication::setOrganizationName(QStringLiteral("Orvex"));
     QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling, true);
+    // Shared OpenGL contexts are all the web panels need from start-up; their engine itself is
+    // loaded only with the first panel page.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts, true);
     // Qt's own event dispatcher on the GUI thread: GLib sources run only where their owners put
     // them (the bus watches on the main-loop thread's context).
     qputenv("QT_NO_GLIB", "1");
-    QtWebEngine::initialize();
 
     qDebug() << "Instantiate OrvexApp";
     OrvexApp app(argc, argv);
@@ -148,6 +149,8 @@ int main(int argc, char *argv[])
     } else {
         manager->m_useTestPattern = startup.useTestPattern;
         QObject::connect(manager, &PipelineManager::statusChanged, &app, &OrvexApp::showStatus);
+        if (!manager->endpoints().isEmpty())
+            preloadPipelinePlugins(mainLoop.context(), manager->endpoints().first().protocol);
         qDebug() << "Register VideoElement type with qml system.";
         qmlRegisterType<VideoElement>("VideoElement", 1, 0, "VideoElement");
         runMainWindow(app, manager);

@@ -61,7 +61,7 @@ QString lineTemplate(QtMsgType type)
 // console. QML fills in the context in every build; C++ code records its own source file, if
 // anything, and a web page's console line has no function and the category "js".
 constexpr char volumeDocument[] = "qrc:/main.qml";
-constexpr char volumeFunction[] = "handleVolumeSlider";
+constexpr char volumeFunction[] = "announceVolume";
 constexpr char volumeCategory[] = "qml";
 constexpr char volumePrefix[] = "setVolume(";
 // The window's volume slider runs from 0 to 100.

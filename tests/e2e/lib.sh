@@ -216,13 +216,14 @@ e2e_send_ts() {
     E2E_LAST_SENDER=$!
 }
 
-# e2e_send_fec GROUP PORT [DROP_PROBABILITY] [FEC_PERCENTAGE]: VP8 + ULP FEC (session 0) and Opus
-# (session 1) on ports PORT..PORT+3; netsim drops a share of the video packets on the sender side.
+# e2e_send_fec GROUP PORT [DROP_PROBABILITY] [FEC_PERCENTAGE] [WIDTHxHEIGHT] [PATTERN]: VP8 + ULP FEC
+# (session 0) and Opus (session 1) on ports PORT..PORT+3; netsim drops a share of the video packets
+# on the sender side. PATTERN is videotestsrc's, colour bars unless told.
 e2e_send_fec() {
-    local group=$1 port=$2 drop=${3:-0} percentage=${4:-20}
+    local group=$1 port=$2 drop=${3:-0} percentage=${4:-20} size=${5:-640x360} pattern=${6:-smpte}
     gst-launch-1.0 -q rtpbin name=r \
         fec-encoders="fec,0=\"rtpulpfecenc\\ percentage\\=$percentage\\ pt\\=100\\ multipacket\\=true\";" \
-        videotestsrc is-live=true pattern=smpte ! video/x-raw,width=640,height=360,framerate=30/1 \
+        videotestsrc is-live=true pattern="$pattern" ! video/x-raw,width=${size%x*},height=${size#*x},framerate=30/1 \
         ! timeoverlay font-desc="Sans 36" \
         ! vp8enc deadline=1 cpu-used=8 keyframe-max-dist=30 target-bitrate=1500000 ! rtpvp8pay pt=96 ! r.send_rtp_sink_0 \
         r.send_rtp_src_0 ! netsim drop-probability="$drop" \

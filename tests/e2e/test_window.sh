@@ -34,6 +34,11 @@ window_geometry() {
     done < <(xdo getwindowgeometry --shell "$id")
 }
 
+web_engine_running() {
+    ps --ppid "$ORVEX_PID" -o comm= | grep -q '^QtWebEngineProc'
+}
+no_web_engine_running() { ! web_engine_running; }
+
 wait_for_window() {
     local i
     for i in $(seq 50); do
@@ -155,6 +160,7 @@ e2e_check "the window is 1280x771 at 0,30 (got ${WIN_W:-?}x${WIN_H:-?} at ${WIN_
 e2e_wait_log "Set pipeline in VideoElement" 30 >/dev/null
 e2e_check "the zoom toolbar is #212121" until_shot zoom-plain 15 toolbar_is "#212121"
 e2e_check "the video area shows the stream" until_shot zoom-plain 15 video_painted
+e2e_check "no web engine runs while no panel has a page" no_web_engine_running
 
 click_video
 e2e_check "the first click on the video area opens no popup" popup_closed "$(shoot popup-first-click)"
@@ -169,6 +175,7 @@ page="file://$E2E_WORK/qa.html"
 e2e_check "a second launch adds the Q&A page and the logo" \
     relaunch "$base&qaUrl:on=$page&logo=qrc:/images/orvex.png&headerColor=%23${HEADER_COLOUR#\#}"
 until_shot qa-open 20 qa_width_is 300
+e2e_check "the Q&A page runs in the web engine's own processes" web_engine_running
 width=$(colour_run "$SHOTS/qa-open.png" $((WIN_W - 1)) $((WIN_H / 2)) -1 0 "$QA_COLOUR")
 e2e_check "the opened Q&A panel is 300 px wide (got $width)" test "$width" = 300
 height=$(colour_run "$SHOTS/qa-open.png" 400 0 0 1 "$HEADER_COLOUR")

@@ -84,7 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QByteArray rest(reinterpret_cast<const char *>(data + 2), int(size - 2));
     const QByteArray own = rest.left(rest.indexOf('\n'));
     const char *file = pick(choices & 3, nullptr, "qrc:/main.qml", "https://example.com/qa.js", own);
-    const char *function = pick((choices >> 2) & 3, nullptr, "handleVolumeSlider", "onNavigationRequested", own);
+    const char *function = pick((choices >> 2) & 3, nullptr, "announceVolume", "onNavigationRequested", own);
     const char *category = pick((choices >> 4) & 3, nullptr, "qml", "js", own);
     const QString message = QString::fromUtf8(rest);
 
@@ -93,7 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     volumeCalls() = VolumeCalls();
     messageHandler(type, QMessageLogContext(file, 0, function, category), message);
 
-    const bool windowLine = isText(file, "qrc:/main.qml") && isText(function, "handleVolumeSlider")
+    const bool windowLine = isText(file, "qrc:/main.qml") && isText(function, "announceVolume")
                             && isText(category, "qml") && message.startsWith(QLatin1String("setVolume("));
     const bool logged = log.size() > 0;
     if (windowLine) {

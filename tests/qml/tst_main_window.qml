@@ -1,7 +1,6 @@
 import QtQuick 2.12
 import QtTest 1.2
 import QtQuick.Window 2.12
-import QtWebEngine 1.10
 
 TestCase {
     id: testCase
@@ -51,7 +50,8 @@ TestCase {
         compare(win.height, 771)
         compare(win.imagesPrefix, "zoom")
         compare(win.quitButtonWidth, 60)
-        compare(child("orvexQaWebview").url.toString(), "")
+        verify(!findChild(win, "orvexQaWebview") && !findChild(win, "ccWebView"),
+               "no web view before a panel has an address")
         verify(findChild(win, "videoel"), "the video element sits in the GStreamer area")
         verify(!child("nativeVideoContainer").visible)
         verify(!child("gstVideoContainer").visible)
@@ -176,10 +176,12 @@ TestCase {
         verify(logged(data.line), data.line)
     }
 
-    // The slider's starting value reaches the program and the native player like a move would.
+    // The slider's starting value reaches the program like a move would, and a native player made
+    // later starts from it too.
     function test_starting_volume_is_announced() {
         compare(child("orvexVolumeSlider").value, 50)
         compare(qmlLog.lines().filter(function(l) { return l.indexOf("setVolume(") === 0 }), ["setVolume(50)"])
+        win.orvex_set_native_player_source("file:///nonexistent/clip.mp4")
         compare(child("nativeVideoPlayer").volume, 0.5)
     }
 
@@ -435,58 +437,67 @@ TestCase {
         verify(logged("Setting volume on native player:  40"))
     }
 
-    function test_qa_navigation_data() {
-        var link = WebEngineNavigationRequest.LinkClickedNavigation
-        var ignore = WebEngineNavigationRequest.IgnoreRequest
-        var accept = WebEngineNavigationRequest.AcceptRequest
+    // A web view exists only once its panel has an address; from then on it takes every address.
+    function test_web_view_made_on_the_first_address_data() {
         return [
-            { tag: "https link", url: "https://example.com/a?ORVEX_EXTERNAL=1", type: link,
-              action: ignore, browser: ["https://example.com/a?ORVEX_EXTERNAL=1"] },
-            { tag: "http link", url: "http://example.com/?x=1&ORVEX_EXTERNAL=1", type: link,
-              action: ignore, browser: ["http://example.com/?x=1&ORVEX_EXTERNAL=1"] },
-            { tag: "file link refused", url: "file:///bin/sh?ORVEX_EXTERNAL=1", type: link,
-              action: ignore, browser: [], refused: true },
-            { tag: "javascript link refused", url: "javascript:alert(1)//ORVEX_EXTERNAL=1", type: link,
-              action: ignore, browser: [], refused: true },
-            { tag: "smb link refused", url: "smb://host/share?ORVEX_EXTERNAL=1", type: link,
-              action: ignore, browser: [], refused: true },
-            { tag: "link without marker", url: "https://example.com/page", type: link,
-              action: accept, browser: [] },
-            { tag: "redirect with marker", url: "https://example.com/?ORVEX_EXTERNAL=1",
-              type: WebEngineNavigationRequest.RedirectNavigation, action: accept, browser: [] },
-            { tag: "script navigation with marker", url: "https://example.com/?ORVEX_EXTERNAL=1",
-              type: WebEngineNavigationRequest.OtherNavigation, action: accept, browser: [] },
+            { tag: "cc", setter: "orvex_set_ccUrl", view: "ccWebView", other: "orvexQaWebview" },
+            { tag: "qa", setter: "orvex_set_qaUrl", view: "orvexQaWebview", other: "ccWebView" },
         ]
     }
 
-    function test_qa_navigation(data) {
-        var request = { url: data.url, navigationType: data.type,
-                        action: WebEngineNavigationRequest.AcceptRequest }
-        win.qaNavigationRequested(request)
-        compare(request.action, data.action)
-        compare(externalBrowser.urls(), data.browser)
-        compare(loggedStarting("Refusing to open URL with scheme"), data.refused === true)
+    function test_web_view_made_on_the_first_address(data) {
+        win[data.setter]("", true)
+        verify(!findChild(win, data.view))
+        win[data.setter]("about:blank", false)
+        var view = child(data.view)
+        tryCompare(view, "url", "about:blank")
+        win[data.setter]("", false)
+        compare(findChild(win, data.view), view, "the same view stays")
+        verify(!findChild(win, data.other))
     }
 
-    // The whole road through a real web view: a page whose links are clicked.
+    function test_web_view_follows_the_certificate_rule() {
+        win.orvex_set_ignoreCertificateErrors("true")
+        win.orvex_set_ccUrl("about:blank", false)
+        verify(child("ccWebView").ignoreCertificateErrors)
+        win.orvex_set_ignoreCertificateErrors("false")
+        verify(!child("ccWebView").ignoreCertificateErrors)
+    }
+
+    // The whole road through a real web view: a page whose one link, covering the page, is
+    // clicked with the mouse as a person would.
     function test_qa_page_links_data() {
         return [
-            { tag: "https link leaves for the browser", href: "https://example.com/?ORVEX_EXTERNAL=1",
+            { tag: "marked https link leaves for the browser", href: "https://example.com/?ORVEX_EXTERNAL=1",
               browser: ["https://example.com/?ORVEX_EXTERNAL=1"] },
-            { tag: "ftp link goes nowhere", href: "ftp://example.com/?ORVEX_EXTERNAL=1", browser: [] },
+            { tag: "marked mailto link leaves for the mail program", href: "mailto:desk@example.com?ORVEX_EXTERNAL=1",
+              browser: ["mailto:desk@example.com?ORVEX_EXTERNAL=1"] },
+            { tag: "marked ftp link is refused", href: "ftp://example.com/?ORVEX_EXTERNAL=1", browser: [],
+              refused: true },
+            { tag: "unmarked mailto link is refused", href: "mailto:desk@example.com", browser: [], refused: true },
+            { tag: "unmarked custom scheme is refused", href: "smb://host/share", browser: [], refused: true },
+            { tag: "new-window https link leaves for the browser", href: "https://example.com/new", target: "_blank",
+              browser: ["https://example.com/new"] },
+            { tag: "new-window custom scheme is refused", href: "smb://host/share", target: "_blank", browser: [],
+              refused: true },
         ]
     }
 
     function test_qa_page_links(data) {
-        var page = "data:text/html,<a id='link' href='" + data.href + "'>link</a>"
+        var page = "data:text/html,<body style='margin:0'><a href='" + data.href + "' target='" + (data.target || "")
+                + "' style='display:block;width:100vw;height:100vh'>link</a></body>"
         win.orvex_set_qaUrl(page, true)
         var view = child("orvexQaWebview")
+        tryCompare(child("qaWebviewContainer"), "width", 300)
         tryCompare(view, "loadProgress", 100, 10000)
         tryCompare(view, "loading", false)
         var loaded = view.url.toString()
-        view.runJavaScript("document.getElementById('link').click()")
-        tryVerify(function() { return logged("Request URL " + data.href) }, 5000)
+        wait(200)
+        mouseClick(view, view.width / 2, view.height / 2)
+        tryVerify(function() { return externalBrowser.urls().length > 0 || loggedStarting("Refusing to open URL") },
+                  5000)
         compare(externalBrowser.urls(), data.browser)
+        compare(loggedStarting("Refusing to open URL with scheme"), data.refused === true)
         wait(200)
         compare(view.url.toString(), loaded)
     }

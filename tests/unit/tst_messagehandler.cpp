@@ -54,7 +54,7 @@ void logDebug(const QString &text, const char *file = nullptr, const char *funct
 // As the main window's volume function writes it through QML's console.
 void logWindowVolume(const QString &text)
 {
-    logDebug(text, "qrc:/main.qml", "handleVolumeSlider", "qml");
+    logDebug(text, "qrc:/main.qml", "announceVolume", "qml");
 }
 
 // Destroyed after Qt's own global data, as the process ends: the line it writes then must not
@@ -141,7 +141,7 @@ private slots:
         QTest::addColumn<float>("level");
 
         const QByteArray qml("qrc:/main.qml");
-        const QByteArray volumeFunction("handleVolumeSlider");
+        const QByteArray volumeFunction("announceVolume");
         const QByteArray console("qml");
         auto window = [&](const char *tag, const char *message) -> QTestData & {
             return QTest::addRow("%s", tag) << message << qml << volumeFunction << console;

@@ -1,0 +1,165 @@
+# Shared pieces of the benchmarks: sourced by bench/*_bench.sh after setting BENCH_NAME.
+#
+#   source "$(dirname "$0")/lib.sh"
+#   bench_begin BUILD_DIR "$@"     # private network namespace, Xvfb, helpers built
+#
+# BENCH_KINDS="passthrough" (or "fec") limits a benchmark that covers both stream kinds to one.
+# Benchmarks are run by hand, not in CI. The machine is shared, so every round runs the viewer and
+# its references one right after the other (or side by side), and each round's figures are
+# compared as ratios within that round; medians over the rounds summarise.
+set -u
+BENCH_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+export ORVEX_SOURCE_DIR=$(cd "$BENCH_DIR/.." && pwd)
+
+# bench_begin BUILD_DIR ARGS...: the e2e harness's namespace, home folder and X server, plus the
+# small helper programs the benchmarks use.
+bench_begin() {
+    local build
+    build=$(cd "$1" && pwd) || exit 2
+    shift
+    export ORVEX_BIN="$build/Orvex" ORVEX_XCLOSE="$build/tests/xclose"
+    E2E_NAME=${BENCH_NAME:-bench}
+    source "$ORVEX_SOURCE_DIR/tests/e2e/lib.sh"
+    E2E_NAME=${BENCH_NAME:-bench}
+    e2e_begin "$build" "$@"
+    local gst_flags
+    read -ra gst_flags < <(pkg-config --cflags --libs gstreamer-1.0)
+    gcc -O2 -o "$E2E_WORK/screenprobe" "$BENCH_DIR/screenprobe.c" -lX11 \
+        && gcc -O2 -o "$E2E_WORK/flip_sender" "$BENCH_DIR/flip_sender.c" "${gst_flags[@]}" \
+        && gcc -O2 -o "$E2E_WORK/fec_reference" "$BENCH_DIR/fec_reference.c" "${gst_flags[@]}" \
+        || { echo "cannot build the benchmark helpers"; exit 2; }
+}
+
+# bench_require PACKAGE...: installs missing Debian packages (the references VLC and ffplay).
+bench_require() {
+    local missing=() p
+    for p in "$@"; do
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}" >/dev/null
+}
+
+BENCH_TS_CAPS='application/x-rtp, media=(string)video, clock-rate=(int)90000, encoding-name=(string)MP2T'
+
+# bench_passthrough_reference GROUP PORT: the viewer's passthrough pipeline description, as
+# gst-launch-1.0 runs it, with glimagesink in place of the window's qmlglsink.
+bench_passthrough_reference() {
+    echo "udpsrc timeout=5000000000 name=udpvideo address=$1 port=$2 auto-multicast=true caps=\"$BENCH_TS_CAPS\" \
+! rtpjitterbuffer ! rtpmp2tdepay ! tsdemux name=demux demux. ! video/x-h264 ! queue ! h264parse ! avdec_h264 \
+! videoconvert ! glupload ! glimagesink sync=true async=false demux. ! audio/mpeg ! queue ! aacparse ! avdec_aac \
+! audioconvert ! volume name=volume ! autoaudiosink"
+}
+
+# bench_start_reference KIND GROUP PORT: starts the reference receiver of a stream kind in the
+# background and sets BENCH_REFERENCE_PID.
+bench_start_reference() {
+    if [ "$1" = fec ]; then
+        "$E2E_WORK/fec_reference" "$2" "$3" >>"$E2E_WORK/reference.log" 2>&1 &
+    else
+        (eval "exec gst-launch-1.0 -q $(bench_passthrough_reference "$2" "$3")" >>"$E2E_WORK/reference.log" 2>&1) &
+    fi
+    BENCH_REFERENCE_PID=$!
+    E2E_PIDS+=($BENCH_REFERENCE_PID)
+}
+
+# bench_send KIND GROUP PORT [PATTERN]: the 1280x720 30 fps sender of a stream kind with a 1 s
+# keyframe interval, showing colour bars ("fec") or plain white (passthrough); PATTERN "black"
+# makes either plain black.
+bench_send() {
+    if [ "$1" = fec ]; then
+        e2e_send_fec "$2" "$3" 0 20 1280x720 "${4:-smpte}"
+    else
+        "$E2E_WORK/flip_sender" "$2" "$3" 0 "${4:-white}" >/dev/null 2>&1 &
+        E2E_PIDS+=($!)
+        E2E_LAST_SENDER=$!
+    fi
+}
+
+# bench_stop PID: asks a process to end, then makes sure it has.
+bench_stop() {
+    kill -TERM "$1" 2>/dev/null
+    local i
+    for i in $(seq 50); do kill -0 "$1" 2>/dev/null || break; sleep 0.1; done
+    kill -KILL "$1" 2>/dev/null
+    wait "$1" 2>/dev/null
+    return 0
+}
+
+# bench_stop_viewer: closes the viewer's window as a user would, killing it if it lingers.
+bench_stop_viewer() {
+    [ -n "$ORVEX_PID" ] || return 0
+    "$ORVEX_XCLOSE" Orvex >/dev/null 2>&1
+    bench_stop "$ORVEX_PID"
+    ORVEX_PID=""
+}
+
+# bench_tree PID: the process and all its descendants, one id a line.
+bench_tree() {
+    ps -e -o pid=,ppid= | awk -v root="$1" '
+        { parent[$1] = $2 } END {
+            keep[root] = 1; changed = 1
+            while (changed) { changed = 0; for (p in parent) if (!(p in keep) && (parent[p] in keep)) { keep[p] = 1; changed = 1 } }
+            for (p in keep) print p }'
+}
+
+# bench_tree_pss_kib PID: proportional set size of the process tree, in KiB, from smaps_rollup.
+bench_tree_pss_kib() {
+    local total=0 pid pss
+    for pid in $(bench_tree "$1"); do
+        pss=$(awk '/^Pss:/ { print $2 }' "/proc/$pid/smaps_rollup" 2>/dev/null)
+        total=$((total + ${pss:-0}))
+    done
+    echo "$total"
+}
+
+# bench_now_ns: CLOCK_MONOTONIC in nanoseconds, the clock of the probe and the flip sender.
+bench_now_ns() {
+    python3 -c 'import time; print(time.monotonic_ns())'
+}
+
+# bench_as_user COMMAND...: becomes the command, run as the unprivileged user "orvexbench" (made on
+# first use) with a home folder of its own; VLC refuses to run as root. Call it in a subshell.
+bench_as_user() {
+    id orvexbench >/dev/null 2>&1 || useradd --system --no-create-home --shell /usr/sbin/nologin orvexbench
+    chmod 711 "$E2E_WORK"
+    mkdir -p "$E2E_WORK/userhome"
+    chown orvexbench "$E2E_WORK/userhome"
+    exec setpriv --reuid=orvexbench --regid="$(id -g orvexbench)" --init-groups \
+        env HOME="$E2E_WORK/userhome" XDG_RUNTIME_DIR="$E2E_WORK/userhome" DISPLAY="$DISPLAY" "$@"
+}
+
+# bench_sound_server: a private PulseAudio server with a null sink, so that every player has a
+# sound output that keeps time as a sound card would. Its socket is open to the benchmark user.
+bench_sound_server() {
+    mkdir -p "$E2E_WORK/pulse"
+    chmod 755 "$E2E_WORK/pulse"
+    pulseaudio -n --daemonize=no --exit-idle-time=-1 --use-pid-file=no --system=no \
+        --load="module-null-sink sink_name=nul" \
+        --load="module-native-protocol-unix socket=$E2E_WORK/pulse/native auth-anonymous=1" \
+        >"$E2E_WORK/pulse.log" 2>&1 &
+    E2E_PIDS+=($!)
+    export PULSE_SERVER="unix:$E2E_WORK/pulse/native"
+    local i
+    for i in $(seq 50); do [ -S "$E2E_WORK/pulse/native" ] && break; sleep 0.1; done
+    chmod 666 "$E2E_WORK/pulse/native"
+}
+
+# bench_median_table TITLE COLUMNS... < rows: prints the rows (one round a line, numbers separated
+# by spaces) under the column names and the median of every column.
+bench_median_table() {
+    python3 -c '
+import statistics, sys
+title, names = sys.argv[1], sys.argv[2:]
+rows = [line.split() for line in sys.stdin if line.strip()]
+print(); print(title)
+print(" ".join(f"{n:>14}" for n in names))
+for r in rows:
+    print(" ".join(f"{v:>14}" for v in r))
+def median(i):
+    values = [float(r[i]) for r in rows if r[i] not in ("-", "n/a")]
+    return f"{statistics.median(values):.3f}" if values else "n/a"
+cells = ["median"] + [median(i) for i in range(1, len(names))]
+print(" ".join(f"{c:>14}" for c in cells))
+' "$@"
+}

@@ -1,0 +1,111 @@
+#!/usr/bin/env bash
+# Time to first picture: from a player's start to the first frame of the stream on the screen,
+# seen from outside by bench/screenprobe.c reading the screen every millisecond. The stream is
+# 1280x720 30 fps with a keyframe every second: plain white over passthrough (from
+# bench/flip_sender.c), colour bars over "fec". Every round starts, one after the other on the
+# same screen, the viewer, the reference (gst-launch-1.0 with the same description and
+# glimagesink; bench/fec_reference.c for "fec") and, for passthrough, ffplay; each round's
+# ratios compare players that met the same load. A warm-up run of each fills the registry caches
+# first, as any start after the first one finds them.
+#
+# For the viewer it also prints where its start-up time goes, from its log lines as they are
+# written (timed on arrival), against the same start instant.
+#
+#   bench/startup_bench.sh BUILD_DIR [ROUNDS]     (default 5)
+BENCH_NAME=startup_bench
+source "$(dirname "$0")/lib.sh"
+bench_begin "${1:?usage: startup_bench.sh BUILD_DIR [ROUNDS]}" "${@:2}"
+ROUNDS=${2:-5}
+bench_require ffmpeg
+bench_sound_server
+GROUP=239.1.1.1
+PORT=5000
+STAMPS="$E2E_WORK/stamps.txt"
+
+# The viewer's log lines that end each phase of its start-up, and the phase names. The viewer
+# echoes its log to its console ("appLog" and "writeToConsole" in its configuration file), where each line is
+# timed as it arrives; lines from before the configuration is read come out together with it.
+PHASES=(
+    "Setup loggers|process start, libraries, Qt application, configuration"
+    "OrvexApp::parseUrlQuery(|GStreamer init and registry"
+    "Instantiate QQmlApplicationEngine|launch URL"
+    "PipelineManager::restartPipeline() - stop|QML window load"
+    "PipelineManager::restartPipeline() - finished.|pipeline built"
+    "Set pipeline in VideoElement|window ready, pipeline handed to the video element"
+    "PAUSED - PLAYING  from  pipeline0|video item made, pipeline to PLAYING"
+)
+printf "appLog\nwriteToConsole\n" >"$HOME/orvex.ini"
+# stamp_lines: each line of the input behind the wall-clock instant it arrived.
+stamp_lines() {
+    local line
+    while IFS= read -r line; do echo "$EPOCHREALTIME $line"; done
+}
+
+# first_picture COMMAND...: runs a player until its first frame shows; prints the seconds it took.
+first_picture() {
+    "$E2E_WORK/screenprobe" 100 300 40 first >"$E2E_WORK/probe.txt" &
+    local probe=$! start shown
+    sleep 0.3
+    start=$(bench_now_ns)
+    echo "$EPOCHREALTIME" >"$STAMPS.start"
+    "$@" >>"$E2E_WORK/player.log" 2>&1 &
+    local player=$!
+    E2E_PIDS+=($player)
+    wait "$probe"
+    shown=$(awk '$2 == "bright" { print $1; exit }' "$E2E_WORK/probe.txt")
+    "$ORVEX_XCLOSE" Orvex >/dev/null 2>&1
+    bench_stop "$player"
+    sleep 1
+    if [ -n "$shown" ]; then python3 -c "print(f'{($shown - $start) / 1e9:.3f}')"; else echo "-"; fi
+}
+
+# breakdown: the viewer's phases, in ms from its start, from the stamped log of one run.
+breakdown() {
+    local phase
+    for phase in "${PHASES[@]}"; do
+        awk -v start="$(cat "$STAMPS.start")" -v text="${phase%%|*}" \
+            'index($0, text) { printf "%.0f ", ($1 - start) * 1000; found = 1; exit } END { if (!found) printf "- " }' \
+            "$STAMPS"
+    done
+}
+
+viewer() { exec "$ORVEX_BIN" "orvex://open?globalUrl=$1://$GROUP:$PORT" > >(stamp_lines >"$STAMPS"); }
+reference() {
+    if [ "$1" = fec ]; then exec "$E2E_WORK/fec_reference" $GROUP $PORT
+    else eval "exec gst-launch-1.0 -q $(bench_passthrough_reference $GROUP $PORT)"; fi
+}
+ffplayer() { exec ffplay -hide_banner -loglevel error -left 0 -top 0 "rtp://$GROUP:$PORT"; }
+
+for kind in ${BENCH_KINDS:-passthrough fec}; do
+    bench_send "$kind" $GROUP $PORT
+    sender=$E2E_LAST_SENDER
+    first_picture viewer "$kind" >/dev/null
+    first_picture reference "$kind" >/dev/null
+    rows="" phases=""
+    for round in $(seq "$ROUNDS"); do
+        viewer_s=$(first_picture viewer "$kind")
+        phases+="$round $(breakdown) ${viewer_s}"$'\n'
+        reference_s=$(first_picture reference "$kind")
+        ffplay_s="-"
+        [ "$kind" = passthrough ] && ffplay_s=$(first_picture ffplayer)
+        e2e_log "$kind round $round: viewer $viewer_s s, reference $reference_s s, ffplay $ffplay_s s"
+        rows+=$(python3 -c "
+v, r, f = '$viewer_s', '$reference_s', '$ffplay_s'
+num = lambda t: float(t) if t != '-' else None
+dv, dr, df = num(v), num(r), num(f)
+print($round, v, r, f, f'{dv - dr:.3f}' if dv and dr else '-', f'{dv / dr:.3f}' if dv and dr else '-',
+      f'{dv / df:.3f}' if dv and df else '-')")$'\n'
+    done
+    bench_stop "$sender"
+    bench_median_table "$kind: seconds from process start to the first frame on screen (goal: viewer - reference at most 0.3 s)" \
+        round viewer reference ffplay viewer-ref viewer/ref viewer/ffplay <<<"$rows"
+    names=(round)
+    for phase in "${PHASES[@]}"; do names+=("${phase#*|}"); done
+    names+=("first frame on screen")
+    echo
+    echo "$kind: where the viewer's start-up goes, ms from process start to the end of each phase"
+    printf '%s\n' "${names[@]}" | nl -v0 -w2 -s': '
+    bench_median_table "(columns numbered as above; the last one in seconds)" $(seq 0 $((${#names[@]} - 1))) <<<"$phases"
+done
+e2e_pass "benchmark ran"
+e2e_end
