@@ -22,7 +22,8 @@ address)
     export LSAN_OPTIONS="suppressions=$suppressions/lsan.supp:print_suppressions=0"
     export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
     cd build-asan
-    ctest --output-on-failure --timeout 900 -j"$jobs" -L 'unit|e2e' "$@"
+    # The package test checks the release build's package, not the program's memory.
+    ctest --output-on-failure --timeout 900 -j"$jobs" -L 'unit|e2e' -E e2e_test_package "$@"
     ;;
 thread)
     cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVEX_SANITIZE=thread >/dev/null

@@ -121,8 +121,10 @@ restart_log late
 
 # ---- A link without a usable stream says so ----
 e2e_start_orvex "orvex://open?globalUrl=passthrough://239.1.1.1:0&failoverUrl=passthrough://bad_host:5004&appLog"
-e2e_check "no usable endpoint: port 0 is refused" e2e_wait_log_matching 'Refusing stream endpoint.* 0 ' 30
-e2e_check "no usable endpoint: the host is refused" e2e_wait_log 'Refusing stream endpoint "passthrough" "bad_host"' 5
+e2e_check "no usable endpoint: port 0 is refused" \
+    e2e_wait_log 'Stream endpoint not usable, left out:  "passthrough://239.1.1.1:0"' 30
+e2e_check "no usable endpoint: the host is refused" \
+    e2e_wait_log 'Stream endpoint not usable, left out:  "passthrough://bad_host:5004" - "its host is neither' 5
 e2e_check "no usable endpoint: the window is told" e2e_wait_log "Status shown: This link names no stream" 60
 e2e_check "no usable endpoint: the status line says so" shows_text 20 "this link names no stream"
 e2e_check "no usable endpoint: no pipeline is built" bash -c "! grep -q 'Final pipeline' '$ORVEX_LOG'"
