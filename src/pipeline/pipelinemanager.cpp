@@ -156,6 +156,7 @@ PipelineManager::PipelineManager(OrvexApp *app, JsonLogger *jsonLogger, const QL
     m_currentIndex = m_endpoints.isEmpty() ? -1 : 0;
     // Failures are posted from the GLib and streaming threads; the failover step runs here.
     connect(this, &PipelineManager::failover, this, &PipelineManager::failoverFrom, Qt::QueuedConnection);
+    connect(this, &PipelineManager::pictureShown, this, &PipelineManager::pictureShownBy, Qt::QueuedConnection);
     m_restartTimer.setSingleShot(true);
     connect(&m_restartTimer, &QTimer::timeout, this, &PipelineManager::restart);
     m_clock.start();
@@ -308,10 +309,7 @@ void PipelineManager::watchFirstPicture(GstElement *pipeline)
     }
     const auto firstBuffer = [](GstPad *, GstPadProbeInfo *, gpointer data) {
         const auto *watch = static_cast<const PictureWatch *>(data);
-        PipelineManager *manager = watch->manager;
-        const quint64 pipelineId = watch->pipelineId;
-        QMetaObject::invokeMethod(manager, [manager, pipelineId] { manager->pictureShownBy(pipelineId); },
-                                  Qt::QueuedConnection);
+        emit watch->manager->pictureShown(watch->pipelineId);
         return GST_PAD_PROBE_REMOVE;
     };
     gst_pad_add_probe(pad.get(), GST_PAD_PROBE_TYPE_BUFFER, firstBuffer, new PictureWatch{this, m_pipelineId},

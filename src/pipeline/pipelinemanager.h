@@ -54,6 +54,9 @@ signals:
     // errorReason means its source timed out.
     void failover(quint64 pipelineId, QString errorReason);
     void onFailed();
+    // A pipeline's first buffer reached its video sink; emitted on a streaming thread, handled
+    // queued on the manager's thread.
+    void pictureShown(quint64 pipelineId);
     // The text of the window's status line; empty hides it.
     void statusChanged(QString text);
 
