@@ -132,16 +132,8 @@ bench_as_user() {
 # bench_sound_server: a private PulseAudio server with a null sink, so that every player has a
 # sound output that keeps time as a sound card would. Its socket is open to the benchmark user.
 bench_sound_server() {
-    mkdir -p "$E2E_WORK/pulse"
+    e2e_start_sound_server
     chmod 755 "$E2E_WORK/pulse"
-    pulseaudio -n --daemonize=no --exit-idle-time=-1 --use-pid-file=no --system=no \
-        --load="module-null-sink sink_name=nul" \
-        --load="module-native-protocol-unix socket=$E2E_WORK/pulse/native auth-anonymous=1" \
-        >"$E2E_WORK/pulse.log" 2>&1 &
-    E2E_PIDS+=($!)
-    export PULSE_SERVER="unix:$E2E_WORK/pulse/native"
-    local i
-    for i in $(seq 50); do [ -S "$E2E_WORK/pulse/native" ] && break; sleep 0.1; done
     chmod 666 "$E2E_WORK/pulse/native"
 }
 
