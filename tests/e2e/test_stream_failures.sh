@@ -36,10 +36,17 @@ no_status_text() {
     ! grep -qE "connecting|no signal|cannot receive|names no stream" <<<"$text"
 }
 
+# Whether the video area shows the sender's colour bars within a few seconds: the first frame is
+# logged when it reaches the sink, a moment before the window has drawn it.
 shows_sender_picture() {
+    local deadline=$((SECONDS + 5))
     e2e_video_area || return 1
-    e2e_screenshot "$E2E_WORK/picture.png"
-    e2e_shows_colour_bars "$E2E_WORK/picture.png" "$VIDEO_X" "$VIDEO_Y" "$VIDEO_W" "$VIDEO_H"
+    while :; do
+        e2e_screenshot "$E2E_WORK/picture.png"
+        e2e_shows_colour_bars "$E2E_WORK/picture.png" "$VIDEO_X" "$VIDEO_Y" "$VIDEO_W" "$VIDEO_H" && return 0
+        [ $SECONDS -lt $deadline ] || return 1
+        sleep 0.5
+    done
 }
 
 # Keeps the log of a closed viewer aside; the next viewer starts a new one.
