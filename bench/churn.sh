@@ -8,17 +8,15 @@
 #   bench/churn.sh BUILD_DIR [FAILOVERS] [SAMPLE] [fec|passthrough] [ON] [OFF]
 #   defaults: 1000 failovers, a sample every 50, fec, 3 s on, 3 s off (about 40 minutes)
 set -u
-BUILD=$(cd "${1:?usage: churn.sh BUILD_DIR [FAILOVERS] [SAMPLE] [fec|passthrough] [ON] [OFF]}" && pwd)
+: "${1:?usage: churn.sh BUILD_DIR [FAILOVERS] [SAMPLE] [fec|passthrough] [ON] [OFF]}"
 FAILOVERS=${2:-1000}
 SAMPLE=${3:-50}
 PROTOCOL=${4:-fec}
 ON_SECONDS=${5:-3}
 OFF_SECONDS=${6:-3}
-export ORVEX_BIN="$BUILD/Orvex" ORVEX_XCLOSE="$BUILD/tests/xclose"
-export ORVEX_SOURCE_DIR=$(cd "$(dirname "$0")/.." && pwd)
-source "$ORVEX_SOURCE_DIR/tests/e2e/lib.sh"
-E2E_NAME=churn
-e2e_begin "$@"
+BENCH_NAME=churn
+source "$(dirname "$0")/lib.sh"
+bench_begin "$@"
 
 GROUP=239.1.1.1
 PORT=5000

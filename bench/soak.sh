@@ -7,15 +7,13 @@
 #
 #   bench/soak.sh BUILD_DIR [MINUTES] [fec|passthrough]     defaults: 30 minutes, fec
 set -u
-BUILD=$(cd "${1:?usage: soak.sh BUILD_DIR [MINUTES] [fec|passthrough]}" && pwd)
+: "${1:?usage: soak.sh BUILD_DIR [MINUTES] [fec|passthrough]}"
 MINUTES=${2:-30}
 PROTOCOL=${3:-fec}
 WARM_UP_MINUTES=$(( MINUTES >= 10 ? 5 : 1 ))
-export ORVEX_BIN="$BUILD/Orvex" ORVEX_XCLOSE="$BUILD/tests/xclose"
-export ORVEX_SOURCE_DIR=$(cd "$(dirname "$0")/.." && pwd)
-source "$ORVEX_SOURCE_DIR/tests/e2e/lib.sh"
-E2E_NAME=soak
-e2e_begin "$@"
+BENCH_NAME=soak
+source "$(dirname "$0")/lib.sh"
+bench_begin "$@"
 
 SENDER_GROUP=239.1.2.1
 GROUP=239.1.1.1
