@@ -4,10 +4,11 @@
 # was made; bench/screenprobe.c reads the screen every millisecond and prints when it flips. Both
 # count on the same monotonic clock, so each flip's delay is the screen's instant minus the
 # sender's. Every round plays the one stream, one player after the other on the same screen: the
-# viewer, gst-launch-1.0 with the same description and glimagesink, VLC with its default settings
-# (run as an unprivileged user, as VLC requires) and ffplay with its defaults; each player's
-# figure is its median over the flips it showed. The frame-to-frame period (33 ms) bounds the
-# error of a single flip alike for every player.
+# viewer, gst-launch-1.0 with the same graph and glimagesink ("reference", with the viewer's 100 ms
+# demuxer latency, and "stock", the description as written, tsdemux at its default 700 ms), VLC
+# with its default settings (run as an unprivileged user, as VLC requires) and ffplay with its
+# defaults; each player's figure is its median over the flips it showed. The frame-to-frame period
+# (33 ms) bounds the error of a single flip alike for every player.
 #
 #   bench/delay_bench.sh BUILD_DIR [ROUNDS] [SECONDS_PER_PLAYER]     (default 3 rounds, 20 s)
 BENCH_NAME=delay_bench
@@ -25,6 +26,7 @@ E2E_PIDS+=($!)
 
 viewer() { exec "$ORVEX_BIN" "orvex://open?globalUrl=passthrough://$GROUP:$PORT"; }
 reference() { eval "exec gst-launch-1.0 -q $(bench_passthrough_reference $GROUP $PORT)"; }
+stock_reference() { eval "exec gst-launch-1.0 -q $(bench_passthrough_reference $GROUP $PORT stock)"; }
 vlc_player() { bench_as_user vlc -I dummy --no-video-title-show --video-x=0 --video-y=0 "rtp://@$GROUP:$PORT"; }
 ffplayer() { exec ffplay -hide_banner -loglevel error -left 0 -top 0 "rtp://$GROUP:$PORT"; }
 
@@ -57,16 +59,17 @@ rows=""
 for round in $(seq "$ROUNDS"); do
     viewer_s=$(delay viewer)
     reference_s=$(delay reference)
+    stock_s=$(delay stock_reference)
     vlc_s=$(delay vlc_player)
     ffplay_s=$(delay ffplayer)
-    e2e_log "round $round: viewer $viewer_s s, reference $reference_s s, VLC $vlc_s s, ffplay $ffplay_s s"
+    e2e_log "round $round: viewer $viewer_s s, reference $reference_s s, stock $stock_s s, VLC $vlc_s s, ffplay $ffplay_s s"
     rows+=$(python3 -c "
-figures = ['$viewer_s', '$reference_s', '$vlc_s', '$ffplay_s']
-v, r, l, f = (float(x) if x != '-' else None for x in figures)
+figures = ['$viewer_s', '$reference_s', '$stock_s', '$vlc_s', '$ffplay_s']
+v, r, s, l, f = (float(x) if x != '-' else None for x in figures)
 print($round, *figures, f'{(v - r) * 1000:.0f}' if v is not None and r is not None else '-',
       f'{v / l:.3f}' if v and l else '-', f'{v / f:.3f}' if v and f else '-')")$'\n'
 done
 bench_median_table "seconds from a frame's capture at the sender to the screen (goals: viewer-ref within 50 ms, viewer/VLC at most 0.5)" \
-    round viewer reference VLC ffplay viewer-ref_ms viewer/VLC viewer/ffplay <<<"$rows"
+    round viewer reference stock VLC ffplay viewer-ref_ms viewer/VLC viewer/ffplay <<<"$rows"
 e2e_pass "benchmark ran"
 e2e_end

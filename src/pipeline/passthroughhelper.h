@@ -24,7 +24,8 @@ public:
     void destroyPipeline() override;
 
     // The description the next build uses: ORVEX_PIPELINE unchanged when present, otherwise the
-    // built-in one with its placeholders replaced.
+    // built-in one with its placeholders replaced. A custom description is also built unchanged;
+    // the built-in one gets a short demuxer latency.
     QString description() const;
 
 public slots:
@@ -32,6 +33,8 @@ public slots:
     void setVolume(float level) override;
 
 private:
+    // The built-in description's demuxer waits only briefly before it hands frames on.
+    void shortenDemuxLatency();
     void emitStatistics();
 
     QString m_address;

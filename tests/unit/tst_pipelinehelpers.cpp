@@ -92,6 +92,9 @@ private slots:
         for (const char *name : {"udpvideo", "glsink", "volume", "demux"})
             QVERIFY2(element(pipeline, name), name);
         QCOMPARE(GST_STATE(pipeline), GST_STATE_NULL);
+        int demuxLatencyMs = 0;
+        g_object_get(element(pipeline, "demux").get(), "latency", &demuxLatencyMs, nullptr);
+        QCOMPARE(demuxLatencyMs, 100);
 
         QCOMPARE(helper.pipeline(), pipeline);
         QCOMPARE(helper.findChildren<QTimer *>().size(), 1);
@@ -103,13 +106,16 @@ private slots:
 
     void environmentPipelineUsedUnchanged()
     {
-        const QByteArray description = "fakesrc name=\"${PORT}\" ! volume name=volume ! fakesink";
+        const QByteArray description = "fakesrc name=\"${PORT}\" ! volume name=volume ! fakesink tsdemux name=demux";
         qputenv("ORVEX_PIPELINE", description);
         PassthroughHelper helper(QStringLiteral("239.1.1.1"), 5004, QStringLiteral("5000000000"));
         QCOMPARE(helper.description(), QString::fromUtf8(description));
         GstElement *pipeline = helper.pipeline();
         QVERIFY(pipeline);
         QVERIFY(element(pipeline, "${PORT}"));
+        int demuxLatencyMs = 0;
+        g_object_get(element(pipeline, "demux").get(), "latency", &demuxLatencyMs, nullptr);
+        QCOMPARE(demuxLatencyMs, 700);
         // No "udpvideo": no statistics.
         QCOMPARE(helper.findChildren<QTimer *>().size(), 0);
         QCOMPARE(CapturedMessages::count(QtDebugMsg, QStringLiteral("Unable to retrieve udpsrc by name for statistics")), 1);
