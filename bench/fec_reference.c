@@ -2,7 +2,7 @@
  * alone and ending in glimagesink instead of qmlglsink.
  *
  *   udpsrc (P)   --> netsim --> +--------+ --> rtpvp8depay --> queue --> vp8dec --> queue --> videoconvert
- *   udpsrc (P+1)            --> | rtpbin |       --> videoscale --> 1920x1080 --> glupload --> glimagesink
+ *   udpsrc (P+1)            --> | rtpbin |       --> videoscale --> <= 1920x1080 --> glupload --> glimagesink
  *   udpsrc (P+2) --> netsim --> | (ulp-  | --> rtpopusdepay --> queue --> opusdec --> audioconvert
  *   udpsrc (P+3)            --> |  fec)  |       --> audioresample --> volume --> autoaudiosink
  *                               +--------+
@@ -79,7 +79,7 @@ int main(int argc, char **argv)
         "  ! netsim ! r.recv_rtp_sink_1 "
         "udpsrc address=%s port=%d auto-multicast=true ! r.recv_rtcp_sink_1 "
         "rtpvp8depay name=vdepay %s ! queue ! vp8dec ! queue ! videoconvert ! videoscale "
-        "  ! video/x-raw,width=1920,height=1080 ! glupload ! glimagesink sync=true "
+        "  ! video/x-raw,width=[1,1920],height=[1,1080] ! glupload ! glimagesink sync=true "
         "rtpopusdepay name=adepay ! queue ! opusdec plc=true use-inband-fec=true ! audioconvert "
         "  ! audioresample ! volume ! autoaudiosink",
         group, port, group, port + 1, group, port + 2, group, port + 3, depayloaderProperties);

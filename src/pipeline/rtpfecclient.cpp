@@ -2,7 +2,7 @@
 // consecutive ports P..P+3 on one multicast group.
 //
 //   udpsrc "udpvideo" (P)   --> netsim --> +--------+ --> rtpvp8depay --> queue --> vp8dec --> queue
-//   udpsrc (P+1)                       --> | rtpbin |       --> videoconvert --> videoscale --> capsfilter
+//   udpsrc (P+1)                       --> | rtpbin |       --> videoconvert --> videoscale --> capsfilter (<= 1920x1080)
 //   udpsrc "udpaudio" (P+2) --> netsim --> | (ulp-  |       --> glupload --> qmlglsink "glsink"
 //   udpsrc (P+3)                       --> |  fec)  | --> rtpopusdepay --> queue --> opusdec --> audioconvert
 //                                          +--------+       --> audioresample --> [volume "volume" --> audio sink]
@@ -124,6 +124,11 @@ GstPipelinePtr build_pipeline(FecClientContext *context)
     return pipeline;
 }
 
+GstCapsPtr picture_size_caps()
+{
+    return GstCapsPtr(gst_caps_from_string("video/x-raw, width=(int)[1, 1920], height=(int)[1, 1080]"));
+}
+
 GstElement *plug_video(GstElement *pipeline, GstElement *rtpbin, FecClientContext *context)
 {
     const std::vector<GstElement *> made = make_elements(pipeline,
@@ -164,9 +169,7 @@ GstElement *plug_video(GstElement *pipeline, GstElement *rtpbin, FecClientContex
     // sender for one where the session carries such requests.
     g_object_set(depayloader, "wait-for-keyframe", TRUE, "request-keyframe", TRUE, nullptr);
 
-    const GstCapsPtr videoCaps(
-        gst_caps_new_simple("video/x-raw", "width", G_TYPE_INT, 1920, "height", G_TYPE_INT, 1080, nullptr));
-    g_object_set(capsfilter, "caps", videoCaps.get(), nullptr);
+    g_object_set(capsfilter, "caps", picture_size_caps().get(), nullptr);
 
     add_byte_counter(udpvideo, &context->videoRtpBytes);
     add_byte_counter(rtcpSource, &context->videoRtcpBytes);

@@ -36,6 +36,11 @@ GstPipelinePtr build_pipeline(FecClientContext *context);
 GstElement *plug_video(GstElement *pipeline, GstElement *rtpbin, FecClientContext *context);
 GstElement *plug_audio(GstElement *pipeline, GstElement *rtpbin, FecClientContext *context);
 
+// The picture size the video branch hands to the window: the sender's own, scaled down only when it
+// exceeds 1920x1080. The window scales the picture to its size anyway, so scaling up here would
+// only cost CPU and hold every frame in its GL buffers at more than twice the size.
+GstCapsPtr picture_size_caps();
+
 // rtpbin callbacks; they run on whatever thread rtpbin emits from, streaming threads included.
 void new_storage_cb(GstElement *rtpbin, GstElement *storage, guint session, gpointer data);
 // New caps for the payload type, or null; rtpbin takes the caps over.

@@ -153,6 +153,8 @@ private slots:
     void sockets_data();
     void sockets();
     void otherSettings();
+    void pictureSize_data();
+    void pictureSize();
     void fecDecoderAndStorage();
     void timeoutMessage_data();
     void timeoutMessage();
@@ -360,9 +362,8 @@ void TstRtpFecClient::otherSettings()
     const QList<GstElement *> video = downstreamOf(context.videoDepayloader);
     GstCaps *rawCaps = nullptr;
     g_object_get(video[5], "caps", &rawCaps, nullptr);
-    const GstCapsPtr scaled(rawCaps);
-    const GstCapsPtr expected(gst_caps_from_string("video/x-raw, width=(int)1920, height=(int)1080"));
-    QVERIFY(gst_caps_is_strictly_equal(scaled.get(), expected.get()));
+    const GstCapsPtr limit(rawCaps);
+    QVERIFY(gst_caps_is_strictly_equal(limit.get(), picture_size_caps().get()));
 
     const QList<GstElement *> audio = downstreamOf(context.audioDepayloader);
     gboolean plc = FALSE;
@@ -370,6 +371,45 @@ void TstRtpFecClient::otherSettings()
     g_object_get(audio[1], "plc", &plc, "use-inband-fec", &inbandFec, nullptr);
     QVERIFY(plc);
     QVERIFY(inbandFec);
+}
+
+// The size the video branch's scaler settles on for a sender's picture: kept, or fitted into
+// 1920x1080.
+void TstRtpFecClient::pictureSize_data()
+{
+    QTest::addColumn<QSize>("sent");
+    QTest::addColumn<QSize>("shown");
+    QTest::addRow("720p kept") << QSize(1280, 720) << QSize(1280, 720);
+    QTest::addRow("small kept") << QSize(320, 240) << QSize(320, 240);
+    QTest::addRow("1080p kept") << QSize(1920, 1080) << QSize(1920, 1080);
+    QTest::addRow("4K fitted") << QSize(3840, 2160) << QSize(1920, 1080);
+}
+
+void TstRtpFecClient::pictureSize()
+{
+    QFETCH(QSize, sent);
+    QFETCH(QSize, shown);
+    const QByteArray description = QStringLiteral("videotestsrc num-buffers=1 ! video/x-raw,width=%1,height=%2 ! "
+                                                  "videoconvert ! videoscale ! capsfilter name=limit ! fakesink name=out")
+                                       .arg(sent.width())
+                                       .arg(sent.height())
+                                       .toUtf8();
+    const GstPipelinePtr pipeline(gst_parse_launch(description.constData(), nullptr));
+    QVERIFY(pipeline);
+    g_object_set(byName(pipeline.get(), "limit").get(), "caps", picture_size_caps().get(), nullptr);
+    gst_element_set_state(GST_ELEMENT(pipeline.get()), GST_STATE_PAUSED);
+    QCOMPARE(gst_element_get_state(GST_ELEMENT(pipeline.get()), nullptr, nullptr, 10 * GST_SECOND),
+             GST_STATE_CHANGE_SUCCESS);
+    const GstPadPtr input(gst_element_get_static_pad(byName(pipeline.get(), "out").get(), "sink"));
+    const GstCapsPtr negotiated(gst_pad_get_current_caps(input.get()));
+    gst_element_set_state(GST_ELEMENT(pipeline.get()), GST_STATE_NULL);
+    QVERIFY(negotiated);
+    int width = 0;
+    int height = 0;
+    const GstStructure *format = gst_caps_get_structure(negotiated.get(), 0);
+    gst_structure_get_int(format, "width", &width);
+    gst_structure_get_int(format, "height", &height);
+    QCOMPARE(QSize(width, height), shown);
 }
 
 void TstRtpFecClient::fecDecoderAndStorage()
