@@ -74,6 +74,7 @@ int main(int argc, char *argv[])
     qInstallMessageHandler(messageHandler);
     qDebug() << "Setup logging handler";
     Platform::ignoreBrokenPipes();
+    Platform::returnLargeBlocksToSystem();
 
     exportGstRegistryPath();
 

@@ -18,6 +18,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <malloc.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -202,6 +203,17 @@ void ignoreBrokenPipes()
 {
 #ifndef Q_OS_WIN
     ::signal(SIGPIPE, SIG_IGN);
+#endif
+}
+
+void returnLargeBlocksToSystem()
+{
+#ifndef Q_OS_WIN
+    // Setting the threshold at all stops glibc from raising it (and the trim threshold) each time
+    // a mapped block is freed: frames stay mapped and are unmapped when freed.
+    constexpr int largeBlockBytes = 128 * 1024;
+    if (::mallopt(M_MMAP_THRESHOLD, largeBlockBytes) != 1)
+        qDebug() << "The allocator keeps its own threshold for large blocks";
 #endif
 }
 

@@ -5,6 +5,9 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <malloc.h>
 #include <unistd.h>
 
 namespace {
@@ -49,6 +52,7 @@ private slots:
     void terminationRequestEndsEventLoop_data();
     void terminationRequestEndsEventLoop();
     void brokenPipeIsAFailedWrite();
+    void largeBlocksStayMappedAfterALargerOneIsFreed();
 };
 
 void TestPlatform::initTestCase()
@@ -138,6 +142,28 @@ void TestPlatform::brokenPipeIsAFailedWrite()
     QCOMPARE(::write(ends[1], &byte, 1), ssize_t(-1)); // without the platform call the process ends here
     QCOMPARE(errno, EPIPE);
     ::close(ends[1]);
+}
+
+// A pipeline's frames are freed when it goes; the next pipeline's frames, even smaller ones, must
+// again be mapped blocks that go back to the system, not pieces of the allocator's pools.
+void TestPlatform::largeBlocksStayMappedAfterALargerOneIsFreed()
+{
+#ifdef __SANITIZE_ADDRESS__
+    QSKIP("the sanitizer's allocator replaces glibc's");
+#endif
+    Platform::returnLargeBlocksToSystem();
+    constexpr size_t largeFrame = 8 * 1024 * 1024; // 1920x1080 RGBA
+    constexpr size_t smallerFrame = 1024 * 1024;
+    void *volatile large = std::malloc(largeFrame);
+    std::memset(large, 1, largeFrame);
+    std::free(large); // glibc would now raise its threshold to 8 MiB
+
+    const size_t mappedBefore = mallinfo2().hblkhd;
+    void *volatile smaller = std::malloc(smallerFrame);
+    std::memset(smaller, 1, smallerFrame);
+    QVERIFY(mallinfo2().hblkhd >= mappedBefore + smallerFrame);
+    std::free(smaller);
+    QCOMPARE(mallinfo2().hblkhd, mappedBefore);
 }
 
 QTEST_GUILESS_MAIN(TestPlatform)
