@@ -26,6 +26,9 @@ constexpr qint64 longestRetryMs = 3600 * 1000;
 constexpr int longestReason = 120;
 constexpr float volumeDivisor = 100.0f;
 const char *const defaultPassthroughTimeout = "5000000000";
+// How far behind the stream a pipeline shows its frames once its sink has had to drop late ones:
+// about what the stock demuxer and jitter buffer settings give.
+constexpr GstClockTime lateFramesLatency = GST_SECOND;
 
 // Whole seconds of a timeout, truncated toward zero; 0 for anything negative or not a number,
 // and small enough that the nanoseconds fit in 64 bits.
@@ -103,6 +106,31 @@ void logDebugInfo(const Report &report)
 {
     if (report.debug)
         qCritical() << "Additional debug info: " << report.debug.get();
+}
+
+// Whether a warning is a sink's "A lot of buffers are being dropped": frames reach it after their
+// time, because this machine decodes too slowly for the pipeline's latency.
+bool reportsLateFrames(const Report &report)
+{
+    return report.error && report.error->domain == GST_CORE_ERROR && report.error->code == GST_CORE_ERROR_CLOCK;
+}
+
+// GLib main-loop thread: lets every frame of the message's pipeline wait longer, once. The message
+// holds its source, and so the pipeline; only the current one (`pipeline`) is changed.
+void allowLateFrames(GstMessage *message, const void *pipeline)
+{
+    GstElementPtr top(GST_ELEMENT(gst_object_ref(GST_MESSAGE_SRC(message))));
+    while (GstObject *parent = gst_object_get_parent(GST_OBJECT(top.get())))
+        top.reset(GST_ELEMENT(parent));
+    if (static_cast<const void *>(top.get()) != pipeline || !GST_IS_PIPELINE(top.get()))
+        return;
+    GstPipeline *current = GST_PIPELINE(top.get());
+    const GstClockTime configured = gst_pipeline_get_latency(current);
+    if (GST_CLOCK_TIME_IS_VALID(configured) && configured >= lateFramesLatency)
+        return;
+    qWarning() << "Frames arrive too late to be shown: showing them" << lateFramesLatency / GST_MSECOND
+               << "ms behind the stream";
+    gst_pipeline_set_latency(current, lateFramesLatency);
 }
 
 // What a person can read of an error: the element's own words on the last line of the debug
@@ -609,6 +637,8 @@ gboolean PipelineManager::busCallback(GstBus *bus, GstMessage *message, gpointer
         const Report report = readReport(message, gst_message_parse_warning);
         qWarning() << "WARNING from element " << report.path.get() << ": " << errorText(report);
         logDebugInfo(report);
+        if (reportsLateFrames(report))
+            allowLateFrames(message, pipeline);
         break;
     }
     case GST_MESSAGE_STATE_CHANGED:

@@ -274,6 +274,30 @@ private slots:
             QCOMPARE(CapturedMessages::count(QtWarningMsg, QStringLiteral("WARNING from element ")), 1);
     }
 
+    // A sink that drops late frames makes the pipeline show every frame later; other warnings
+    // leave the latency to the pipeline.
+    void lateFramesRaiseLatency_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<GstClockTime>("latency");
+        QTest::addRow("frames dropped") << int(GST_CORE_ERROR_CLOCK) << GstClockTime(GST_SECOND);
+        QTest::addRow("another warning") << int(GST_CORE_ERROR_FAILED) << GstClockTime(GST_CLOCK_TIME_NONE);
+    }
+    void lateFramesRaiseLatency()
+    {
+        QFETCH(int, code);
+        QFETCH(GstClockTime, latency);
+        PipelineManager manager(nullptr, nullptr, {});
+        addEndpoints(manager, 1);
+        manager.startPipeline();
+        const GstElementPtr sink = element(manager, "other");
+        QVERIFY(sink);
+        const GErrorPtr error(g_error_new_literal(GST_CORE_ERROR, code, "A lot of buffers are being dropped."));
+        gst_element_post_message(sink.get(), gst_message_new_warning(GST_OBJECT(sink.get()), error.get(), "details"));
+        dispatchBusMessages();
+        QCOMPARE(gst_pipeline_get_latency(GST_PIPELINE(manager.helper()->pipeline())), latency);
+    }
+
     // A stopped pipeline's bus loses its watch, and its late messages fail nothing over.
     void stoppedPipelineBus()
     {
