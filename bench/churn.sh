@@ -91,8 +91,10 @@ growth_mb = (last[1] - first[1]) * 1024 / 1e6
 thread_counts = [r[2] for r in rows]
 print(f"\nfailovers {first[0]} -> {last[0]} in {last[3] - first[3]} s: RSS {first[1] / 1024:.1f} -> {last[1] / 1024:.1f} MiB, "
       f"growth {growth_mb:.2f} MB (goal below 5 MB); threads {min(thread_counts)}..{max(thread_counts)} (goal flat)")
-# Flat: the run ends with no more threads than it had at the first sample (one may be starting).
-ok = alive == "yes" and growth_mb < 5 and thread_counts[-1] <= thread_counts[0] + 1
+# Flat: the later half of the samples never counts more threads than the earlier half did (a
+# sample taken while a pipeline starts counts its new threads before the old ones have ended).
+half = len(thread_counts) // 2
+ok = alive == "yes" and growth_mb < 5 and max(thread_counts[half:]) <= max(thread_counts[:half])
 print("goal met" if ok else "goal missed")
 sys.exit(0 if ok else 1)
 PY
