@@ -37,7 +37,7 @@ press() {
 e2e_send_ts 239.1.1.1 5004
 e2e_start_orvex "orvex://open?globalUrl=passthrough://239.1.1.1:5004&skin=google&appLog"
 window_shown() { geometry >/dev/null; }
-# A sanitizer build on a busy machine may take much longer than a second to show its window.
+# A sanitizer build on a busy machine may take more than 20 s to show its window.
 for i in $(seq 300); do window_shown && break; sleep 0.2; done
 e2e_check "the main window opens" window_shown
 e2e_wait_log "Set pipeline in VideoElement" 30 >/dev/null
