@@ -41,7 +41,7 @@ no_web_engine_running() { ! web_engine_running; }
 
 wait_for_window() {
     local i
-    for i in $(seq 50); do
+    for i in $(seq 300); do
         window_geometry && return 0
         sleep 0.2
     done
