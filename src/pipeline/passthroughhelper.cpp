@@ -16,9 +16,15 @@ constexpr int statisticsIntervalMs = 1000;
 
 // tsdemux holds every frame 700 ms by default, sized for broadcast streams whose timestamps lag
 // their clock references. On a multicast network the jitter buffer's 200 ms already absorbs the
-// network, so a short margin keeps the picture close to live: about 0.4 s from camera to screen
-// in place of 1.1 s.
+// network, so a short margin keeps the picture close to live: about half a second from camera to
+// screen in place of 1.1 s.
 constexpr int demuxLatencyMs = 100;
+
+// ORVEX_PIPELINE replaces the built-in description and is used exactly as given.
+bool hasCustomDescription()
+{
+    return qEnvironmentVariableIsSet("ORVEX_PIPELINE");
+}
 
 // The built-in description; the audio sink is the platform's (directsoundsink on Windows).
 QString builtInDescription()
@@ -46,7 +52,7 @@ PassthroughHelper::~PassthroughHelper()
 
 QString PassthroughHelper::description() const
 {
-    if (qEnvironmentVariableIsSet("ORVEX_PIPELINE"))
+    if (hasCustomDescription())
         return QString::fromUtf8(qgetenv("ORVEX_PIPELINE"));
     return builtInDescription()
         .replace(QLatin1String("${ADDRESS}"), m_address)
@@ -70,7 +76,7 @@ GstElement *PassthroughHelper::pipeline()
         return nullptr;
     }
     m_pipeline = std::move(built);
-    if (!qEnvironmentVariableIsSet("ORVEX_PIPELINE"))
+    if (!hasCustomDescription())
         shortenDemuxLatency();
 
     const auto currentPipeline = [this] { return m_pipeline.get(); };
@@ -93,7 +99,7 @@ GstElement *PassthroughHelper::pipeline()
 void PassthroughHelper::shortenDemuxLatency()
 {
     const GstElementPtr demux(gst_bin_get_by_name(GST_BIN(m_pipeline.get()), "demux"));
-    if (demux && g_object_class_find_property(G_OBJECT_GET_CLASS(demux.get()), "latency"))
+    if (demux)
         g_object_set(demux.get(), "latency", demuxLatencyMs, nullptr);
 }
 
