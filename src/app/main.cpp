@@ -89,6 +89,7 @@ int main(int argc, char *argv[])
     // Qt's own event dispatcher on the GUI thread: GLib sources run only where their owners put
     // them (the bus watches on the main-loop thread's context).
     qputenv("QT_NO_GLIB", "1");
+    limitImageAtlasSize();
 
     qDebug() << "Instantiate OrvexApp";
     OrvexApp app(argc, argv);

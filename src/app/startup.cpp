@@ -25,6 +25,14 @@ void exportGstRegistryPath()
     qputenv("GST_REGISTRY", (folder + QLatin1Char('/') + name).toUtf8());
 }
 
+void limitImageAtlasSize()
+{
+    for (const char *variable : {"QSG_ATLAS_WIDTH", "QSG_ATLAS_HEIGHT"}) {
+        if (!qEnvironmentVariableIsSet(variable))
+            qputenv(variable, "512");
+    }
+}
+
 QByteArray secondaryInstanceMessage(const QStringList &arguments)
 {
     return arguments.join(QLatin1Char(' ')).toUtf8();

@@ -11,6 +11,12 @@ QString gstRegistryFileName();
 // inside the home folder; leaves it alone when neither folder is known.
 void exportGstRegistryPath();
 
+// Qt Quick packs small images into one texture as large as the screen rounded up to powers of two,
+// 8 MiB or more, which a software renderer keeps in the process. The window's small images are
+// toolbar buttons of 102 by 102 pixels, so 512 by 512 (1 MiB) holds all that a skin shows; larger
+// ones get textures of their own as before. Sizes the user sets stay.
+void limitImageAtlasSize();
+
 // The message a secondary instance sends: its arguments, program path first, joined by spaces.
 QByteArray secondaryInstanceMessage(const QStringList &arguments);
 
