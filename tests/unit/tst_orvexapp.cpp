@@ -177,6 +177,30 @@ private slots:
         QCOMPARE(gstRegistryFileName().size(), 35);
     }
 
+    void imageAtlasSize_data()
+    {
+        QTest::addColumn<QByteArray>("userWidth");
+        QTest::addColumn<QByteArray>("expectedWidth");
+        QTest::newRow("nothing set") << QByteArray() << QByteArray("512");
+        QTest::newRow("width set by the user") << QByteArray("2048") << QByteArray("2048");
+    }
+    void imageAtlasSize()
+    {
+        QFETCH(QByteArray, userWidth);
+        QFETCH(QByteArray, expectedWidth);
+        qunsetenv("QSG_ATLAS_WIDTH");
+        qunsetenv("QSG_ATLAS_HEIGHT");
+        if (!userWidth.isNull())
+            qputenv("QSG_ATLAS_WIDTH", userWidth);
+        limitImageAtlasSize();
+        const QByteArray width = qgetenv("QSG_ATLAS_WIDTH");
+        const QByteArray height = qgetenv("QSG_ATLAS_HEIGHT");
+        qunsetenv("QSG_ATLAS_WIDTH");
+        qunsetenv("QSG_ATLAS_HEIGHT");
+        QCOMPARE(width, expectedWidth);
+        QCOMPARE(height, QByteArray("512"));
+    }
+
     void commandLineReply_data()
     {
         QTest::addColumn<QByteArrayList>("arguments");
