@@ -85,9 +85,6 @@ int main(int argc, char *argv[])
     qDebug() << "Setting up QCoreApplication";
     QCoreApplication::setOrganizationName(QStringLiteral("Orvex"));
     QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling, true);
-    // Shared OpenGL contexts are all the web panels need from start-up; their engine itself is
-    // loaded only with the first panel page.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts, true);
     // Qt's own event dispatcher on the GUI thread: GLib sources run only where their owners put
     // them (the bus watches on the main-loop thread's context).
     qputenv("QT_NO_GLIB", "1");

@@ -4,6 +4,7 @@
 #include "pipeline/bytecounter.h"
 
 #include <QDebug>
+#include <QQuickWindow>
 #include <QTimer>
 #include <QUrl>
 
@@ -50,8 +51,11 @@ void OrvexApp::onMessageReceived(quint32 instanceId, QByteArray message)
 
 void OrvexApp::qmlObjectCreated(QObject *obj, QUrl objUrl)
 {
-    Q_UNUSED(obj)
     Q_UNUSED(objUrl)
+    // Emitted on the render thread; connected before the first panel address can wait for it.
+    if (auto *window = qobject_cast<QQuickWindow *>(obj))
+        connect(window, &QQuickWindow::sceneGraphInitialized, this, &OrvexApp::showWaitingPanels,
+                Qt::QueuedConnection);
     if (qEnvironmentVariableIsSet("ORVEX_PRINT_NETWORKING"))
         printNetworkInterfaces();
     m_qmlLoaded = true;

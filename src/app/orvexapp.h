@@ -28,6 +28,8 @@ public:
     // QML bridge (src/ui/qmlbridge.cpp).
     void setQmlValue(const QString &key, QString value, bool open = false);
     void pushQmlValues();
+    // Panel addresses that wait for the window's scene graph (see ui/webpanelgraphics.h).
+    void showWaitingPanels();
     void onStatistics(const StreamStatistics &figures);
     // The status line over the video area; kept, and shown again when the window appears.
     void showStatus(const QString &text);
@@ -63,6 +65,11 @@ public:
     bool m_qmlLoaded = false;
     bool m_userActionShown = false;
     QString m_statusText;
+    struct PanelValue {
+        QString url;
+        bool open = false;
+    };
+    QHash<QString, PanelValue> m_panelsWaitingForWindow;
 
 signals:
     void fileOpenEvent(QUrl url);

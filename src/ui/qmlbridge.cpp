@@ -2,11 +2,13 @@
 // "orvex_set_<key>" on the root object of the loaded document. GUI thread only.
 #include "app/buildinfo.h"
 #include "app/orvexapp.h"
+#include "ui/webpanelgraphics.h"
 
 #include <QDebug>
 #include <QQmlApplicationEngine>
 #include <QTimer>
 #include <QVariant>
+#include <utility>
 
 namespace {
 constexpr int qmlDelayLimit = 5;
@@ -54,11 +56,26 @@ void OrvexApp::setQmlValue(const QString &key, QString value, bool open)
     const QByteArray name = function.toUtf8();
     if (name.contains('\0'))
         return;
-    if (key == QLatin1String("qaUrl") || key == QLatin1String("ccUrl"))
+    if (key == QLatin1String("qaUrl") || key == QLatin1String("ccUrl")) {
+        // A later address replaces one still waiting.
+        m_panelsWaitingForWindow.remove(key);
+        if (!value.isEmpty() && !prepareWebPanelGraphics(root)) {
+            qDebug() << "The" << key << "panel waits until the window is first drawn";
+            m_panelsWaitingForWindow.insert(key, {value, open});
+            return;
+        }
         QMetaObject::invokeMethod(root, name.constData(), Qt::AutoConnection, Q_ARG(QVariant, QVariant(value)),
                                   Q_ARG(QVariant, QVariant(open)));
-    else
+    } else {
         QMetaObject::invokeMethod(root, name.constData(), Qt::AutoConnection, Q_ARG(QVariant, QVariant(value)));
+    }
+}
+
+void OrvexApp::showWaitingPanels()
+{
+    const QHash<QString, PanelValue> waiting = std::exchange(m_panelsWaitingForWindow, {});
+    for (auto panel = waiting.cbegin(); panel != waiting.cend(); ++panel)
+        setQmlValue(panel.key(), panel->url, panel->open);
 }
 
 void OrvexApp::pushQmlValues()

@@ -207,6 +207,22 @@ for row in "${skins[@]}"; do
     e2e_check "skin $skin: the bar above the picture is black" bar_is_black "$SHOTS/skin-$skin.png"
 done
 e2e_close_orvex
+
+# ---- A panel named by the first launch, composed by the web engine on its GPU path ----
+# The web engine's textures reach the window through a context the viewer makes with the first
+# panel page. Chromium would fall back to software composition on this renderer and hide a broken
+# share, so its list of unsupported GPUs is ignored here; the page reports how it is composed.
+panel_text() {
+    convert "$1" -crop "300x$((WIN_H - 51))+$((WIN_X + WIN_W - 300))+$WIN_Y" +repage -resize 200% "$E2E_WORK/panel.png"
+    OMP_THREAD_LIMIT=1 tesseract "$E2E_WORK/panel.png" - 2>/dev/null | tr 'A-Z\n' 'a-z ' | tr -s ' '
+}
+panel_says() { panel_text "$2" | grep -q "$1"; }
+QTWEBENGINE_CHROMIUM_FLAGS=--ignore-gpu-blocklist e2e_start_orvex "$base&qaUrl:on=chrome://gpu"
+e2e_check "a panel in the first launch: the main window opens" wait_for_window
+e2e_check "a panel in the first launch opens once the window is drawn, composed on the GPU path" \
+    until_shot gpu-panel 40 panel_says "compositing: hardware accelerated"
+e2e_check "a panel in the first launch: the video area shows the stream" until_shot gpu-panel 15 video_painted
+e2e_close_orvex
 kill "$ts_sender" 2>/dev/null
 mv "$ORVEX_LOG" "$ORVEX_LOG.passthrough"
 

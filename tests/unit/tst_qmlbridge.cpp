@@ -127,6 +127,30 @@ private slots:
                                        "statistics({})"}));
     }
 
+    // A window not yet drawn has no scene graph for the web engine to share: a panel address waits
+    // for it, and a later address for the same panel replaces the waiting one.
+    void panelWaitsForTheWindowsFirstFrame()
+    {
+        QQmlApplicationEngine engine;
+        engine.loadData("import QtQuick.Window 2.12\nWindow { visible: false; property var calls: []\n"
+                        "function orvex_set_qaUrl(value, open) { calls = calls.concat(['qaUrl(' + value + ',' + open + ')']) } }");
+        QVERIFY(!engine.rootObjects().isEmpty());
+        app()->m_engine = &engine;
+        const auto windowCalls = [&engine] { return engine.rootObjects().first()->property("calls").toStringList(); };
+
+        app()->setQmlValue("qaUrl", "first", true);
+        QCOMPARE(windowCalls(), QStringList());
+        app()->setQmlValue("qaUrl", "", false);
+        app()->showWaitingPanels();
+        QCOMPARE(windowCalls(), QStringList({"qaUrl(,false)"}));
+        app()->setQmlValue("qaUrl", "second", false);
+        app()->showWaitingPanels();
+        QCOMPARE(windowCalls(), QStringList({"qaUrl(,false)"}));
+        QCOMPARE(app()->m_panelsWaitingForWindow.value("qaUrl").url, QString("second"));
+        app()->m_panelsWaitingForWindow.clear();
+        app()->m_engine = m_engine;
+    }
+
     void verboseWritesOneLinePerCall()
     {
         CapturedMessages::start();

@@ -1,0 +1,50 @@
+#include "ui/webpanelgraphics.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QOpenGLContext>
+#include <QQuickWindow>
+#include <memory>
+
+// Exported by Qt Gui without a public declaration; the web engine finds the context through it.
+QT_BEGIN_NAMESPACE
+Q_GUI_EXPORT void qt_gl_set_global_share_context(QOpenGLContext *context);
+QT_END_NAMESPACE
+
+namespace {
+QOpenGLContext *webPanelShareContext = nullptr;
+
+// Runs as the application object goes, after the web engine's own clean-up.
+void deleteWebPanelShareContext()
+{
+    if (QOpenGLContext::globalShareContext() == webPanelShareContext)
+        qt_gl_set_global_share_context(nullptr);
+    delete webPanelShareContext;
+    webPanelShareContext = nullptr;
+}
+} // namespace
+
+bool prepareWebPanelGraphics(QObject *root)
+{
+    if (QOpenGLContext::globalShareContext())
+        return true;
+    auto *window = qobject_cast<QQuickWindow *>(root);
+    if (!window)
+        return true;
+    QOpenGLContext *sceneGraph = window->openglContext();
+    if (!sceneGraph)
+        return false;
+
+    auto context = std::make_unique<QOpenGLContext>();
+    context->setFormat(sceneGraph->format());
+    context->setShareContext(sceneGraph);
+    if (!context->create()) {
+        // The web engine then composes its pages in software.
+        qWarning() << "No OpenGL context to share with the web panels";
+        return true;
+    }
+    webPanelShareContext = context.release();
+    qAddPostRoutine(deleteWebPanelShareContext);
+    qt_gl_set_global_share_context(webPanelShareContext);
+    return true;
+}
