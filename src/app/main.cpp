@@ -76,7 +76,7 @@ int main(int argc, char *argv[])
     qInstallMessageHandler(messageHandler);
     qDebug() << "Setup logging handler";
     Platform::ignoreBrokenPipes();
-    Platform::returnLargeBlocksToSystem();
+    Platform::tuneAllocatorForLongRuns();
 
     exportGstRegistryPath();
 

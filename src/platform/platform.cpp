@@ -206,7 +206,7 @@ void ignoreBrokenPipes()
 #endif
 }
 
-void returnLargeBlocksToSystem()
+void tuneAllocatorForLongRuns()
 {
 #ifndef Q_OS_WIN
     // Setting the threshold at all stops glibc from raising it (and the trim threshold) each time
@@ -214,6 +214,11 @@ void returnLargeBlocksToSystem()
     constexpr int largeBlockBytes = 128 * 1024;
     if (::mallopt(M_MMAP_THRESHOLD, largeBlockBytes) != 1)
         qDebug() << "The allocator keeps its own threshold for large blocks";
+    // The main thread's arena and one for all others. Streaming threads allocate little besides
+    // frames, which are mapped blocks, so they seldom wait for each other.
+    constexpr int arenaCount = 2;
+    if (::mallopt(M_ARENA_MAX, arenaCount) != 1)
+        qDebug() << "The allocator keeps its own number of arenas";
 #endif
 }
 

@@ -37,11 +37,13 @@ void quitOnTerminationRequest();
 // instead of ending the process (Linux: SIGPIPE is ignored).
 void ignoreBrokenPipes();
 
-// Large blocks (decoded video frames) come from and go straight back to the system instead of
-// settling in the allocator's per-thread pools, where every pipeline's new streaming threads
-// would leave them scattered. Linux: glibc's mmap threshold is held at its default of 128 KiB
-// (by default it rises to the largest block freed). Windows: nothing to do. Call once at
-// start-up.
-void returnLargeBlocksToSystem();
+// The allocator set for a program that runs for hours with many threads. Large blocks (decoded
+// video frames) come from and go straight back to the system instead of settling in the
+// allocator's per-thread pools, where every pipeline's new streaming threads would leave them
+// scattered; and the threads share two pools instead of one each, whose unused remnants would
+// add up to megabytes. Linux: glibc's mmap threshold is held at its default of 128 KiB (by
+// default it rises to the largest block freed) and its arenas are capped at two. Windows:
+// nothing to do. Call once at start-up, before other threads start.
+void tuneAllocatorForLongRuns();
 
 } // namespace Platform

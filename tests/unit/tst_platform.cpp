@@ -3,10 +3,14 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <cstdio>
+#include <thread>
+#include <vector>
 #include <malloc.h>
 #include <unistd.h>
 
@@ -53,6 +57,7 @@ private slots:
     void terminationRequestEndsEventLoop();
     void brokenPipeIsAFailedWrite();
     void largeBlocksStayMappedAfterALargerOneIsFreed();
+    void threadsShareTwoArenas();
 };
 
 void TestPlatform::initTestCase()
@@ -151,7 +156,7 @@ void TestPlatform::largeBlocksStayMappedAfterALargerOneIsFreed()
 #ifdef __SANITIZE_ADDRESS__
     QSKIP("the sanitizer's allocator replaces glibc's");
 #endif
-    Platform::returnLargeBlocksToSystem();
+    Platform::tuneAllocatorForLongRuns();
     constexpr size_t largeFrame = 8 * 1024 * 1024; // 1920x1080 RGBA
     constexpr size_t smallerFrame = 1024 * 1024;
     void *volatile large = std::malloc(largeFrame);
@@ -164,6 +169,40 @@ void TestPlatform::largeBlocksStayMappedAfterALargerOneIsFreed()
     QVERIFY(mallinfo2().hblkhd >= mappedBefore + smallerFrame);
     std::free(smaller);
     QCOMPARE(mallinfo2().hblkhd, mappedBefore);
+}
+
+// Streaming threads come and go with every pipeline; each would otherwise get an arena of its own.
+void TestPlatform::threadsShareTwoArenas()
+{
+#ifdef __SANITIZE_ADDRESS__
+    QSKIP("the sanitizer's allocator replaces glibc's");
+#endif
+    Platform::tuneAllocatorForLongRuns();
+    // All threads hold a block at once, so none can take over an arena another has left.
+    constexpr int threadCount = 8;
+    std::vector<std::thread> threads;
+    std::atomic<int> holding{0};
+    for (int i = 0; i < threadCount; ++i) {
+        threads.emplace_back([&holding] {
+            void *volatile block = std::malloc(64);
+            ++holding;
+            while (holding < threadCount)
+                std::this_thread::yield();
+            std::free(block);
+        });
+    }
+    for (std::thread &thread : threads)
+        thread.join();
+
+    char *report = nullptr;
+    size_t reportSize = 0;
+    FILE *stream = ::open_memstream(&report, &reportSize);
+    QVERIFY(stream);
+    ::malloc_info(0, stream);
+    ::fclose(stream);
+    const int arenas = QByteArray(report, int(reportSize)).count("<heap nr=");
+    std::free(report);
+    QVERIFY2(arenas <= 2, qPrintable(QStringLiteral("%1 arenas").arg(arenas)));
 }
 
 QTEST_GUILESS_MAIN(TestPlatform)
