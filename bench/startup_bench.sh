@@ -5,17 +5,19 @@
 # bench/flip_sender.c), colour bars over "fec". Every round starts, one after the other on the
 # same screen, the viewer, the reference (gst-launch-1.0 with the same description and
 # glimagesink; bench/fec_reference.c for "fec") and, for passthrough, ffplay; each round's
-# ratios compare players that met the same load. A warm-up run of each fills the registry caches
+# ratios compare players that met the same load. A player shows its first frame only after the
+# next keyframe, so every player of a round starts at the same point of the sender's keyframe
+# interval, and the rounds spread that point evenly over the interval. A warm-up run of each fills the registry caches
 # first, as any start after the first one finds them.
 #
 # For the viewer it also prints where its start-up time goes, from its log lines as they are
 # written (timed on arrival), against the same start instant.
 #
-#   bench/startup_bench.sh BUILD_DIR [ROUNDS]     (default 5)
+#   bench/startup_bench.sh BUILD_DIR [ROUNDS]     (default 10)
 BENCH_NAME=startup_bench
 source "$(dirname "$0")/lib.sh"
 bench_begin "${1:?usage: startup_bench.sh BUILD_DIR [ROUNDS]}" "${@:2}"
-ROUNDS=${2:-5}
+ROUNDS=${2:-10}
 bench_require ffmpeg
 bench_sound_server
 GROUP=239.1.1.1
@@ -41,11 +43,24 @@ stamp_lines() {
     while IFS= read -r line; do echo "$EPOCHREALTIME $line"; done
 }
 
-# first_picture COMMAND...: runs a player until its first frame shows; prints the seconds it took.
+# wait_for_phase FRACTION: sleeps until the sender's keyframe interval (1 s, counted from
+# SENDER_START) is at FRACTION of its length.
+wait_for_phase() {
+    python3 -c "
+import time
+wait = ($1 - (time.time() - $SENDER_START)) % 1.0
+time.sleep(wait)"
+}
+
+# first_picture PHASE COMMAND...: runs a player, started at PHASE of the keyframe interval, until
+# its first frame shows; prints the seconds it took.
 first_picture() {
+    local phase=$1
+    shift
     "$E2E_WORK/screenprobe" 100 300 40 first >"$E2E_WORK/probe.txt" &
     local probe=$! start shown
     sleep 0.3
+    wait_for_phase "$phase"
     start=$(bench_now_ns)
     echo "$EPOCHREALTIME" >"$STAMPS.start"
     "$@" >>"$E2E_WORK/player.log" 2>&1 &
@@ -78,17 +93,19 @@ ffplayer() { exec ffplay -hide_banner -loglevel error -left 0 -top 0 "rtp://$GRO
 
 for kind in ${BENCH_KINDS:-passthrough fec}; do
     bench_send "$kind" $GROUP $PORT
+    SENDER_START=$EPOCHREALTIME
     sender=$E2E_LAST_SENDER
-    first_picture viewer "$kind" >/dev/null
-    first_picture reference "$kind" >/dev/null
+    first_picture 0 viewer "$kind" >/dev/null
+    first_picture 0 reference "$kind" >/dev/null
     rows="" phases=""
     for round in $(seq "$ROUNDS"); do
-        viewer_s=$(first_picture viewer "$kind")
+        phase=$(python3 -c "print(($round - 1) / $ROUNDS)")
+        viewer_s=$(first_picture "$phase" viewer "$kind")
         phases+="$round $(breakdown) ${viewer_s}"$'\n'
-        reference_s=$(first_picture reference "$kind")
+        reference_s=$(first_picture "$phase" reference "$kind")
         ffplay_s="-"
-        [ "$kind" = passthrough ] && ffplay_s=$(first_picture ffplayer)
-        e2e_log "$kind round $round: viewer $viewer_s s, reference $reference_s s, ffplay $ffplay_s s"
+        [ "$kind" = passthrough ] && ffplay_s=$(first_picture "$phase" ffplayer)
+        e2e_log "$kind round $round (keyframe phase $phase): viewer $viewer_s s, reference $reference_s s, ffplay $ffplay_s s"
         rows+=$(python3 -c "
 v, r, f = '$viewer_s', '$reference_s', '$ffplay_s'
 num = lambda t: float(t) if t != '-' else None
@@ -99,6 +116,9 @@ print($round, v, r, f, f'{dv - dr:.3f}' if dv and dr else '-', f'{dv / dr:.3f}' 
     bench_stop "$sender"
     bench_median_table "$kind: seconds from process start to the first frame on screen (goal: viewer - reference at most 0.3 s)" \
         round viewer reference ffplay viewer-ref viewer/ref viewer/ffplay <<<"$rows"
+    # Over rounds spread evenly across the keyframe interval, the mean is what a start at a random
+    # moment can expect.
+    awk '$5 != "-" { sum += $5; n++ } END { if (n) printf "mean viewer-ref over the keyframe interval: %.3f s\n", sum / n }' <<<"$rows"
     names=(round)
     for phase in "${PHASES[@]}"; do names+=("${phase#*|}"); done
     names+=("first frame on screen")
