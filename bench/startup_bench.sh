@@ -118,7 +118,7 @@ print($round, v, r, f, f'{dv - dr:.3f}' if dv and dr else '-', f'{dv / dr:.3f}' 
         round viewer reference ffplay viewer-ref viewer/ref viewer/ffplay <<<"$rows"
     # Over rounds spread evenly across the keyframe interval, the mean is what a start at a random
     # moment can expect.
-    awk '$5 != "-" { sum += $5; n++ } END { if (n) printf "mean viewer-ref over the keyframe interval: %.3f s\n", sum / n }' <<<"$rows"
+    awk 'NF >= 5 && $5 != "-" { sum += $5; n++ } END { if (n) printf "mean viewer-ref over the keyframe interval: %.3f s\n", sum / n }' <<<"$rows"
     names=(round)
     for phase in "${PHASES[@]}"; do names+=("${phase#*|}"); done
     names+=("first frame on screen")
