@@ -210,12 +210,12 @@ void tuneAllocatorForLongRuns()
 {
 #ifndef Q_OS_WIN
     // Setting the threshold at all stops glibc from raising it (and the trim threshold) each time
-    // a mapped block is freed: frames stay mapped and are unmapped when freed.
-    constexpr int largeBlockBytes = 128 * 1024;
+    // a mapped block is freed. Above a 1080p frame's copy with the decoder's padding.
+    constexpr int largeBlockBytes = 16 * 1024 * 1024;
     if (::mallopt(M_MMAP_THRESHOLD, largeBlockBytes) != 1)
         qDebug() << "The allocator keeps its own threshold for large blocks";
-    // The main thread's arena and one for all others. Streaming threads allocate little besides
-    // frames, which are mapped blocks, so they seldom wait for each other.
+    // The main thread's arena and one for all others. A streaming thread allocates about one
+    // block a frame, so the threads seldom wait for each other.
     constexpr int arenaCount = 2;
     if (::mallopt(M_ARENA_MAX, arenaCount) != 1)
         qDebug() << "The allocator keeps its own number of arenas";

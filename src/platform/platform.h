@@ -37,13 +37,14 @@ void quitOnTerminationRequest();
 // instead of ending the process (Linux: SIGPIPE is ignored).
 void ignoreBrokenPipes();
 
-// The allocator set for a program that runs for hours with many threads. Large blocks (decoded
-// video frames) come from and go straight back to the system instead of settling in the
-// allocator's per-thread pools, where every pipeline's new streaming threads would leave them
-// scattered; and the threads share two pools instead of one each, whose unused remnants would
-// add up to megabytes. Linux: glibc's mmap threshold is held at its default of 128 KiB (by
-// default it rises to the largest block freed) and its arenas are capped at two. Windows:
-// nothing to do. Call once at start-up, before other threads start.
+// The allocator set for a program that runs for hours with many threads. The threads share two
+// pools (arenas) instead of one each, so that every pipeline's new streaming threads reuse the
+// blocks the last one freed instead of leaving them scattered, and the unused remnants of thirty
+// pools do not add up to megabytes. Frame-sized blocks (a decoder copies every frame) are cut from
+// those pools and reused warm: mapping each afresh would cost thousands of page faults a frame.
+// Blocks above 16 MiB are mapped and go straight back to the system. Linux: glibc's arenas are
+// capped at two and its mmap threshold is fixed at 16 MiB (by default it rises to the largest
+// block freed). Windows: nothing to do. Call once at start-up, before other threads start.
 void tuneAllocatorForLongRuns();
 
 } // namespace Platform

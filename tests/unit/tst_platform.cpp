@@ -56,7 +56,8 @@ private slots:
     void terminationRequestEndsEventLoop_data();
     void terminationRequestEndsEventLoop();
     void brokenPipeIsAFailedWrite();
-    void largeBlocksStayMappedAfterALargerOneIsFreed();
+    void largeBlocksFollowAFixedThreshold_data();
+    void largeBlocksFollowAFixedThreshold();
     void threadsShareTwoArenas();
 };
 
@@ -149,25 +150,35 @@ void TestPlatform::brokenPipeIsAFailedWrite()
     ::close(ends[1]);
 }
 
-// A pipeline's frames are freed when it goes; the next pipeline's frames, even smaller ones, must
-// again be mapped blocks that go back to the system, not pieces of the allocator's pools.
-void TestPlatform::largeBlocksStayMappedAfterALargerOneIsFreed()
+// Frame copies (a decoder's 720p output comes to 5.4 MB with its padding) are cut from the heap
+// and reused warm; blocks above the fixed threshold are mapped and go back to the system, even
+// after a larger block has been freed (glibc would then raise its threshold to that size).
+void TestPlatform::largeBlocksFollowAFixedThreshold_data()
+{
+    QTest::addColumn<size_t>("bytes");
+    QTest::addColumn<bool>("mapped");
+    QTest::newRow("720p frame copy") << size_t(6) * 1024 * 1024 << false;
+    QTest::newRow("above the threshold") << size_t(24) * 1024 * 1024 << true;
+}
+
+void TestPlatform::largeBlocksFollowAFixedThreshold()
 {
 #ifdef __SANITIZE_ADDRESS__
     QSKIP("the sanitizer's allocator replaces glibc's");
 #endif
+    QFETCH(size_t, bytes);
+    QFETCH(bool, mapped);
     Platform::tuneAllocatorForLongRuns();
-    constexpr size_t largeFrame = 8 * 1024 * 1024; // 1920x1080 RGBA
-    constexpr size_t smallerFrame = 1024 * 1024;
-    void *volatile large = std::malloc(largeFrame);
-    std::memset(large, 1, largeFrame);
-    std::free(large); // glibc would now raise its threshold to 8 MiB
+    constexpr size_t largerBlock = 30 * 1024 * 1024; // glibc raises its threshold up to 32 MiB
+    void *volatile larger = std::malloc(largerBlock);
+    std::memset(larger, 1, largerBlock);
+    std::free(larger);
 
     const size_t mappedBefore = mallinfo2().hblkhd;
-    void *volatile smaller = std::malloc(smallerFrame);
-    std::memset(smaller, 1, smallerFrame);
-    QVERIFY(mallinfo2().hblkhd >= mappedBefore + smallerFrame);
-    std::free(smaller);
+    void *volatile block = std::malloc(bytes);
+    std::memset(block, 1, bytes);
+    QCOMPARE(mallinfo2().hblkhd >= mappedBefore + bytes, mapped);
+    std::free(block);
     QCOMPARE(mallinfo2().hblkhd, mappedBefore);
 }
 
