@@ -18,10 +18,7 @@ address)
     cmake --build build-asan -j"$(nproc)"
     # The fast unwinder stops at the first library built without frame pointers: the leak
     # suppressions name the library that made the allocation.
-    # intercept_tls_get_addr=0: the leak scan would otherwise read the dynamic TLS blocks that the
-    # sanitizer records for each thread, and the web engine's threads leave stale ones behind
-    # ("DTLS ... Tracer caught signal 11"), which crash the scan at exit.
-    export ASAN_OPTIONS="detect_leaks=1:detect_odr_violation=0:intercept_tls_get_addr=0"
+    export ASAN_OPTIONS="detect_leaks=1:detect_odr_violation=0"
     export LSAN_OPTIONS="suppressions=$suppressions/lsan.supp:print_suppressions=0"
     export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
     cd build-asan
