@@ -13,7 +13,7 @@ void exportGstRegistryPath();
 
 // Qt Quick packs small images into one texture as large as the screen rounded up to powers of two,
 // 8 MiB or more, which a software renderer keeps in the process. The window's small images are
-// toolbar buttons of 102 by 102 pixels, so 512 by 512 (1 MiB) holds all that a skin shows; larger
+// toolbar buttons of about 100 by 100 pixels, so 512 by 512 (1 MiB) holds all that a skin shows; larger
 // ones get textures of their own as before. Sizes the user sets stay.
 void limitImageAtlasSize();
 
