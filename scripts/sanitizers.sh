@@ -18,7 +18,10 @@ address)
     cmake --build build-asan -j"$(nproc)"
     # The fast unwinder stops at the first library built without frame pointers: the leak
     # suppressions name the library that made the allocation.
-    export ASAN_OPTIONS="detect_leaks=1:detect_odr_violation=0"
+    # GCC 12's runtime takes some dynamic TLS blocks for old glibc ones and reads a bogus range
+    # from them; the exit-time leak scan then crashes (the web engine loads many modules with
+    # dynamic TLS). intercept_tls_get_addr=0 stops it tracking those blocks.
+    export ASAN_OPTIONS="detect_leaks=1:detect_odr_violation=0:intercept_tls_get_addr=0"
     export LSAN_OPTIONS="suppressions=$suppressions/lsan.supp:print_suppressions=0"
     export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
     cd build-asan
