@@ -28,6 +28,16 @@ bench_begin() {
         && gcc -O2 -o "$E2E_WORK/flip_sender" "$BENCH_DIR/flip_sender.c" "${gst_flags[@]}" \
         && gcc -O2 -o "$E2E_WORK/fec_reference" "$BENCH_DIR/fec_reference.c" "${gst_flags[@]}" \
         || { echo "cannot build the benchmark helpers"; exit 2; }
+    bench_xclose
+}
+
+# bench_xclose: after e2e_begin, the build's window closer, or one built into the work folder when
+# the build was made without its tests.
+bench_xclose() {
+    [ -x "$ORVEX_XCLOSE" ] && return 0
+    gcc -O2 -o "$E2E_WORK/xclose" "$ORVEX_SOURCE_DIR/tests/tools/xclose.c" -lX11 \
+        || { echo "cannot build xclose"; exit 2; }
+    export ORVEX_XCLOSE="$E2E_WORK/xclose"
 }
 
 # bench_require PACKAGE...: installs missing Debian packages (the references VLC and ffplay).

@@ -16,6 +16,7 @@ source "$ORVEX_SOURCE_DIR/tests/e2e/lib.sh"
 source "$ORVEX_SOURCE_DIR/bench/lib.sh" # the reference's description
 E2E_NAME=passthrough_bench
 e2e_begin "$@"
+bench_xclose
 
 # send_720p GROUP PORT PATTERN: the stream of the benchmark.
 send_720p() {
