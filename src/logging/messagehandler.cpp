@@ -97,6 +97,13 @@ void forwardVolume(const QString &message)
     receiver(qIsFinite(level) ? qBound(lowestVolume, level, highestVolume) : lowestVolume, text);
 }
 
+// Qt ends the process with code 1 right after this warning when the display server goes away, as
+// it does when the user's session ends; the GUI thread and the render thread may both meet it.
+bool isDisplayLost(QtMsgType type, const QString &message)
+{
+    return type == QtWarningMsg && message.startsWith(QLatin1String("The X11 connection broke"));
+}
+
 // Needs the delivery lock.
 void deliver(const QString &line)
 {
@@ -146,6 +153,12 @@ void messageHandler(QtMsgType type, const QMessageLogContext &context, const QSt
     }
     if (type == QtFatalMsg)
         std::abort();
+    if (isDisplayLost(type, message)) {
+        // Nothing is left to show or save (each log line is flushed as written). Leaving at once
+        // stays safe when two threads get here together, which exit() would not.
+        std::fflush(nullptr);
+        std::_Exit(0);
+    }
 }
 
 QString formatLogLine(QtMsgType type, const QMessageLogContext &context, const QString &message,

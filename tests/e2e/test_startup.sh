@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Start-up with the real binary: the log's first line, the registry path of the running process,
-# a second launch handed to the running copy, and a clean exit when the window closes.
+# a second launch handed to the running copy, and a clean exit when the window closes, on a
+# terminate request and when the display server goes away.
 source "$(dirname "$0")/lib.sh"
 e2e_begin "$@"
 
@@ -60,5 +61,34 @@ kill -TERM "$ORVEX_PID"
 e2e_wait_exit "$ORVEX_PID" 30
 e2e_check "SIGTERM ends the viewer with 0 (got $E2E_EXIT_CODE)" test "$E2E_EXIT_CODE" = 0
 ORVEX_PID=""
+
+# The display server goes away (the session ends) while a stream plays and a web panel is open:
+# the viewer ends with 0 and leaves no web-engine process behind, and the next launch becomes the
+# running copy. Its own server, so that the others' windows stay.
+: >"$ORVEX_LOG"
+printf '<html><body><h1>Questions</h1></body></html>\n' >"$HOME/qa.html"
+Xvfb :98 -nolock -nolisten tcp -nolisten unix -screen 0 1280x800x24 >"$E2E_WORK/xvfb98.log" 2>&1 &
+lost_display=$!
+E2E_PIDS+=($lost_display)
+for _ in $(seq 100); do DISPLAY=:98 xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+e2e_send_ts 239.1.1.10 5004
+DISPLAY=:98 e2e_start_orvex "orvex://open?globalUrl=passthrough://239.1.1.10:5004&qaUrl:on=file://$HOME/qa.html&appLog"
+e2e_wait_log "Set pipeline in VideoElement" 60 >/dev/null
+for _ in $(seq 100); do ps --ppid "$ORVEX_PID" -o comm= | grep -q '^QtWebEngineProc' && break; sleep 0.2; done
+helpers=$(ps --ppid "$ORVEX_PID" -o pid= | tr '\n' ' ')
+sleep 1
+kill -TERM "$lost_display"
+e2e_wait_exit "$ORVEX_PID" 30
+e2e_check "the viewer ends with 0 when its display server goes away (got $E2E_EXIT_CODE)" test "$E2E_EXIT_CODE" = 0
+e2e_check "the log says why" grep -q "The X11 connection broke" "$ORVEX_LOG"
+helpers_gone() { local pid; for pid in $helpers; do kill -0 "$pid" 2>/dev/null && return 1; done; return 0; }
+for _ in $(seq 100); do helpers_gone && break; sleep 0.1; done
+e2e_check "the web engine's processes ($helpers) end with it" helpers_gone
+e2e_check "nothing crashed" bash -c "! grep -qE 'Segmentation|Aborted|core dumped|corrupted' '$E2E_WORK/orvex.stderr'"
+: >"$ORVEX_LOG"
+e2e_start_orvex "orvex://open?globalUrl=passthrough://239.1.1.10:5004&appLog"
+e2e_check "the next launch shows its window" e2e_wait_log "Load root qml file from " 30
+e2e_check "as the running copy" bash -c "! grep -q 'Secondary app is open' '$ORVEX_LOG'"
+e2e_close_orvex
 
 e2e_end
