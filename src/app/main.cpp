@@ -89,6 +89,7 @@ int main(int argc, char *argv[])
     // them (the bus watches on the main-loop thread's context).
     qputenv("QT_NO_GLIB", "1");
     limitImageAtlasSize();
+    leaveOutDepthAndStencilBuffers();
 
     qDebug() << "Instantiate OrvexApp";
     OrvexApp app(argc, argv);

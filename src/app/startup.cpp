@@ -2,6 +2,7 @@
 
 #include "app/buildinfo.h"
 
+#include <QSurfaceFormat>
 #include <QtGlobal>
 
 #include <cstring>
@@ -31,6 +32,14 @@ void limitImageAtlasSize()
         if (!qEnvironmentVariableIsSet(variable))
             qputenv(variable, "512");
     }
+}
+
+void leaveOutDepthAndStencilBuffers()
+{
+    QSurfaceFormat format = QSurfaceFormat::defaultFormat();
+    format.setDepthBufferSize(0);
+    format.setStencilBufferSize(0);
+    QSurfaceFormat::setDefaultFormat(format);
 }
 
 QByteArray secondaryInstanceMessage(const QStringList &arguments)

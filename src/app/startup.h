@@ -17,6 +17,11 @@ void exportGstRegistryPath();
 // ones get textures of their own as before. Sizes the user sets stay.
 void limitImageAtlasSize();
 
+// The windows draw flat items in order, with no clip that needs a stencil, so a depth and a
+// stencil buffer would only cost memory: together 4 bytes a pixel of the window, which a software
+// renderer keeps in the process (4 MB at 1280 by 800). Call before the application object exists.
+void leaveOutDepthAndStencilBuffers();
+
 // The message a secondary instance sends: its arguments, program path first, joined by spaces.
 QByteArray secondaryInstanceMessage(const QStringList &arguments);
 

@@ -148,13 +148,19 @@ relaunch() {
     done
 }
 
+# What Qt reports of the window's surface when QSG_INFO is set.
+surface_is_colour_only() {
+    grep -qE "Depth Buffer: +0 " "$ORVEX_LOG" && grep -qE "Stencil Buffer: +0 " "$ORVEX_LOG"
+}
+
 # ---- Passthrough stream: skins, panel, logo strip, statistics ----
 
 e2e_send_ts 239.1.1.1 5004
 ts_sender=$E2E_LAST_SENDER
 base="orvex://open?globalUrl=passthrough://239.1.1.1:5004&appLog"
-e2e_start_orvex "$base&skin=zoom"
+QSG_INFO=1 e2e_start_orvex "$base&skin=zoom"
 e2e_check "the main window opens" wait_for_window
+e2e_check "its surface has no depth or stencil buffer" surface_is_colour_only
 e2e_check "the window is 1280x771 at 0,30 (got ${WIN_W:-?}x${WIN_H:-?} at ${WIN_X:-?},${WIN_Y:-?})" \
     test "${WIN_W:-}x${WIN_H:-}+${WIN_X:-}+${WIN_Y:-}" = "1280x771+0+30"
 e2e_wait_log "Set pipeline in VideoElement" 30 >/dev/null
