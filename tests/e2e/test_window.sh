@@ -148,9 +148,11 @@ relaunch() {
     done
 }
 
-# What Qt reports of the window's surface when QSG_INFO is set.
+# What Qt reports of the window's surface when QSG_INFO is set, once its render thread has started
+# (which may come after the window shows).
 surface_is_colour_only() {
-    grep -qE "Depth Buffer: +0 " "$ORVEX_LOG" && grep -qE "Stencil Buffer: +0 " "$ORVEX_LOG"
+    e2e_wait_log "Stencil Buffer:" 30 >/dev/null \
+        && grep -qE "Depth Buffer: +0 " "$ORVEX_LOG" && grep -qE "Stencil Buffer: +0 " "$ORVEX_LOG"
 }
 
 # ---- Passthrough stream: skins, panel, logo strip, statistics ----
