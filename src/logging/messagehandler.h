@@ -12,7 +12,8 @@ class PipelineManager;
 
 // Qt's process-wide message handler: formats every message into one log line and hands it to the
 // application-log writer, or turns the main window's "setVolume(...)" console line into a volume
-// change. Entered from every thread.
+// change. Entered from every thread. Ends the process with 0 when Qt reports that the display
+// server has gone, where Qt would end it with 1.
 void messageHandler(QtMsgType type, const QMessageLogContext &context, const QString &message);
 
 // The line for one message at the given local time.
