@@ -77,18 +77,24 @@ e2e_private_network() {
 
 # Xvfb listens only on the abstract socket of this network namespace and keeps no lock file, so
 # every test's server can use the same display number without meeting another test's server.
-e2e_start_xvfb() {
-    Xvfb :99 -nolock -nolisten tcp -nolisten unix -screen 0 "${E2E_SCREEN:-1600x900x24}" \
-        >"$E2E_WORK/xvfb.log" 2>&1 &
-    E2E_PIDS+=($!)
-    export DISPLAY=:99
+# e2e_xvfb DISPLAY: starts a server at DISPLAY and waits until it answers; its PID in E2E_XVFB_PID.
+e2e_xvfb() {
+    Xvfb "$1" -nolock -nolisten tcp -nolisten unix -screen 0 "${E2E_SCREEN:-1600x900x24}" \
+        >"$E2E_WORK/xvfb$1.log" 2>&1 &
+    E2E_XVFB_PID=$!
+    E2E_PIDS+=($E2E_XVFB_PID)
     local i
     for i in $(seq 100); do
-        xdpyinfo >/dev/null 2>&1 && return 0
+        DISPLAY=$1 xdpyinfo >/dev/null 2>&1 && return 0
         sleep 0.1
     done
     echo "Xvfb did not start"
     exit 2
+}
+
+e2e_start_xvfb() {
+    e2e_xvfb :99
+    export DISPLAY=:99
 }
 
 e2e_begin() {

@@ -67,10 +67,8 @@ ORVEX_PID=""
 # running copy. Its own server, so that the others' windows stay.
 : >"$ORVEX_LOG"
 printf '<html><body><h1>Questions</h1></body></html>\n' >"$HOME/qa.html"
-Xvfb :98 -nolock -nolisten tcp -nolisten unix -screen 0 1280x800x24 >"$E2E_WORK/xvfb98.log" 2>&1 &
-lost_display=$!
-E2E_PIDS+=($lost_display)
-for _ in $(seq 100); do DISPLAY=:98 xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+e2e_xvfb :98
+lost_display=$E2E_XVFB_PID
 e2e_send_ts 239.1.1.10 5004
 DISPLAY=:98 e2e_start_orvex "orvex://open?globalUrl=passthrough://239.1.1.10:5004&qaUrl:on=file://$HOME/qa.html&appLog"
 e2e_wait_log "Set pipeline in VideoElement" 60 >/dev/null
