@@ -7,8 +7,8 @@
 # glimagesink; bench/fec_reference.c for "fec") and, for passthrough, ffplay; each round's
 # ratios compare players that met the same load. A player shows its first frame only after the
 # next keyframe, so every player of a round starts at the same point of the sender's keyframe
-# interval, and the rounds spread that point evenly over the interval. A warm-up run of each fills the registry caches
-# first, as any start after the first one finds them.
+# interval, and the rounds spread that point evenly over the interval. A warm-up run of each fills
+# the registry caches first, as any start after the first one finds them.
 #
 # For the viewer it also prints where its start-up time goes, from its log lines as they are
 # written (timed on arrival), against the same start instant.
