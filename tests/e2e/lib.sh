@@ -253,12 +253,14 @@ e2e_end() {
     exit $?
 }
 
-# e2e_window_geometry: sets WIN_X, WIN_Y, WIN_W, WIN_H of the window titled "Orvex".
+# e2e_window_geometry: sets WIN_X, WIN_Y, WIN_W, WIN_H of the shown window titled "Orvex". Qt also
+# names its hidden 1x1 client-leader window after the application, so only mapped windows count.
+# Bounded in time: a stuck X server fails the caller's check instead of stalling the test.
 e2e_window_geometry() {
     local id
-    id=$(xdotool search --name '^Orvex$' 2>/dev/null | head -n1)
+    id=$(timeout 10 xdotool search --onlyvisible --name '^Orvex$' 2>/dev/null | head -n1)
     [ -n "$id" ] || return 1
-    eval "$(xdotool getwindowgeometry --shell "$id" | sed -n 's/^X=/WIN_X=/p; s/^Y=/WIN_Y=/p; s/^WIDTH=/WIN_W=/p; s/^HEIGHT=/WIN_H=/p')"
+    eval "$(timeout 10 xdotool getwindowgeometry --shell "$id" | sed -n 's/^X=/WIN_X=/p; s/^Y=/WIN_Y=/p; s/^WIDTH=/WIN_W=/p; s/^HEIGHT=/WIN_H=/p')"
 }
 
 # e2e_region_stddev FILE GEOMETRY: standard deviation of the grey levels in a region (0..1).

@@ -43,7 +43,7 @@ e2e_check "nothing crashed" bash -c "! grep -qE 'Segmentation|Aborted|core dumpe
 HOME="$E2E_WORK/not-a-folder" e2e_start_orvex "orvex://open?globalUrl=passthrough://239.1.1.8:5004&appLog&perfLog"
 shown=no
 for _ in $(seq 100); do
-    xdotool search --name '^Orvex$' >/dev/null 2>&1 && { shown=yes; break; }
+    e2e_window_geometry && { shown=yes; break; }
     sleep 0.2
 done
 e2e_check "with an unwritable home folder the window still shows" test "$shown" = yes

@@ -22,18 +22,6 @@ EOF
 # X clients are bounded in time: a stuck X server fails the checks instead of stalling the test.
 xdo() { timeout 10 xdotool "$@"; }
 
-# Window geometry in screen pixels: WIN_X, WIN_Y, WIN_W, WIN_H.
-window_geometry() {
-    local id key value
-    id=$(xdo search --name '^Orvex$' 2>/dev/null | head -n1)
-    [ -n "$id" ] || return 1
-    while IFS='=' read -r key value; do
-        case $key in
-            X) WIN_X=$value ;; Y) WIN_Y=$value ;; WIDTH) WIN_W=$value ;; HEIGHT) WIN_H=$value ;;
-        esac
-    done < <(xdo getwindowgeometry --shell "$id")
-}
-
 web_engine_running() {
     ps --ppid "$ORVEX_PID" -o comm= | grep -q '^QtWebEngineProc'
 }
@@ -42,7 +30,7 @@ no_web_engine_running() { ! web_engine_running; }
 wait_for_window() {
     local i
     for i in $(seq 300); do
-        window_geometry && return 0
+        e2e_window_geometry && return 0
         sleep 0.2
     done
     return 1
