@@ -13,8 +13,8 @@ void exportGstRegistryPath();
 
 // Qt Quick packs small images into one texture as large as the screen rounded up to powers of two,
 // 8 MiB or more, which a software renderer keeps in the process. The window's small images are
-// toolbar buttons of about 100 by 100 pixels, so 512 by 512 (1 MiB) holds all that a skin shows; larger
-// ones get textures of their own as before. Sizes the user sets stay.
+// toolbar buttons of about 100 by 100 pixels, so 512 by 512 (1 MiB) holds all that a skin shows;
+// larger ones get textures of their own as before. Sizes the user sets stay.
 void limitImageAtlasSize();
 
 // The windows draw flat items in order, with no clip that needs a stencil, so a depth and a
