@@ -263,6 +263,11 @@ e2e_window_geometry() {
     eval "$(timeout 10 xdotool getwindowgeometry --shell "$id" | sed -n 's/^X=/WIN_X=/p; s/^Y=/WIN_Y=/p; s/^WIDTH=/WIN_W=/p; s/^HEIGHT=/WIN_H=/p')"
 }
 
+# e2e_web_engine_running: whether the viewer has started the web engine's helper processes.
+e2e_web_engine_running() {
+    ps --ppid "$ORVEX_PID" -o comm= | grep -q '^QtWebEngineProc'
+}
+
 # e2e_region_stddev FILE GEOMETRY: standard deviation of the grey levels in a region (0..1).
 e2e_region_stddev() {
     convert "$1" -crop "$2" +repage -colorspace Gray -format '%[fx:standard_deviation]' info: 2>/dev/null

@@ -72,7 +72,7 @@ lost_display=$E2E_XVFB_PID
 e2e_send_ts 239.1.1.10 5004
 DISPLAY=:98 e2e_start_orvex "orvex://open?globalUrl=passthrough://239.1.1.10:5004&qaUrl:on=file://$HOME/qa.html&appLog"
 e2e_wait_log "Set pipeline in VideoElement" 60 >/dev/null
-for _ in $(seq 100); do ps --ppid "$ORVEX_PID" -o comm= | grep -q '^QtWebEngineProc' && break; sleep 0.2; done
+for _ in $(seq 100); do e2e_web_engine_running && break; sleep 0.2; done
 helpers=$(ps --ppid "$ORVEX_PID" -o pid= | tr '\n' ' ')
 sleep 1
 kill -TERM "$lost_display"

@@ -22,10 +22,7 @@ EOF
 # X clients are bounded in time: a stuck X server fails the checks instead of stalling the test.
 xdo() { timeout 10 xdotool "$@"; }
 
-web_engine_running() {
-    ps --ppid "$ORVEX_PID" -o comm= | grep -q '^QtWebEngineProc'
-}
-no_web_engine_running() { ! web_engine_running; }
+no_web_engine_running() { ! e2e_web_engine_running; }
 
 wait_for_window() {
     local i
@@ -171,7 +168,7 @@ page="file://$E2E_WORK/qa.html"
 e2e_check "a second launch adds the Q&A page and the logo" \
     relaunch "$base&qaUrl:on=$page&logo=qrc:/images/orvex.png&headerColor=%23${HEADER_COLOUR#\#}"
 until_shot qa-open 20 qa_width_is 300
-e2e_check "the Q&A page runs in the web engine's own processes" web_engine_running
+e2e_check "the Q&A page runs in the web engine's own processes" e2e_web_engine_running
 width=$(colour_run "$SHOTS/qa-open.png" $((WIN_W - 1)) $((WIN_H / 2)) -1 0 "$QA_COLOUR")
 e2e_check "the opened Q&A panel is 300 px wide (got $width)" test "$width" = 300
 height=$(colour_run "$SHOTS/qa-open.png" 400 0 0 1 "$HEADER_COLOUR")
