@@ -12,7 +12,9 @@ constexpr int longestHostName = 253;
 // name (letters, digits, '-' and '.'), nothing that could end a value or start another element.
 bool isHost(const QString &host)
 {
-    static const QRegularExpression hostCharacters(QStringLiteral("^[A-Za-z0-9.:-]+$"));
+    // Anchored at both ends: '$' alone would also match before a final line feed.
+    static const QRegularExpression hostCharacters(
+        QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z0-9.:-]+")));
     if (host.size() > longestHostName || !hostCharacters.match(host).hasMatch())
         return false;
     if (host.contains(QLatin1Char(':')))

@@ -479,6 +479,8 @@ private slots:
         QTest::addRow("quote") << "rtp" << "239.1.1.1\" ! fakesink" << 5004 << false;
         QTest::addRow("blank and bang") << "rtp" << "a ! b" << 5004 << false;
         QTest::addRow("property list") << "rtp" << "a,b=c" << 5004 << false;
+        QTest::addRow("final line feed") << "rtp" << "p\n" << 5004 << false;
+        QTest::addRow("IPv6 with a final line feed") << "rtp" << "ff15::1\n" << 5004 << false;
         QTest::addRow("colons that are no IPv6") << "rtp" << "a:b" << 5004 << false;
         QTest::addRow("non-ASCII letters") << "rtp" << QString::fromUtf8("b\xc3\xbc" "cher.example") << 5004 << false;
     }
