@@ -1,6 +1,7 @@
 #include "logging/applogger.h"
 
 #include "logging/messagehandler.h"
+#include "platform/platform.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -28,10 +29,11 @@ AppLogger::AppLogger(QFile *file) : m_file(file)
 void AppLogger::start()
 {
     qint64 dropped = 0;
-    runInsideDelivery([this, &dropped] {
+    QString narrowedFrom;
+    runInsideDelivery([this, &dropped, &narrowedFrom] {
         // Not checked: a file that does not open keeps the log silent.
         if (!m_file->isOpen())
-            m_file->open(QIODevice::Append | QIODevice::Text);
+            Platform::openPrivateForAppend(*m_file, &narrowedFrom);
         m_started = true;
         BoundedLines &pending = pendingLines();
         for (const QString &line : qAsConst(pending.lines))
@@ -40,6 +42,8 @@ void AppLogger::start()
         pending.clear();
     });
     // These come back through the message handler as ordinary lines.
+    if (!narrowedFrom.isEmpty())
+        reportNarrowedPermissions(*m_file, narrowedFrom);
     if (dropped > 0)
         qWarning() << "Log lines dropped while the log was not started: " << dropped;
     qDebug() << "Orvex app started at " << QTime::currentTime().toString(Qt::TextDate);
@@ -78,4 +82,10 @@ void AppLogger::writeToFile(const QString &line)
         return;
     m_file->write(line.toUtf8() + '\n');   // text mode: '\n' becomes the platform's line end
     m_file->flush();
+}
+
+void reportNarrowedPermissions(const QFile &file, const QString &earlierMode)
+{
+    qWarning().noquote() << QStringLiteral("Log file %1 was open to other users (mode %2), now only to its owner (mode 0600)")
+                                .arg(file.fileName(), earlierMode);
 }

@@ -28,3 +28,6 @@ private:
     bool m_started = false;
     bool m_consoleEcho = false;
 };
+
+// The warning that a log file others could read or write was made private to this user.
+void reportNarrowedPermissions(const QFile &file, const QString &earlierMode);

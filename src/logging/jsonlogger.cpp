@@ -1,5 +1,8 @@
 #include "logging/jsonlogger.h"
 
+#include "logging/applogger.h"
+#include "platform/platform.h"
+
 #include <QFile>
 
 JsonLogger::JsonLogger(QFile *file) : m_file(file)
@@ -9,8 +12,12 @@ JsonLogger::JsonLogger(QFile *file) : m_file(file)
 void JsonLogger::open()
 {
     // Not checked: a log that does not open drops every record.
-    if (!m_file->isOpen())
-        m_file->open(QIODevice::Append | QIODevice::Text);
+    if (m_file->isOpen())
+        return;
+    QString narrowedFrom;
+    Platform::openPrivateForAppend(*m_file, &narrowedFrom);
+    if (!narrowedFrom.isEmpty())
+        reportNarrowedPermissions(*m_file, narrowedFrom);
 }
 
 // Compact form sorts the keys and writes whole numbers as plain integers: Qt 5.15 holds every

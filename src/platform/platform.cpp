@@ -18,6 +18,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <fcntl.h>
 #include <malloc.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -161,6 +162,39 @@ QString untrustedFileReason(const QFile &file)
     if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0)
         return QStringLiteral("may be written by group or others (mode %1)").arg(st.st_mode & 07777, 4, 8, QLatin1Char('0'));
     return {};
+#endif
+}
+
+bool openPrivateForAppend(QFile &file, QString *narrowedFrom)
+{
+    const QIODevice::OpenMode mode = QIODevice::Append | QIODevice::Text;
+#ifdef Q_OS_WIN
+    Q_UNUSED(narrowedFrom)
+    return file.open(mode);
+#else
+    // Non-blocking so that a FIFO in the file's place cannot hold the open; refused below.
+    const int fd = ::open(QFile::encodeName(file.fileName()).constData(),
+                          O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
+    if (fd < 0)
+        return false;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return false;
+    }
+    constexpr mode_t othersMayAccess = S_IRWXG | S_IRWXO;
+    if ((st.st_mode & othersMayAccess) != 0 && ::fchmod(fd, S_IRUSR | S_IWUSR) == 0 && narrowedFrom)
+        *narrowedFrom = QStringLiteral("%1").arg(st.st_mode & 07777, 4, 8, QLatin1Char('0'));
+    // Opened again by name, so that the file keeps it; it must be the file just examined.
+    struct stat opened {};
+    const bool same = file.open(mode) && ::fstat(file.handle(), &opened) == 0 && opened.st_dev == st.st_dev
+                      && opened.st_ino == st.st_ino;
+    ::close(fd);
+    if (!same) {
+        file.close();
+        return false;
+    }
+    return true;
 #endif
 }
 

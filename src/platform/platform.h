@@ -28,6 +28,13 @@ QString userName();
 // Linux examines the open file itself; Windows examines the file at its name.
 QString untrustedFileReason(const QFile &file);
 
+// Opens file for appending as a file that only this user may read or write: a new file is
+// created so (Linux: mode 0600), and an existing one that group or others may read or write is
+// narrowed. Refuses anything but a regular file (and, on Linux, a symbolic link). Returns whether
+// the file is open; narrowedFrom receives the permissions a narrowed file had ("0644"), else
+// nothing. Windows: files in the user's profile inherit its owner-only access list; nothing to narrow.
+bool openPrivateForAppend(QFile &file, QString *narrowedFrom);
+
 // Ends the event loop cleanly when the process is asked to terminate (SIGTERM, SIGINT, SIGHUP
 // on Linux), so that the shutdown steps run and the exit code stays 0. Call once the
 // application object exists.

@@ -2,6 +2,7 @@
 #include "logging/applogger.h"
 #include "logging/jsonlogger.h"
 #include "logging/messagehandler.h"
+#include "capturedmessages.h"
 #include "filelines.h"
 
 #include <QFile>
@@ -9,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QTextCodec>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -125,6 +128,68 @@ private slots:
         QVERIFY(logger.isStarted());
         logger.writeLine(QStringLiteral("dropped"));
         QVERIFY(!file.exists());
+    }
+
+    // Both logs hold the user's launch URLs: only the user may read them, whatever the umask or an
+    // earlier version left behind.
+    void logFilesArePrivate_data()
+    {
+        QTest::addColumn<bool>("json");
+        QTest::addColumn<int>("existingMode");   // -1: no file yet
+        QTest::addColumn<bool>("narrowed");
+        QTest::addRow("new text log") << false << -1 << false;
+        QTest::addRow("text log readable by all") << false << 0644 << true;
+        QTest::addRow("text log writable by group") << false << 0620 << true;
+        QTest::addRow("private text log") << false << 0600 << false;
+        QTest::addRow("new JSON log") << true << -1 << false;
+        QTest::addRow("JSON log readable by all") << true << 0644 << true;
+    }
+    void logFilesArePrivate()
+    {
+        QFETCH(bool, json);
+        QFETCH(int, existingMode);
+        QFETCH(bool, narrowed);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("orvex-app.log"));
+        if (existingMode >= 0) {
+            QFile existing(path);
+            QVERIFY(existing.open(QIODevice::WriteOnly));
+            QCOMPARE(::chmod(qPrintable(path), mode_t(existingMode)), 0);
+        }
+        const mode_t previousUmask = ::umask(0);   // what a careless session might have
+        QFile file(path);
+        CapturedMessages::start();
+        if (json) {
+            JsonLogger logger(&file);
+            logger.open();
+        } else {
+            AppLogger logger(&file);
+            logger.start();
+        }
+        CapturedMessages::stop();
+        ::umask(previousUmask);
+
+        QVERIFY(file.isOpen());
+        struct stat st {};
+        QCOMPARE(::stat(qPrintable(path), &st), 0);
+        QCOMPARE(st.st_mode & 07777, mode_t(0600));
+        const QString warning = QStringLiteral("Log file %1 was open to other users (mode 0%2), now only to its owner")
+                                    .arg(path).arg(existingMode, 3, 8);
+        QCOMPARE(CapturedMessages::count(QtWarningMsg, warning), narrowed ? 1 : 0);
+    }
+
+    // A link in the log's place is not followed: the log would land wherever it points.
+    void symbolicLinkRefused()
+    {
+        QTemporaryDir dir;
+        const QString target = dir.filePath(QStringLiteral("elsewhere"));
+        const QString path = dir.filePath(QStringLiteral("orvex-app.json"));
+        QVERIFY(QFile::link(target, path));
+        QFile file(path);
+        JsonLogger logger(&file);
+        logger.open();
+        QVERIFY(!file.isOpen());
+        QVERIFY(!QFile::exists(target));
     }
 
     void jsonRecords()
