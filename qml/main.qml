@@ -2,6 +2,8 @@ import QtQuick 2.5
 import QtQuick.Controls 2.15
 import QtQuick.Layouts 1.15
 import QtQuick.Window 2.12
+import "statistics.js" as Statistics
+import "volumescale.js" as VolumeScale
 
 // The viewer's main window. The program sets its values only through the orvex_ functions
 // below; the window answers with the signals mute() and unmute() and the console line
@@ -46,9 +48,11 @@ Window {
     property bool muted: false
     // The status line's texts: the program's for the stream, the native player's own for its source.
     property string streamStatus: ""
-    readonly property string nativePlayerStatus: nativePlayerPage.item ? nativePlayerPage.item.failure : ""
+    readonly property string nativePlayerStatus: allVideoWrapper.nativePlayerFailure
     // The native media player (NativePlayer.qml) once a source has made it.
-    readonly property QtObject nativeVideoPlayer: nativePlayerPage.item ? nativePlayerPage.item.player : null
+    readonly property QtObject nativeVideoPlayer: allVideoWrapper.nativePlayer
+    // The mute button and volume slider of the toolbar (VolumeControl.qml).
+    readonly property Item volumeControl: toolAreaWrapper.volume
 
     property string quitButton: buttonImage("end")
     property string quitButtonHighlighted: buttonImage("end_highlighted")
@@ -76,7 +80,7 @@ Window {
 
     // The slider's starting value is the user's volume from the first moment: the native player
     // and the program start from it, not from their own full-volume default.
-    Component.onCompleted: announceVolume(orvexVolumeSlider.value)
+    Component.onCompleted: announceVolume(volumeControl.value)
 
     onWidthChanged: {
         if (width < 475)
@@ -112,21 +116,16 @@ Window {
 
     function orvex_set_player(type) {
         console.log("Video player now is: ", type)
-        nativeVideoContainer.visible = false
-        gstVideoContainer.visible = false
-        if (type === "native")
-            nativeVideoContainer.visible = true
-        else
-            gstVideoContainer.visible = true
+        allVideoWrapper.player = type === "native" ? "native" : "gst"
     }
 
     function orvex_set_native_player_source(source) {
         console.log("Native video player source: ", source)
         usingNativePlayer = true
         if (!nativeVideoPlayer) {
-            nativePlayerPage.active = true
+            allVideoWrapper.nativePlayerWanted = true
             nativeVideoPlayer.muted = muted
-            nativeVideoPlayer.volume = orvexVolumeSlider.value / 100
+            nativeVideoPlayer.volume = VolumeScale.playerVolume(volumeControl.value)
         }
         nativeVideoPlayer.source = source
     }
@@ -141,9 +140,7 @@ Window {
     function orvex_set_logo(logo) {
         if (logo === "")
             return
-        logoArea.height = 90
-        logoArea.visible = true
-        logoImage.source = logo
+        logoArea.show(logo)
         console.log("Logo is set to: ", logo)
     }
 
@@ -167,11 +164,11 @@ Window {
     }
 
     function orvex_set_ccUrl(value, open) {
-        showPanel("cc", ccPage, orvexCC, ccContainer, value, open)
+        showPanel(ccContainer, toolAreaWrapper.captionsButton, value, open)
     }
 
     function orvex_set_qaUrl(value, open) {
-        showPanel("qa", qaPage, orvexQA, qaWebviewContainer, value, open)
+        showPanel(qaWebviewContainer, toolAreaWrapper.questionsButton, value, open)
     }
 
     // An empty text hides the status line.
@@ -180,19 +177,17 @@ Window {
         streamStatus = text
     }
 
-    // figures: the stream's statistics, each only where the stream has it (bitrate in bits per
-    // second, packetsReceived and packetsLost, fecRecovered and fecUnrecovered, width and height,
-    // frameRate, endpoint with its position among endpointCount).
+    // figures: the stream's statistics (see statistics.js).
     function orvex_update_statistics(figures) {
-        statisticsRows = statisticsRowsFor(figures)
+        statisticsRows = Statistics.rows(figures)
     }
 
     // ---- Volume and mute ----
 
     function handleVolumeSlider(value) {
         console.log("Mute value via slider: ", value)
-        orvexVolumeSlider.value = value
-        if (value === 0) {
+        volumeControl.value = value
+        if (value === VolumeScale.silent) {
             console.log("Muting it")
             setMute(true)
             setMuteStateForImages("mute")
@@ -205,7 +200,7 @@ Window {
         }
         if (usingNativePlayer) {
             console.log("Setting volume on native player: ", value)
-            nativeVideoPlayer.volume = value / 100
+            nativeVideoPlayer.volume = VolumeScale.playerVolume(value)
         }
         announceVolume(value)
     }
@@ -220,8 +215,8 @@ Window {
             console.error("Invalid state, must be unmute or mute: ", state)
             return
         }
-        orvexMute.state = state
-        console.log("Mute state is:", orvexMute.state)
+        volumeControl.state = state
+        console.log("Mute state is:", volumeControl.state)
     }
 
     function setMute(onOff) {
@@ -237,32 +232,27 @@ Window {
             unmute()
     }
 
-    // Unmuting always restores the volume 50, not the one before muting.
+    // Unmuting always restores the usual volume, not the one before muting.
     function toggleMute() {
         muted = !muted
-        handleVolumeSlider(muted ? 0 : 50)
+        handleVolumeSlider(muted ? VolumeScale.silent : VolumeScale.usual)
     }
 
     // ---- Panels ----
 
-    // A panel's web page (WebPanel.qml) is made when the panel's first address arrives: until then
-    // the program runs no web engine at all.
-    function showPanel(name, page, button, panel, value, open) {
-        console.log("Updating " + name + "Url", value, open)
-        if (value !== "" && page.status === Loader.Null)
-            page.setSource("WebPanel.qml", { objectName: page.pageName, panelName: name })
-        if (page.item)
-            page.item.url = value
+    function showPanel(panel, button, value, open) {
+        console.log("Updating " + panel.panelName + "Url", value, open)
+        panel.setAddress(value)
         button.visible = value !== ""
         panel.visible = true
         panel.state = open ? "open" : "close"
-        console.log("Final state for " + name + " webview", panel.state)
+        console.log("Final state for " + panel.panelName + " webview", panel.state)
     }
 
     // ---- Statistics ----
 
-    // Each of the two click areas keeps its own toggle, starting at 1, so its first click
-    // only arms it. Closing the popup otherwise leaves the toggles alone.
+    // The logo strip and the video area each keep their own toggle, starting at 1, so that the
+    // first click only arms it. Closing the popup otherwise leaves the toggles alone.
     function togglePopup(area) {
         if (area.popupToggle === 0) {
             popup.open()
@@ -271,44 +261,6 @@ Window {
             popup.close()
             area.popupToggle = 0
         }
-    }
-
-    // Bits per second as "3.2 Mbit/s", or whole kbit/s below 1 Mbit/s.
-    function formatBitrate(bitsPerSecond) {
-        var kilobits = Math.round(Math.max(0, bitsPerSecond) / 1000)
-        if (kilobits < 1000)
-            return kilobits + " kbit/s"
-        return (bitsPerSecond / 1000000).toFixed(1) + " Mbit/s"
-    }
-
-    // Lost packets with their share of all packets sent: "61 (0.5%)".
-    function formatLoss(received, lost) {
-        var sent = received + lost
-        return sent > 0 && lost > 0 ? lost + " (" + (100 * lost / sent).toFixed(1) + "%)" : String(lost)
-    }
-
-    function statisticsRowsFor(figures) {
-        var rows = []
-        function add(label, value) { rows.push({ label: label, value: value }) }
-        if (figures.bitrate !== undefined)
-            add("Bitrate", formatBitrate(figures.bitrate))
-        if (figures.packetsReceived !== undefined) {
-            add("Received", figures.packetsReceived + " packets")
-            add("Lost", formatLoss(figures.packetsReceived, figures.packetsLost))
-        }
-        if (figures.fecRecovered !== undefined) {
-            add("FEC recovered", String(figures.fecRecovered))
-            add("Not recovered", String(figures.fecUnrecovered))
-        }
-        if (figures.width !== undefined)
-            add("Picture", figures.width + " × " + figures.height)
-        if (figures.frameRate !== undefined)
-            add("Frame rate", Number(figures.frameRate.toFixed(1)) + " fps")
-        if (figures.endpoint !== undefined) {
-            add("Endpoint", figures.endpoint)
-            add("Position", figures.position + " of " + figures.endpointCount)
-        }
-        return rows
     }
 
     // ---- Full screen ----
@@ -332,376 +284,99 @@ Window {
 
     // ---- Layout ----
 
-    // A toolbar button that opens and closes a panel. Its image changes on a click and when the
-    // pointer enters or leaves; a panel opened by the program leaves the image as it is.
-    component PanelButton: Rectangle {
-        id: panelButton
-        property Item panel
-        property url plainImage
-        property url activeImage
-        property url highlightedImage
-        property url activeHighlightedImage
-        property bool lit: false
-        property bool hovered: false
-        signal clicked()
-
-        width: 51
-        visible: false
-
-        Image {
-            anchors.fill: parent
-            source: panelButton.lit ? (panelButton.hovered ? panelButton.activeHighlightedImage : panelButton.activeImage)
-                                    : (panelButton.hovered ? panelButton.highlightedImage : panelButton.plainImage)
-        }
-
-        MouseArea {
-            anchors.fill: parent
-            hoverEnabled: true
-            onClicked: {
-                panelButton.clicked()
-                panelButton.panel.state = panelButton.panel.state === "open" ? "close" : "open"
-                panelButton.lit = panelButton.panel.state === "open"
-                panelButton.hovered = false
-            }
-            onEntered: {
-                panelButton.lit = panelButton.panel.state === "open"
-                panelButton.hovered = true
-            }
-            onExited: {
-                panelButton.lit = panelButton.panel.state === "open"
-                panelButton.hovered = false
-            }
-        }
-    }
-
-    // Holds a panel's web page once it exists; the page follows the window's certificate rule.
-    component PanelPage: Loader {
-        property string pageName
-        onLoaded: item.ignoreCertificateErrors = Qt.binding(function() { return ignore_certificate_errors })
-    }
-
-    // One cell of the statistics popup. A text wider than its cell, such as a long endpoint, is
-    // drawn smaller rather than cut off; only below the smallest size is it elided.
-    component StatsCell: Rectangle {
-        property alias text: cellText.text
-        height: 20
-        color: "white"
-
-        Text {
-            id: cellText
-            anchors.fill: parent
-            verticalAlignment: Text.AlignVCenter
-            fontSizeMode: Text.HorizontalFit
-            minimumPointSize: 6
-            elide: Text.ElideRight
-        }
-    }
-
-    Rectangle {
+    LogoStrip {
         id: logoArea
         objectName: "logoArea"
         anchors.top: parent.top
         anchors.left: parent.left
         width: parent.width
-        height: 0
-        visible: false
         color: headerColor
-
-        Image {
-            id: logoImage
-            objectName: "logoImage"
-            width: 150
-            height: parent.height
-            anchors.left: parent.left
-            fillMode: Image.PreserveAspectFit
-        }
-
-        MouseArea {
-            id: logoClickArea
-            objectName: "logoClickArea"
-            property int popupToggle: 1
-            anchors.fill: parent
-            onClicked: {
-                if (protocol === "fec" || protocol === "rtp")
-                    togglePopup(logoClickArea)
-            }
+        onClicked: {
+            if (protocol === "fec" || protocol === "rtp")
+                togglePopup(logoArea)
         }
     }
 
-    // Black behind the picture on every skin, so that the bars around a picture of another shape
-    // look like part of the video. Holds the keyboard focus unless a web panel takes it: "f" here
-    // toggles full screen, while in a panel it stays a letter.
-    Rectangle {
+    // Holds the keyboard focus unless a web panel takes it: "f" here toggles full screen, while in
+    // a panel it stays a letter.
+    VideoArea {
         id: allVideoWrapper
         objectName: "allVideoWrapper"
-        color: "black"
         anchors.top: logoArea.bottom
         anchors.bottom: ccContainer.top
         anchors.left: parent.left
         anchors.right: qaWebviewContainer.left
+        status: usingNativePlayer ? nativePlayerStatus : streamStatus
         focus: true
+        onClicked: togglePopup(allVideoWrapper)
         Keys.onPressed: {
             if (event.key === Qt.Key_F && event.modifiers === Qt.NoModifier) {
                 toggleFullScreen()
                 event.accepted = true
             }
         }
-
-        Control {
-            id: nativeVideoContainer
-            objectName: "nativeVideoContainer"
-            anchors.fill: parent
-            visible: false
-
-            contentItem: Rectangle {
-                color: "black"
-
-                Loader {
-                    id: nativePlayerPage
-                    anchors.fill: parent
-                    active: false
-                    source: "NativePlayer.qml"
-                }
-
-                MouseArea {
-                    id: playClickArea
-                    property int playToggle: 0
-                    anchors.fill: parent
-                    onClicked: {
-                        allVideoWrapper.forceActiveFocus()
-                        console.log("Got click in video area")
-                        if (playToggle === 0) {
-                            if (nativeVideoPlayer)
-                                nativeVideoPlayer.play()
-                            console.log("Set to Play")
-                            playToggle = 1
-                        } else {
-                            if (nativeVideoPlayer)
-                                nativeVideoPlayer.stop()
-                            console.log("Set to Stop")
-                            playToggle = 0
-                        }
-                    }
-                }
-            }
-        }
-
-        Control {
-            id: gstVideoContainer
-            objectName: "gstVideoContainer"
-            anchors.fill: parent
-            visible: false
-
-            contentItem: Rectangle {
-                color: "black"
-
-                VideoWindow {}
-            }
-
-            // Above the content: GStreamer's video item takes mouse presses for itself and would
-            // otherwise keep every click from reaching this area.
-            MouseArea {
-                id: videoClickArea
-                objectName: "videoClickArea"
-                property int popupToggle: 1
-                anchors.fill: parent
-                z: 1
-                onClicked: {
-                    allVideoWrapper.forceActiveFocus()
-                    togglePopup(videoClickArea)
-                }
-            }
-        }
-
-        StatusLine {
-            id: statusLine
-            objectName: "statusLine"
-            text: usingNativePlayer ? nativePlayerStatus : streamStatus
-        }
     }
 
-    Control {
+    SlidingPanel {
         id: qaWebviewContainer
         objectName: "qaWebviewContainer"
-        visible: false
+        pageName: "orvexQaWebview"
+        panelName: "qa"
+        ignoreCertificateErrors: ignore_certificate_errors
         anchors.right: parent.right
         anchors.top: parent.top
         anchors.bottom: toolAreaWrapper.top
-        state: "close"
-        states: [
-            State { name: "close"; PropertyChanges { target: qaWebviewContainer; width: 0 } },
-            State { name: "open"; PropertyChanges { target: qaWebviewContainer; width: 300 } }
-        ]
-        transitions: Transition {
-            NumberAnimation { properties: "width"; duration: 500; easing.type: Easing.InOutBack }
-        }
-
-        contentItem: PanelPage {
-            id: qaPage
-            pageName: "orvexQaWebview"
-        }
+        width: extent
+        openExtent: 300
     }
 
-    Control {
+    SlidingPanel {
         id: ccContainer
         objectName: "ccContainer"
-        visible: false
+        pageName: "ccWebView"
+        panelName: "cc"
+        ignoreCertificateErrors: ignore_certificate_errors
         anchors.left: parent.left
         anchors.right: qaWebviewContainer.left
         anchors.bottom: toolAreaWrapper.top
-        state: "close"
-        states: [
-            State { name: "close"; PropertyChanges { target: ccContainer; height: 0 } },
-            State { name: "open"; PropertyChanges { target: ccContainer; height: 150 } }
-        ]
-        transitions: Transition {
-            NumberAnimation { properties: "height"; duration: 500; easing.type: Easing.InOutBack }
-        }
-
-        contentItem: PanelPage {
-            id: ccPage
-            pageName: "ccWebView"
-        }
+        height: extent
+        openExtent: 150
     }
 
-    Item {
+    Toolbar {
         id: toolAreaWrapper
         anchors.bottom: parent.bottom
         anchors.left: parent.left
         width: parent.width
-        height: 51
+        color: toolbarColor
+        quitButtonWidth: mainWindow.quitButtonWidth
+        quitImage: quitButton
+        quitHighlightedImage: quitButtonHighlighted
 
-        Rectangle {
-            anchors.fill: parent
-            color: toolbarColor
+        volume.mutedImage: mutedButton
+        volume.unmutedImage: unmutedButton
+        volume.mutedHighlightedImage: mutedButtonHighlighted
+        volume.unmutedHighlightedImage: unmutedButtonHighlighted
+        volume.sliderWidth: sliderWidth
+        volume.sliderShown: mainWindow.width >= 475
+        volume.onMuteClicked: {
+            console.log("toggleMute()")
+            toggleMute()
         }
+        volume.onMoved: handleVolumeSlider(value)
 
-        RowLayout {
-            id: toolRow
-            height: 51
-            width: parent.width
-            spacing: 6
+        captionsButton.panel: ccContainer
+        captionsButton.plainImage: ccButton
+        captionsButton.activeImage: ccButtonActive
+        captionsButton.highlightedImage: ccButtonHighlighted
+        captionsButton.activeHighlightedImage: ccButtonActiveHighlighted
+        captionsButton.onClicked: console.log("Window width: " + mainWindow.width)
 
-            Item {
-                id: orvexMute
-                objectName: "orvexMute"
-                Layout.preferredWidth: toolRow.width / 3
-                Layout.fillHeight: true
-                state: "unmute"
-                states: [
-                    State {
-                        name: "unmute"
-                        PropertyChanges {
-                            target: orvexMuteImage
-                            source: muteClickArea.containsMouse ? unmutedButtonHighlighted : unmutedButton
-                        }
-                    },
-                    State {
-                        name: "mute"
-                        PropertyChanges {
-                            target: orvexMuteImage
-                            source: muteClickArea.containsMouse ? mutedButtonHighlighted : mutedButton
-                        }
-                    }
-                ]
-
-                Image {
-                    id: orvexMuteImage
-                    objectName: "orvexMuteImage"
-                    width: 51
-                    height: 51
-                    anchors.left: parent.left
-
-                    MouseArea {
-                        id: muteClickArea
-                        anchors.fill: parent
-                        hoverEnabled: true
-                        onClicked: {
-                            console.log("toggleMute()")
-                            toggleMute()
-                        }
-                    }
-                }
-
-                Slider {
-                    id: orvexVolumeSlider
-                    objectName: "orvexVolumeSlider"
-                    anchors.left: orvexMuteImage.right
-                    width: sliderWidth
-                    height: parent.height
-                    from: 0
-                    to: 100
-                    value: 50
-                    visible: mainWindow.width >= 475
-                    onMoved: handleVolumeSlider(value)
-                }
-            }
-
-            Item {
-                Layout.fillWidth: true
-                Layout.fillHeight: true
-
-                Row {
-                    anchors.horizontalCenter: parent.horizontalCenter
-                    height: parent.height
-
-                    PanelButton {
-                        id: orvexCC
-                        objectName: "orvexCC"
-                        height: parent.height
-                        color: toolbarColor
-                        panel: ccContainer
-                        plainImage: ccButton
-                        activeImage: ccButtonActive
-                        highlightedImage: ccButtonHighlighted
-                        activeHighlightedImage: ccButtonActiveHighlighted
-                        onClicked: console.log("Window width: " + mainWindow.width)
-                    }
-
-                    PanelButton {
-                        id: orvexQA
-                        objectName: "orvexQA"
-                        height: parent.height
-                        color: toolbarColor
-                        panel: qaWebviewContainer
-                        plainImage: qaButton
-                        activeImage: qaButtonActive
-                        highlightedImage: qaButtonHighlighted
-                        activeHighlightedImage: qaButtonActiveHighlighted
-                    }
-                }
-            }
-
-            Item {
-                Layout.preferredWidth: toolRow.width / 3
-                Layout.alignment: Qt.AlignRight
-                Layout.rightMargin: 6
-                height: 51
-
-                Rectangle {
-                    id: orvexExit
-                    objectName: "orvexExit"
-                    anchors.right: parent.right
-                    height: parent.height
-                    width: quitButtonWidth
-                    color: toolbarColor
-
-                    Image {
-                        id: orvexExitImage
-                        objectName: "orvexExitImage"
-                        anchors.fill: parent
-                        source: exitClickArea.containsMouse ? quitButtonHighlighted : quitButton
-                    }
-
-                    MouseArea {
-                        id: exitClickArea
-                        anchors.fill: parent
-                        hoverEnabled: true
-                        onClicked: Qt.callLater(Qt.quit)
-                    }
-                }
-            }
-        }
+        questionsButton.panel: qaWebviewContainer
+        questionsButton.plainImage: qaButton
+        questionsButton.activeImage: qaButtonActive
+        questionsButton.highlightedImage: qaButtonHighlighted
+        questionsButton.activeHighlightedImage: qaButtonActiveHighlighted
     }
 
     // F11 anywhere; Escape leaves full screen unless it is closing the statistics popup.
@@ -715,57 +390,11 @@ Window {
         onActivated: leaveFullScreen()
     }
 
-    // Label and value of one popup row.
-    component StatsRow: Row {
-        property alias label: labelCell.text
-        property alias value: valueCell.text
-        property alias valueObjectName: valueCell.objectName
-        spacing: 10
-        StatsCell { id: labelCell; width: 110 }
-        StatsCell { id: valueCell; width: 180 }
-    }
-
-    Popup {
+    StatisticsPopup {
         id: popup
         objectName: "statisticsPopup"
-        x: 100
-        y: 100
-        modal: true
-        focus: true
-        closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutsideParent
-        padding: 10
-
-        Column {
-            spacing: 10
-
-            Row {
-                spacing: 10
-                StatsCell { width: 110 }
-                Rectangle {
-                    width: 180
-                    height: 20
-                    color: "white"
-
-                    Button {
-                        anchors.fill: parent
-                        height: 20
-                        text: "Close"
-                        onClicked: popup.close()
-                    }
-                }
-            }
-
-            StatsRow { label: "Version"; value: versionText; valueObjectName: "versionValue" }
-            StatsRow { label: "SHA"; value: shaText; valueObjectName: "shaValue" }
-
-            Repeater {
-                model: statisticsRows
-                StatsRow {
-                    label: modelData.label
-                    value: modelData.value
-                    valueObjectName: "stat " + modelData.label
-                }
-            }
-        }
+        versionText: mainWindow.versionText
+        shaText: mainWindow.shaText
+        rows: statisticsRows
     }
 }

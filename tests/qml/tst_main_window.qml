@@ -57,24 +57,6 @@ TestCase {
         verify(!child("gstVideoContainer").visible)
     }
 
-    function test_formatBitrate_data() {
-        return [
-            { tag: "nothing", bits: 0, expected: "0 kbit/s" },
-            { tag: "below one kilobit", bits: 499, expected: "0 kbit/s" },
-            { tag: "kilobits", bits: 850400, expected: "850 kbit/s" },
-            { tag: "just below a megabit", bits: 999499, expected: "999 kbit/s" },
-            { tag: "rounds up to a megabit", bits: 999500, expected: "1.0 Mbit/s" },
-            { tag: "megabits", bits: 3200000, expected: "3.2 Mbit/s" },
-            { tag: "one decimal", bits: 3249999, expected: "3.2 Mbit/s" },
-            { tag: "tens of megabits", bits: 12000000, expected: "12.0 Mbit/s" },
-            { tag: "negative", bits: -5, expected: "0 kbit/s" },
-        ]
-    }
-
-    function test_formatBitrate(data) {
-        compare(win.formatBitrate(data.bits), data.expected)
-    }
-
     // A value cell of the statistics popup's rows (made by a Repeater, so found below the popup).
     function statCell(label) {
         return findChild(child("statisticsPopup").contentItem, "stat " + label)

@@ -1,0 +1,40 @@
+import QtQuick 2.12
+import QtQuick.Controls 2.15
+
+// A web panel beside or below the video area (captions below, Q&A on the right) that slides open
+// and closed. The window binds its width or height to extent. Its web page (WebPanel.qml) is made
+// when the panel's first address arrives: until then the program runs no web engine at all.
+Control {
+    id: panel
+    // The page's object name ("ccWebView", "orvexQaWebview") and its panel name ("cc", "qa").
+    property string pageName
+    property string panelName
+    property bool ignoreCertificateErrors: false
+    // The panel's height or width when open.
+    property real openExtent
+    property real extent: 0
+    readonly property Item page: pageHolder.item
+
+    visible: false
+    state: "close"
+    states: [
+        State { name: "close"; PropertyChanges { target: panel; extent: 0 } },
+        State { name: "open"; PropertyChanges { target: panel; extent: openExtent } }
+    ]
+    transitions: Transition {
+        NumberAnimation { properties: "extent"; duration: 500; easing.type: Easing.InOutBack }
+    }
+
+    contentItem: Loader {
+        id: pageHolder
+        onLoaded: item.ignoreCertificateErrors = Qt.binding(function() { return panel.ignoreCertificateErrors })
+    }
+
+    // An empty address makes no page; a page once made takes every address.
+    function setAddress(address) {
+        if (address !== "" && pageHolder.status === Loader.Null)
+            pageHolder.setSource("WebPanel.qml", { objectName: pageName, panelName: panelName })
+        if (pageHolder.item)
+            pageHolder.item.url = address
+    }
+}

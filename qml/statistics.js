@@ -1,0 +1,44 @@
+.pragma library
+
+// The statistics popup's rows from the figures a stream reports. figures: each only where the
+// stream has it (bitrate in bits per second, packetsReceived and packetsLost, fecRecovered and
+// fecUnrecovered, width and height, frameRate, endpoint with its position among endpointCount).
+
+// Bits per second as "3.2 Mbit/s", or whole kbit/s below 1 Mbit/s.
+function formatBitrate(bitsPerSecond) {
+    var kilobits = Math.round(Math.max(0, bitsPerSecond) / 1000)
+    if (kilobits < 1000)
+        return kilobits + " kbit/s"
+    return (bitsPerSecond / 1000000).toFixed(1) + " Mbit/s"
+}
+
+// Lost packets with their share of all packets sent: "61 (0.5%)".
+function formatLoss(received, lost) {
+    var sent = received + lost
+    return sent > 0 && lost > 0 ? lost + " (" + (100 * lost / sent).toFixed(1) + "%)" : String(lost)
+}
+
+// One {label, value} per figure the stream has, in the popup's order.
+function rows(figures) {
+    var found = []
+    function add(label, value) { found.push({ label: label, value: value }) }
+    if (figures.bitrate !== undefined)
+        add("Bitrate", formatBitrate(figures.bitrate))
+    if (figures.packetsReceived !== undefined) {
+        add("Received", figures.packetsReceived + " packets")
+        add("Lost", formatLoss(figures.packetsReceived, figures.packetsLost))
+    }
+    if (figures.fecRecovered !== undefined) {
+        add("FEC recovered", String(figures.fecRecovered))
+        add("Not recovered", String(figures.fecUnrecovered))
+    }
+    if (figures.width !== undefined)
+        add("Picture", figures.width + " × " + figures.height)
+    if (figures.frameRate !== undefined)
+        add("Frame rate", Number(figures.frameRate.toFixed(1)) + " fps")
+    if (figures.endpoint !== undefined) {
+        add("Endpoint", figures.endpoint)
+        add("Position", figures.position + " of " + figures.endpointCount)
+    }
+    return found
+}

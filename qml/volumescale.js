@@ -1,0 +1,14 @@
+.pragma library
+
+// The window's volume scale: the slider runs from silent to full, and the program, the native
+// player and the console line "setVolume(<value>)" all take their volume from it.
+
+var silent = 0
+var full = 100
+// Where the volume starts, and where unmuting returns to.
+var usual = 50
+
+// The native player's volume (0 to 1) for a value of the scale.
+function playerVolume(value) {
+    return value / full
+}
