@@ -16,6 +16,7 @@ PLAY_SECONDS=${3:-20}
 bench_sound_server
 
 printf '<html><body><h1>Questions</h1><p>Ask the presenter.</p></body></html>\n' >"$HOME/qa.html"
+e2e_http_server "$HOME"   # panels show only web pages
 
 # peaks VIEWER_PID REFERENCE_PID: the peak tree PSS of each, in KiB, from their start until the
 # viewer has played for PLAY_SECONDS.
@@ -56,7 +57,7 @@ for kind in ${BENCH_KINDS:-passthrough fec}; do
     rows=""
     for round in $(seq "$ROUNDS"); do
         read -r viewer reference children < <(run "$kind" 239.1.1.1 5000 "")
-        read -r viewer_qa reference_qa children_qa < <(run "$kind" 239.1.1.1 5000 "&qaUrl:on=file://$HOME/qa.html")
+        read -r viewer_qa reference_qa children_qa < <(run "$kind" 239.1.1.1 5000 "&qaUrl:on=$E2E_HTTP_URL/qa.html")
         e2e_log "$kind round $round: no panel $viewer KiB ($children children) against $reference KiB;" \
             "Q&A panel $viewer_qa KiB ($children_qa children) against $reference_qa KiB"
         rows+=$(python3 -c "

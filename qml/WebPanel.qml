@@ -12,6 +12,9 @@ WebEngineView {
     property bool ignoreCertificateErrors: false
 
     url: ""
+    // A page's scripts reach neither local files nor, from a local page, the network.
+    settings.localContentCanAccessFileUrls: false
+    settings.localContentCanAccessRemoteUrls: false
 
     onCertificateError: function(error) {
         if (ignoreCertificateErrors)

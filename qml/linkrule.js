@@ -2,8 +2,8 @@
 
 // Where a web panel sends an address. The panels show remote pages, and any scheme but http and
 // https can reach a local program through the system's URL handlers, so only those two stay in a
-// panel (besides the pages the program loads itself) or leave for the system's browser; mailto
-// may also leave, for the mail program.
+// panel (besides the pages the program loads itself, which are never local files) or leave for
+// the system's browser; mailto may also leave, for the mail program.
 
 var Load = "load"        // the panel shows it
 var Outside = "outside"  // the system's browser (or mail program) opens it
@@ -31,7 +31,7 @@ function navigation(url, programLoad, linkClicked) {
     var text = String(url)
     if (linkClicked && text.indexOf(externalMarker) !== -1)
         return outside(text)
-    if (programLoad || isWeb(text) || text === "about:blank" || text === "about:srcdoc")
+    if ((programLoad && scheme(text) !== "file") || isWeb(text) || text === "about:blank" || text === "about:srcdoc")
         return Load
     return Refuse
 }

@@ -7,12 +7,22 @@
 #include <QDebug>
 #include <QQmlApplicationEngine>
 #include <QTimer>
+#include <QUrl>
 #include <QVariant>
 #include <utility>
 
 namespace {
 constexpr int qmlDelayLimit = 5;
 constexpr int qmlDelayMs = 1000;
+
+// A web panel shows web pages only, besides the program's own pages: a panel that loaded a local
+// file would show it, and its scripts could read further files and send them away. The window
+// reads the text as QML reads a url, so the scheme checked here is the one the panel would load.
+bool isPanelAddress(const QString &value, QString *scheme)
+{
+    *scheme = QUrl(value, QUrl::TolerantMode).scheme().toLower();
+    return *scheme == QLatin1String("http") || *scheme == QLatin1String("https") || *scheme == QLatin1String("qrc");
+}
 
 QObject *firstRootObject(QQmlApplicationEngine *engine)
 {
@@ -57,6 +67,12 @@ void OrvexApp::setQmlValue(const QString &key, QString value, bool open)
     if (name.contains('\0'))
         return;
     if (key == QLatin1String("qaUrl") || key == QLatin1String("ccUrl")) {
+        QString scheme;
+        if (!value.isEmpty() && !isPanelAddress(value, &scheme)) {
+            qWarning().noquote() << "Refusing to open URL with scheme" << scheme << value;
+            value.clear();
+            open = false;
+        }
         // A later address replaces one still waiting.
         m_panelsWaitingForWindow.remove(key);
         if (!value.isEmpty() && !prepareWebPanelGraphics(root)) {

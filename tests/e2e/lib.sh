@@ -360,3 +360,20 @@ e2e_within_percent() {
     python3 -c "import sys; v, r, p = map(float, sys.argv[1:4]); sys.exit(0 if r > 0 and abs(v - r) <= r * p / 100 else 1)" \
         "$1" "$2" "$3"
 }
+
+# e2e_http_server FOLDER [PORT]: serves FOLDER over HTTP on 127.0.0.1 inside the test's namespace
+# (web panels show only http and https pages) and waits until it answers; its base address in
+# E2E_HTTP_URL.
+e2e_http_server() {
+    local port=${2:-8080}
+    python3 -m http.server --bind 127.0.0.1 --directory "$1" "$port" >"$E2E_WORK/http-$port.log" 2>&1 &
+    E2E_PIDS+=($!)
+    E2E_HTTP_URL="http://127.0.0.1:$port"
+    local i
+    for i in $(seq 100); do
+        (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null && return 0
+        sleep 0.1
+    done
+    echo "the HTTP server did not start"
+    exit 2
+}

@@ -21,8 +21,9 @@ e2e_close_orvex
 # Three silent endpoints and a limit of two failovers: the third timeout opens the user-action page once.
 page="$E2E_WORK/help.html"
 echo '<html><body style="background:#00ff00">Please call support</body></html>' >"$page"
+e2e_http_server "$E2E_WORK"
 : >"$ORVEX_LOG"
-e2e_start_orvex "orvex://open?globalUrl=passthrough://239.1.1.4:5004&failoverUrl=passthrough://239.1.1.5:5004&failoverUrl=passthrough://239.1.1.6:5004&maximumFailureCount=2&failureMessageUrl=file://$page&appLog"
+e2e_start_orvex "orvex://open?globalUrl=passthrough://239.1.1.4:5004&failoverUrl=passthrough://239.1.1.5:5004&failoverUrl=passthrough://239.1.1.6:5004&maximumFailureCount=2&failureMessageUrl=$E2E_HTTP_URL/help.html&appLog"
 e2e_check "the limit is reached after two failovers" e2e_wait_log "Got limit of failures, notifying user" 40
 e2e_check "the Q&A panel is asked to open the user-action page" \
     e2e_wait_log "Failure max tolerance reached, opening user action URL: " 5

@@ -67,10 +67,11 @@ ORVEX_PID=""
 # running copy. Its own server, so that the others' windows stay.
 : >"$ORVEX_LOG"
 printf '<html><body><h1>Questions</h1></body></html>\n' >"$HOME/qa.html"
+e2e_http_server "$HOME"
 e2e_xvfb :98
 lost_display=$E2E_XVFB_PID
 e2e_send_ts 239.1.1.10 5004
-DISPLAY=:98 e2e_start_orvex "orvex://open?globalUrl=passthrough://239.1.1.10:5004&qaUrl:on=file://$HOME/qa.html&appLog"
+DISPLAY=:98 e2e_start_orvex "orvex://open?globalUrl=passthrough://239.1.1.10:5004&qaUrl:on=$E2E_HTTP_URL/qa.html&appLog"
 e2e_wait_log "Set pipeline in VideoElement" 60 >/dev/null
 for _ in $(seq 100); do e2e_web_engine_running && break; sleep 0.2; done
 helpers=$(ps --ppid "$ORVEX_PID" -o pid= | tr '\n' ' ')

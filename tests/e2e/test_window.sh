@@ -13,11 +13,22 @@ mkdir -p "$SHOTS"
 QA_COLOUR="#3366cc"     # background of the Q&A test page: in none of the test pattern's bars
 HEADER_COLOUR="#ff8800" # logo strip
 
-# Local Q&A page filled with one colour.
-cat >"$E2E_WORK/qa.html" <<EOF
+# Q&A page filled with one colour, and one that names the renderer of its WebGL context (the web
+# engine's GPU process, or its software fallback); served inside the namespace.
+mkdir -p "$E2E_WORK/web"
+cat >"$E2E_WORK/web/qa.html" <<EOF
 <!DOCTYPE html>
 <html><body style="background: $QA_COLOUR; margin: 0"></body></html>
 EOF
+cat >"$E2E_WORK/web/gpu.html" <<'EOF'
+<!DOCTYPE html>
+<html><body style="background: #ffffff; font: 24px sans-serif"><p id="r">no webgl</p><script>
+var gl = document.createElement("canvas").getContext("webgl");
+var info = gl && gl.getExtension("WEBGL_debug_renderer_info");
+if (gl) document.getElementById("r").textContent = "renderer " + gl.getParameter(info ? info.UNMASKED_RENDERER_WEBGL : gl.RENDERER);
+</script></body></html>
+EOF
+e2e_http_server "$E2E_WORK/web"
 
 # X clients are bounded in time: a stuck X server fails the checks instead of stalling the test.
 xdo() { timeout 10 xdotool "$@"; }
@@ -164,7 +175,7 @@ e2e_check "the popup shows the version" grep -q "4\.9\.1" <<<"$(popup_text "$SHO
 close_popup
 e2e_check "the Close button closes the popup" until_shot popup-closed 5 popup_closed
 
-page="file://$E2E_WORK/qa.html"
+page="$E2E_HTTP_URL/qa.html"
 e2e_check "a second launch adds the Q&A page and the logo" \
     relaunch "$base&qaUrl:on=$page&logo=qrc:/images/orvex.png&headerColor=%23${HEADER_COLOUR#\#}"
 until_shot qa-open 20 qa_width_is 300
@@ -201,19 +212,19 @@ for row in "${skins[@]}"; do
 done
 e2e_close_orvex
 
-# ---- A panel named by the first launch, composed by the web engine on its GPU path ----
+# ---- A panel named by the first launch, drawn by the web engine on its GPU path ----
 # The web engine's textures reach the window through a context the viewer makes with the first
-# panel page. Chromium would fall back to software composition on this renderer and hide a broken
-# share, so its list of unsupported GPUs is ignored here; the page reports how it is composed.
+# panel page. Chromium would fall back to software (SwiftShader) on this renderer and hide a broken
+# share, so its list of unsupported GPUs is ignored here; the page names the renderer it got, Mesa's.
 panel_text() {
     convert "$1" -crop "300x$((WIN_H - 51))+$((WIN_X + WIN_W - 300))+$WIN_Y" +repage -resize 200% "$E2E_WORK/panel.png"
     OMP_THREAD_LIMIT=1 tesseract "$E2E_WORK/panel.png" - 2>/dev/null | tr 'A-Z\n' 'a-z ' | tr -s ' '
 }
 panel_says() { panel_text "$2" | grep -q "$1"; }
-QTWEBENGINE_CHROMIUM_FLAGS=--ignore-gpu-blocklist e2e_start_orvex "$base&qaUrl:on=chrome://gpu"
+QTWEBENGINE_CHROMIUM_FLAGS=--ignore-gpu-blocklist e2e_start_orvex "$base&qaUrl:on=$E2E_HTTP_URL/gpu.html"
 e2e_check "a panel in the first launch: the main window opens" wait_for_window
 e2e_check "a panel in the first launch opens once the window is drawn, composed on the GPU path" \
-    until_shot gpu-panel 40 panel_says "compositing: hardware accelerated"
+    until_shot gpu-panel 40 panel_says "renderer .*lvmpipe"
 e2e_check "a panel in the first launch: the video area shows the stream" until_shot gpu-panel 15 video_painted
 e2e_close_orvex
 kill "$ts_sender" 2>/dev/null

@@ -10,8 +10,11 @@ TestCase {
     function test_navigation_data() {
         return [
             { tag: "program's own data page", url: "data:text/html,<p>hi</p>", program: true, road: LinkRule.Load },
-            { tag: "program's own file page", url: "file:///usr/share/orvex/failed.html", program: true,
-              road: LinkRule.Load },
+            { tag: "program's own page", url: "qrc:/failed.html", program: true, road: LinkRule.Load },
+            { tag: "file page set by the program", url: "file:///etc/shadow", program: true, road: LinkRule.Refuse },
+            { tag: "file page in capitals set by the program", url: "FILE:///tmp/x/evil.html", program: true,
+              road: LinkRule.Refuse },
+            { tag: "program's page by link", url: "qrc:/main.qml", link: true, road: LinkRule.Refuse },
             { tag: "https link", url: "https://example.com/page", link: true, road: LinkRule.Load },
             { tag: "HTTP link, upper case", url: "HTTP://example.com/", link: true, road: LinkRule.Load },
             { tag: "script to https", url: "https://example.com/next", road: LinkRule.Load },

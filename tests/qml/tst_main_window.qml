@@ -446,6 +446,14 @@ TestCase {
         verify(!child("ccWebView").ignoreCertificateErrors)
     }
 
+    // A page's scripts read no local file and, from a local page, reach no remote address.
+    function test_web_view_keeps_local_content_in() {
+        win.orvex_set_qaUrl("about:blank", false)
+        var settings = child("orvexQaWebview").settings
+        compare(settings.localContentCanAccessFileUrls, false)
+        compare(settings.localContentCanAccessRemoteUrls, false)
+    }
+
     // The whole road through a real web view: a page whose one link, covering the page, is
     // clicked with the mouse as a person would.
     function test_qa_page_links_data() {

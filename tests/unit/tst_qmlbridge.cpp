@@ -3,6 +3,7 @@
 #include "orvexapptestmain.h"
 
 #include <QQmlApplicationEngine>
+#include <QRegularExpression>
 
 namespace {
 OrvexApp *app() { return static_cast<OrvexApp *>(QCoreApplication::instance()); }
@@ -88,8 +89,10 @@ private slots:
         QTest::addColumn<QStringList>("tableCalls");
         QTest::addColumn<QString>("skinCall");
         QTest::newRow("no skin: default zoom") << "headerColor" << "#123456" << QStringList{"headerColor(#123456)"} << "skin(zoom)";
-        QTest::newRow("suffix on opens") << "qaUrl:on" << "page" << QStringList{"qaUrl(page,true)"} << "skin(zoom)";
-        QTest::newRow("other suffix stays closed") << "ccUrl:off" << "page" << QStringList{"ccUrl(page,false)"} << "skin(zoom)";
+        QTest::newRow("suffix on opens") << "qaUrl:on" << "https://example.org/qa"
+                                         << QStringList{"qaUrl(https://example.org/qa,true)"} << "skin(zoom)";
+        QTest::newRow("other suffix stays closed") << "ccUrl:off" << "http://example.org/cc"
+                                                   << QStringList{"ccUrl(http://example.org/cc,false)"} << "skin(zoom)";
         QTest::newRow("empty value never opens") << "qaUrl:on" << "" << QStringList{"qaUrl(,false)"} << "skin(zoom)";
         QTest::newRow("skin with suffix is overridden") << "skin:on" << "google" << QStringList{"skin(google)"} << "skin(zoom)";
         QTest::newRow("stored version replaces the program's") << "version" << "9" << QStringList{"version(9)"} << "skin(zoom)";
@@ -107,6 +110,48 @@ private slots:
         const QStringList expected = resets + QStringList{"protocol()", sha, "version(4.9.1)"} + tableCalls
                                      + QStringList{skinCall, "player(gst)"};
         QCOMPARE(calls(), expected);
+    }
+
+    // A panel shows web pages (and the program's own) only, wherever its address came from: the
+    // launch URL, the configuration file, a second launch or the failure page.
+    void panelAddresses_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<bool>("shown");
+        QTest::addColumn<QString>("scheme");   // as the refusal names it
+        QTest::newRow("https") << "https://example.org/qa?x=1" << true << "";
+        QTest::newRow("http in capitals") << "HTTP://example.org/qa" << true << "";
+        QTest::newRow("program's own page") << "qrc:/panel.html" << true << "";
+        QTest::newRow("local file") << "file:///etc/shadow" << false << "file";
+        QTest::newRow("local file in capitals") << "FILE:///tmp/x/evil.html" << false << "file";
+        QTest::newRow("blank before the scheme") << " file:///etc/passwd" << false << "";
+        QTest::newRow("no scheme") << "/etc/passwd" << false << "";
+        QTest::newRow("relative name") << "page.html" << false << "";
+        QTest::newRow("script") << "javascript:alert(1)" << false << "javascript";
+        QTest::newRow("inline page") << "data:text/html,<script>x</script>" << false << "data";
+        QTest::newRow("other program") << "ssh://host" << false << "ssh";
+    }
+    void panelAddresses()
+    {
+        QFETCH(QString, address);
+        QFETCH(bool, shown);
+        QFETCH(QString, scheme);
+        CapturedMessages::start();
+        app()->m_properties = {{"ccUrl:on", address}};
+        app()->pushQmlValues();
+        app()->m_failureMessageUrl = address;
+        app()->m_userActionShown = false;
+        app()->openUserActionUrl();
+        CapturedMessages::stop();
+
+        // Calls other than the resets that close the panels.
+        const QStringList panelCalls = calls().filter(QRegularExpression("^(cc|qa)Url\\((?!,false\\))"));
+        QCOMPARE(panelCalls, shown ? QStringList({"ccUrl(" + address + ",true)", "qaUrl(" + address + ",true)"})
+                                   : QStringList());
+        const QStringList refusals = CapturedMessages::texts(QtWarningMsg, "Refusing to open URL with scheme");
+        QCOMPARE(refusals.size(), shown ? 0 : 2);
+        if (!shown)
+            QCOMPARE(refusals.first(), QString("Refusing to open URL with scheme " + scheme + " " + address));
     }
 
     // Only the figures the stream has reach the window, even before its values are pushed.
@@ -138,15 +183,15 @@ private slots:
         app()->m_engine = &engine;
         const auto windowCalls = [&engine] { return engine.rootObjects().first()->property("calls").toStringList(); };
 
-        app()->setQmlValue("qaUrl", "first", true);
+        app()->setQmlValue("qaUrl", "https://example.org/first", true);
         QCOMPARE(windowCalls(), QStringList());
         app()->setQmlValue("qaUrl", "", false);
         app()->showWaitingPanels();
         QCOMPARE(windowCalls(), QStringList({"qaUrl(,false)"}));
-        app()->setQmlValue("qaUrl", "second", false);
+        app()->setQmlValue("qaUrl", "https://example.org/second", false);
         app()->showWaitingPanels();
         QCOMPARE(windowCalls(), QStringList({"qaUrl(,false)"}));
-        QCOMPARE(app()->m_panelsWaitingForWindow.value("qaUrl").url, QString("second"));
+        QCOMPARE(app()->m_panelsWaitingForWindow.value("qaUrl").url, QString("https://example.org/second"));
         app()->m_panelsWaitingForWindow.clear();
         app()->m_engine = m_engine;
     }
