@@ -1,5 +1,7 @@
 #include "config/hostportsettings.h"
 
+#include "config/streampaths.h"
+
 #include <QHostAddress>
 #include <QRegularExpression>
 
@@ -23,17 +25,31 @@ bool isHost(const QString &host)
 }
 } // namespace
 
+namespace {
+// Why a pipeline cannot receive one path of an endpoint of the protocol, or empty.
+QString pathProblem(const StreamPath &path, const QString &protocol)
+{
+    if (path.port < 1 || path.port > highestPort)
+        return QStringLiteral("its port is not between 1 and 65535");
+    if (protocol == QLatin1String("fec") && path.port > highestPort - (fecPortCount - 1))
+        return QStringLiteral("a FEC stream needs four ports from its port on, all at most 65535");
+    if (!isHost(path.group))
+        return QStringLiteral("its host is neither an IP address nor a DNS name");
+    return pathSourceProblem(path);
+}
+} // namespace
+
 bool isUsableEndpoint(const HostPortSettings &endpoint, QString *why)
 {
     QString reason;
-    if (endpoint.host.isEmpty())
-        reason = QStringLiteral("it names no host");
-    else if (endpoint.port < 1 || endpoint.port > highestPort)
-        reason = QStringLiteral("its port is not between 1 and 65535");
-    else if (endpoint.protocol == QLatin1String("fec") && endpoint.port > highestPort - (fecPortCount - 1))
-        reason = QStringLiteral("a FEC stream needs four ports from its port on, all at most 65535");
-    else if (!isHost(endpoint.host))
-        reason = QStringLiteral("its host is neither an IP address nor a DNS name");
+    const QList<StreamPath> paths = streamPaths(endpoint, &reason);
+    for (const StreamPath &path : paths) {
+        reason = pathProblem(path, endpoint.protocol);
+        if (!reason.isEmpty())
+            break;
+    }
+    if (reason.isEmpty() && paths.size() == maximumStreamPaths && paths.front() == paths.back())
+        reason = QStringLiteral("both of its paths are the same");
     if (why)
         *why = reason;
     return reason.isEmpty();

@@ -5,7 +5,8 @@
 
 // One stream endpoint as the launch URL names it.
 struct HostPortSettings {
-    QString host;                // multicast group address as the URL gives it
+    QString host;                // multicast group address as the URL gives it; with a source or a
+                                 // second path, the paths' text (streampaths.h)
     int port = -1;               // -1 when the URL names none
     double timeoutSeconds = 5.0;
     QString protocol;            // "fec", "rtp", "passthrough" or, for a failoverUrl, any scheme
@@ -17,10 +18,11 @@ inline bool operator==(const HostPortSettings &a, const HostPortSettings &b)
            && a.protocol == b.protocol;
 }
 
-// Whether a pipeline can receive from the endpoint: it names a host that is an IPv4 or IPv6
-// literal or a DNS name (nothing that could end a value in a pipeline description), and every port
-// it needs exists (a "fec" endpoint needs four, its port to port + 3). why, when given, receives
-// the reason an endpoint is not usable.
+// Whether a pipeline can receive from the endpoint. Each of its paths (streampaths.h) names a host
+// that is an IPv4 or IPv6 literal or a DNS name (nothing that could end a value in a pipeline
+// description), every port it needs exists (a "fec" endpoint needs four, its port to port + 3), and
+// a source, where one is named, is a sender's IP address of the multicast group's family; two
+// paths differ. why, when given, receives the reason an endpoint is not usable.
 bool isUsableEndpoint(const HostPortSettings &endpoint, QString *why = nullptr);
 
 // The same stream: protocol, host and port agree (the timeout may differ).

@@ -1,9 +1,11 @@
 // Reading a launch URL: the ordered stream endpoints, the viewer's options and the logs to write.
 #include "app/orvexapp.h"
 #include "config/iniconfig.h"
+#include "config/streampaths.h"
 #include "platform/platform.h"
 
 #include <QDebug>
+#include <QRegularExpression>
 #include <QUrlQuery>
 #include <cmath>
 
@@ -18,10 +20,9 @@ bool isStreamProtocol(const QString &scheme)
 // takes the new timeout, and notes it among the endpoints this launch names. An endpoint no
 // pipeline could receive from is left out, with a warning.
 void appendStream(QList<HostPortSettings> &streams, QList<HostPortSettings> &named, const HostPortSettings &endpoint,
-                  const QString &value)
+                  const QString &value, QString why = QString())
 {
-    QString why;
-    if (!isUsableEndpoint(endpoint, &why)) {
+    if (!why.isEmpty() || !isUsableEndpoint(endpoint, &why)) {
         qWarning() << "Stream endpoint not usable, left out: " << value << "-" << why;
         return;
     }
@@ -34,6 +35,17 @@ void appendStream(QList<HostPortSettings> &streams, QList<HostPortSettings> &nam
     }
     streams.append(endpoint);
     named.append(endpoint);
+}
+// A stream URL's endpoint: its address (between "//" and the path, query or fragment) read as
+// paths (streampaths.h). why receives the reason when the address is no such text.
+HostPortSettings streamEndpoint(const QUrl &stream, const QString &value, double timeoutSeconds, QString *why)
+{
+    const int start = value.indexOf(QLatin1String("//"));
+    const QString address = start < 0 ? QString() : value.mid(start + 2).section(QRegularExpression(QStringLiteral("[/?#]")), 0, 0);
+    const QList<StreamPath> paths = parseStreamPaths(address, why);
+    if (paths.isEmpty())
+        return HostPortSettings{QString(), -1, timeoutSeconds, stream.scheme()};
+    return HostPortSettings{pathsHost(paths), paths.last().port, timeoutSeconds, stream.scheme()};
 }
 } // namespace
 
@@ -66,17 +78,26 @@ void OrvexApp::parseUrlQuery(const QUrl &url)
             sawGlobalUrl = true;
             const QUrl stream(value);
             if (isStreamProtocol(stream.scheme())) {
-                appendStream(m_streams, named, {stream.host(), stream.port(-1), m_timeoutSeconds, stream.scheme()}, value);
+                QString why;
+                const HostPortSettings endpoint = streamEndpoint(stream, value, m_timeoutSeconds, &why);
+                appendStream(m_streams, named, endpoint, value, why);
             } else {
                 qDebug() << "Using native player with: " << value;
                 m_nativePlayerSource = value;
             }
         } else if (key == QLatin1String("failoverUrl")) {
             const QUrl stream(value);
-            if (!stream.host().isEmpty() && stream.port(-1) != -1)
-                appendStream(m_streams, named, {stream.host(), stream.port(-1), m_timeoutSeconds, stream.scheme()}, value);
-            else
+            QString why;
+            const HostPortSettings endpoint =
+                isStreamProtocol(stream.scheme())
+                    ? streamEndpoint(stream, value, m_timeoutSeconds, &why)
+                    : HostPortSettings{stream.host(), stream.port(-1), m_timeoutSeconds, stream.scheme()};
+            if (!endpoint.host.isEmpty() && endpoint.port != -1)
+                appendStream(m_streams, named, endpoint, value);
+            else if (why.isEmpty())
                 qWarning() << "failoverUrl arg not recognized format: " << value;
+            else
+                qWarning() << "failoverUrl arg not recognized format: " << value << "-" << why;
         } else if (key == QLatin1String("trace")) {
             m_trace = value;
         } else if (key == QLatin1String("timeout")) {

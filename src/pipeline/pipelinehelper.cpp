@@ -1,5 +1,7 @@
 #include "pipeline/pipelinehelper.h"
 
+#include "config/streampaths.h"
+
 #include "pipeline/gstowners.h"
 
 #include <QDebug>
@@ -27,7 +29,7 @@ PipelineHelper::PipelineHelper()
 void PipelineHelper::setEndpointPlace(const HostPortSettings &endpoint, int position, int count)
 {
     m_statisticsSampler.setEndpointPlace(
-        QStringLiteral("%1://%2:%3").arg(endpoint.protocol, endpoint.host).arg(endpoint.port), position, count);
+        QStringLiteral("%1://%2").arg(endpoint.protocol, endpointAddress(endpoint)), position, count);
 }
 
 void PipelineHelper::applyMute(GstElement *pipeline, bool onOff)

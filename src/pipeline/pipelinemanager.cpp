@@ -2,6 +2,7 @@
 
 #include "app/gstenvironment.h"
 #include "app/orvexapp.h"
+#include "config/streampaths.h"
 #include "pipeline/gstowners.h"
 #include "pipeline/passthroughhelper.h"
 #include "pipeline/testpatternhelper.h"
@@ -202,9 +203,7 @@ PipelineManager::~PipelineManager()
 
 QString PipelineManager::endpointText(const HostPortSettings &endpoint)
 {
-    const QString host = endpoint.host.contains(QLatin1Char(':')) ? QLatin1Char('[') + endpoint.host + QLatin1Char(']')
-                                                                   : endpoint.host;
-    return host + QLatin1Char(':') + QString::number(endpoint.port);
+    return endpointAddress(endpoint);
 }
 
 void PipelineManager::addHostPortSettings(QString host, int port, double timeoutSeconds, QString protocol)

@@ -100,6 +100,18 @@ private slots:
             << QList<HostPortSettings>{endpoint("ff15::1", 5000, 5.0, "fec")} << "";
         QTest::newRow("port out of range left out")
             << "orvex://open?globalUrl=fec://239.1.1.1:70000" << QList<HostPortSettings>{} << "";
+        QTest::newRow("source-specific")
+            << "orvex://open?globalUrl=passthrough://192.0.2.1@232.1.1.1:5004&failoverUrl=fec://[2001:db8::1]@[ff3e::1]:5000"
+            << QList<HostPortSettings>{endpoint("192.0.2.1@232.1.1.1", 5004, 5.0, "passthrough"),
+                                       endpoint("[2001:db8::1]@[ff3e::1]", 5000, 5.0, "fec")}
+            << "";
+        QTest::newRow("two paths")
+            << "orvex://open?globalUrl=passthrough://239.1.1.1:5004,192.0.2.1@232.2.2.2:5006"
+            << QList<HostPortSettings>{endpoint("239.1.1.1:5004,192.0.2.1@232.2.2.2", 5006, 5.0, "passthrough")} << "";
+        QTest::newRow("source of the other family left out")
+            << "orvex://open?globalUrl=passthrough://192.0.2.1@[ff3e::1]:5004" << QList<HostPortSettings>{} << "";
+        QTest::newRow("failover with three paths rejected")
+            << "orvex://open?failoverUrl=rtp://239.1.1.1:1,239.1.1.2:1,239.1.1.3:1" << QList<HostPortSettings>{} << "";
         QTest::newRow("keys with a suffix are not recognised")
             << "orvex://open?globalUrl:x=fec://a:1" << QList<HostPortSettings>{} << "";
     }
@@ -134,6 +146,12 @@ private slots:
         QTest::newRow("bad timeout") << "x://y?globalUrl=fec://a:1&timeout=abc" << " - must be double, seconds.";
         QTest::newRow("unusable endpoint") << "x://y?globalUrl=fec://a:65534"
                                            << "Stream endpoint not usable, left out:  \"fec://a:65534\"";
+        QTest::newRow("refused source, with the reason")
+            << "x://y?globalUrl=passthrough://sender@232.1.1.1:5004"
+            << "its source sender is not an IP address";
+        QTest::newRow("refused address, with the reason")
+            << "x://y?globalUrl=passthrough://239.1.1.1:5004,239.1.1.2:5004,239.1.1.3:5004"
+            << "an endpoint names at most two paths";
         QTest::newRow("no globalUrl") << "x://y?skin=zoom" << "url query has no globalUrl item";
         QTest::newRow("empty query") << "x://y?" << "url query has no globalUrl item";
         QTest::newRow("no query") << "x://y" << "url has no query part: ";

@@ -1,0 +1,155 @@
+#include "config/streampaths.h"
+
+#include <QHostAddress>
+#include <QStringList>
+
+namespace {
+QString bracketed(const QString &address)
+{
+    return address.contains(QLatin1Char(':')) ? QLatin1Char('[') + address + QLatin1Char(']') : address;
+}
+
+QString withoutBrackets(const QString &text)
+{
+    return text.startsWith(QLatin1Char('[')) && text.endsWith(QLatin1Char(']')) ? text.mid(1, text.size() - 2) : text;
+}
+
+QString pathText(const StreamPath &path, bool withPort)
+{
+    QString text = path.source.isEmpty() ? QString() : bracketed(path.source) + QLatin1Char('@');
+    text += bracketed(path.group);
+    if (withPort && path.port >= 0)
+        text += QLatin1Char(':') + QString::number(path.port);
+    return text;
+}
+
+// A port as the address writes it: digits only; -1 for none.
+bool readPort(const QString &text, int *port, QString *why)
+{
+    *port = -1;
+    if (text.isEmpty())
+        return true;
+    bool isNumber = text.size() <= 5;
+    for (const QChar c : text)
+        isNumber = isNumber && c >= QLatin1Char('0') && c <= QLatin1Char('9');
+    if (!isNumber) {
+        *why = QStringLiteral("its port \"%1\" is not a number from 1 to 65535").arg(text);
+        return false;
+    }
+    *port = text.toInt();
+    return true;
+}
+
+// group[:port], [group][:port] or a bare IPv6 group.
+bool readGroup(const QString &text, StreamPath *path, QString *why)
+{
+    QString portText;
+    if (text.startsWith(QLatin1Char('['))) {
+        const int close = text.indexOf(QLatin1Char(']'));
+        if (close < 0) {
+            *why = QStringLiteral("an IPv6 address lacks its closing \"]\"");
+            return false;
+        }
+        path->group = text.mid(1, close - 1);
+        const QString rest = text.mid(close + 1);
+        if (!rest.isEmpty() && !rest.startsWith(QLatin1Char(':'))) {
+            *why = QStringLiteral("\"%1\" follows an IPv6 address where a port should").arg(rest);
+            return false;
+        }
+        portText = rest.mid(1);
+    } else if (text.count(QLatin1Char(':')) == 1) {
+        const int colon = text.indexOf(QLatin1Char(':'));
+        path->group = text.left(colon);
+        portText = text.mid(colon + 1);
+    } else {
+        path->group = text; // a name, an IPv4 literal or a bare IPv6 literal: no port
+    }
+    path->group = path->group.toLower();
+    if (path->group.isEmpty()) {
+        *why = QStringLiteral("it names no host");
+        return false;
+    }
+    return readPort(portText, &path->port, why);
+}
+
+bool readPath(const QString &text, StreamPath *path, QString *why)
+{
+    if (text.count(QLatin1Char('@')) > 1) {
+        *why = QStringLiteral("a path names more than one source");
+        return false;
+    }
+    const int at = text.indexOf(QLatin1Char('@'));
+    if (at == 0) {
+        *why = QStringLiteral("no source before \"@\"");
+        return false;
+    }
+    if (at > 0)
+        path->source = withoutBrackets(text.left(at)).toLower();
+    return readGroup(text.mid(at + 1), path, why);
+}
+} // namespace
+
+QList<StreamPath> parseStreamPaths(const QString &address, QString *why)
+{
+    QString reason;
+    QList<StreamPath> paths;
+    const QStringList texts = address.split(QLatin1Char(','));
+    if (texts.size() > maximumStreamPaths) {
+        reason = QStringLiteral("an endpoint names at most two paths");
+    } else {
+        for (const QString &text : texts) {
+            StreamPath path;
+            if (!readPath(text, &path, &reason))
+                break;
+            paths.append(path);
+        }
+    }
+    if (!reason.isEmpty())
+        paths.clear();
+    if (why)
+        *why = reason;
+    return paths;
+}
+
+QList<StreamPath> streamPaths(const HostPortSettings &endpoint, QString *why)
+{
+    QList<StreamPath> paths = parseStreamPaths(endpoint.host, why);
+    for (StreamPath &path : paths) {
+        if (path.port < 0)
+            path.port = endpoint.port;
+    }
+    return paths;
+}
+
+QString pathsHost(const QList<StreamPath> &paths)
+{
+    if (paths.size() == 1 && paths.front().source.isEmpty())
+        return paths.front().group;
+    QStringList texts;
+    for (int i = 0; i < paths.size(); ++i)
+        texts << pathText(paths.at(i), i + 1 < paths.size());
+    return texts.join(QLatin1Char(','));
+}
+
+QString endpointAddress(const HostPortSettings &endpoint)
+{
+    const bool plain = !endpoint.host.contains(QLatin1Char('@')) && !endpoint.host.contains(QLatin1Char(','));
+    return (plain ? bracketed(endpoint.host) : endpoint.host) + QLatin1Char(':') + QString::number(endpoint.port);
+}
+
+QString pathSourceProblem(const StreamPath &path)
+{
+    if (path.source.isEmpty())
+        return QString();
+    const QHostAddress source(path.source);
+    const QHostAddress group(path.group);
+    if (source.isNull())
+        return QStringLiteral("its source %1 is not an IP address").arg(path.source);
+    if (group.isNull() || !group.isMulticast())
+        return QStringLiteral("a source names the sender of a multicast group, and %1 is none").arg(path.group);
+    if (source.protocol() != group.protocol())
+        return QStringLiteral("its source %1 is not an address of the group's family").arg(path.source);
+    if (source.isMulticast() || source.isEqual(QHostAddress::AnyIPv4) || source.isEqual(QHostAddress::AnyIPv6))
+        return QStringLiteral("its source %1 is no sender's address").arg(path.source);
+    return QString();
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "config/hostportsettings.h"
+
+#include <QList>
+#include <QString>
+
+// One way a stream reaches the viewer: a multicast group and port and, for source-specific
+// multicast, the one sender whose datagrams are wanted.
+struct StreamPath {
+    QString source; // IP literal without brackets; empty for any-source
+    QString group;  // IP literal without brackets, or a DNS name
+    int port = -1;  // -1 when the text names none
+};
+
+inline bool operator==(const StreamPath &a, const StreamPath &b)
+{
+    return a.source == b.source && a.group == b.group && a.port == b.port;
+}
+
+// The most paths one endpoint names: the stream and one redundant copy of it.
+constexpr int maximumStreamPaths = 2;
+
+// Reads an endpoint's address as a launch URL writes it: one path, or two separated by a comma,
+// each [source@]group[:port], IPv6 literals in brackets (a lone bare IPv6 group is read too).
+// Names are lowercased. Returns no path, with the reason in why, for text that is no such address;
+// whether the paths can be received is isUsableEndpoint's question.
+QList<StreamPath> parseStreamPaths(const QString &address, QString *why = nullptr);
+
+// The endpoint's paths: its host text read as above, a path without a port of its own taking the
+// endpoint's port.
+QList<StreamPath> streamPaths(const HostPortSettings &endpoint, QString *why = nullptr);
+
+// The host text that stands for paths in a HostPortSettings, whose port is the last path's: a
+// single any-source path is its bare group, as endpoints have always been; otherwise the paths
+// as a launch URL writes them, the last one without its port.
+QString pathsHost(const QList<StreamPath> &paths);
+
+// The endpoint as a person reads it: its address with the port, "239.1.1.1:5004",
+// "[ff3e::1]:5004", "192.0.2.1@232.1.1.1:5004", "239.1.1.1:5004,239.2.2.2:5004".
+QString endpointAddress(const HostPortSettings &endpoint);
+
+// Why the path cannot be received (its source is no sender's address of the group's family, ...),
+// or empty. The port is not examined.
+QString pathSourceProblem(const StreamPath &path);

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "pipeline/gstowners.h"
+
+#include <QString>
+#include <QStringList>
+#include <gio/gio.h>
+#include <memory>
+
+using GSocketPtr = std::unique_ptr<GSocket, GObjectDeleter>;
+
+// Opens the program's own UDP socket for one multicast group and port, for udpsrc's "socket"
+// (with "auto-multicast" false): bound to the port, joined to the group on each of the interfaces
+// (on the one the system chooses when the list is empty), from the one sender source when it is
+// an address (source-specific multicast, IGMPv3/MLDv2) or from any sender when it is empty. The
+// socket takes no datagram of a group it did not join itself. Returns null, with the reason in
+// why, when the system refuses the socket, the port or any join. GUI thread.
+GSocketPtr openMulticastSocket(const QString &source, const QString &group, int port, const QStringList &interfaces,
+                               QString *why);
+
+// The interfaces named by ORVEX_MULTICAST_INTERFACE: a comma-separated list, empty names left out.
+QStringList multicastInterfaces();
