@@ -25,6 +25,9 @@ struct GstIteratorDeleter {
 struct GstStructureDeleter {
     void operator()(GstStructure *structure) const { if (structure) gst_structure_free(structure); }
 };
+struct GstPluginFeatureListDeleter {
+    void operator()(GList *features) const { gst_plugin_feature_list_free(features); }
+};
 struct GObjectDeleter {
     void operator()(gpointer object) const { if (object) g_object_unref(object); }
 };
@@ -39,6 +42,7 @@ using GCharPtr = std::unique_ptr<gchar, GFreeDeleter>;
 using GObjectPtr = std::unique_ptr<GObject, GObjectDeleter>;
 using GstIteratorPtr = std::unique_ptr<GstIterator, GstIteratorDeleter>;
 using GstStructurePtr = std::unique_ptr<GstStructure, GstStructureDeleter>;
+using GstPluginFeatureListPtr = std::unique_ptr<GList, GstPluginFeatureListDeleter>;
 
 // Owns a pipeline: takes it to the NULL state before releasing the last reference.
 struct GstPipelineDeleter {

@@ -1,6 +1,7 @@
 // udpsrc "udpvideo" --> rtpjitterbuffer --> rtpmp2tdepay --> tsdemux "demux"
 //
-//         +--> video/x-h264 --> queue --> h264parse --> avdec_h264 --> videoconvert --> glupload --> qmlglsink "glsink"
+//         +--> video/x-h264 --> queue --> h264parse --> orvexdecodebin "videodecoder" --> videoconvert --> glupload
+//         |                                                             --> glcolorconvert --> qmlglsink "glsink"
 // demux --+
 //         +--> audio/mpeg --> queue --> aacparse --> avdec_aac --> audioconvert --> volume "volume" --> audio sink
 
@@ -18,6 +19,9 @@ constexpr int statisticsIntervalMs = 1000;
 // their clock references. On a multicast network the jitter buffer's 200 ms already absorbs the
 // network, so a short margin keeps the picture close to live: about half a second from camera to
 // screen in place of 1.1 s.
+//
+// The decoder's YUV is converted to RGB on the graphics side (glcolorconvert); videoconvert passes it
+// through and converts only a format that glupload cannot take.
 constexpr int demuxLatencyMs = 100;
 
 // ORVEX_PIPELINE replaces the built-in description and is used exactly as given.
@@ -33,8 +37,9 @@ QString builtInDescription()
                "udpsrc timeout=${TIMEOUT} name=udpvideo address=${ADDRESS} port=${PORT} auto-multicast=true "
                "caps=\"application/x-rtp, media=(string)video, clock-rate=(int)90000, encoding-name=(string)MP2T\""
                "         ! rtpjitterbuffer ! rtpmp2tdepay"
-               "         ! tsdemux name=demux demux. ! video/x-h264 ! queue ! h264parse ! avdec_h264 ! videoconvert"
-               "         ! glupload ! qmlglsink name=\"glsink\" sync=true async=false demux."
+               "         ! tsdemux name=demux demux. ! video/x-h264 ! queue ! h264parse"
+               " ! orvexdecodebin name=videodecoder ! videoconvert"
+               "         ! glupload ! glcolorconvert ! qmlglsink name=\"glsink\" sync=true async=false demux."
                "         ! audio/mpeg ! queue ! aacparse ! avdec_aac ! audioconvert ! volume name=volume ! ")
            + Platform::audioSinkElement();
 }

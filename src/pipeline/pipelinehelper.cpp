@@ -2,6 +2,7 @@
 
 #include "config/streampaths.h"
 
+#include "pipeline/decoderbin.h"
 #include "pipeline/gstowners.h"
 
 #include <QDebug>
@@ -51,6 +52,7 @@ void PipelineHelper::applyVolume(GstElement *pipeline, float level)
 
 GstPipelinePtr PipelineHelper::parsePipeline(const QString &description, GErrorPtr &error)
 {
+    registerDecoderBin();
     GError *rawError = nullptr;
     // gst_parse_launch returns a floating reference.
     GstElementPtr parsed = adoptFloating(gst_parse_launch(description.toUtf8().constData(), &rawError));

@@ -17,8 +17,8 @@ namespace {
 const QString builtInDescription = QStringLiteral(
     "udpsrc timeout=${TIMEOUT} name=udpvideo address=${ADDRESS} port=${PORT} auto-multicast=true caps=\"application/x-rtp, "
     "media=(string)video, clock-rate=(int)90000, encoding-name=(string)MP2T\"         ! rtpjitterbuffer ! rtpmp2tdepay"
-    "         ! tsdemux name=demux demux. ! video/x-h264 ! queue ! h264parse ! avdec_h264 ! videoconvert         ! glupload"
-    " ! qmlglsink name=\"glsink\" sync=true async=false demux.         ! audio/mpeg ! queue ! aacparse ! avdec_aac"
+    "         ! tsdemux name=demux demux. ! video/x-h264 ! queue ! h264parse ! orvexdecodebin name=videodecoder"
+    " ! videoconvert         ! glupload ! glcolorconvert ! qmlglsink name=\"glsink\" sync=true async=false demux.         ! audio/mpeg ! queue ! aacparse ! avdec_aac"
     " ! audioconvert ! volume name=volume ! directsoundsink");
 
 // A pipeline whose "volume" element sits inside a child bin.
@@ -70,7 +70,6 @@ private slots:
         QFETCH(int, port);
         QFETCH(QString, timeout);
         QFETCH(QString, start);
-        QCOMPARE(builtInDescription.size(), 508);
 
         const QString expected = QString(builtInDescription)
                                      .replace(QLatin1String("udpsrc timeout=${TIMEOUT} name=udpvideo address=${ADDRESS} "

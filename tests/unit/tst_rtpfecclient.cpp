@@ -161,7 +161,7 @@ private slots:
     void multicastInterface_data();
     void multicastInterface();
     void releasedWhole();
-    void missingDecoder();
+    void missingElement();
     void padAdded_data();
     void padAdded();
 };
@@ -228,20 +228,20 @@ void TstRtpFecClient::elementsInOrder()
     QVERIFY(GST_IS_PIPELINE(pipeline.get()));
 
     const QList<GstElement *> children = childrenInAddOrder(pipeline.get());
-    const QStringList expected{"rtpbin",      "udpsrc",       "udpsrc",       "netsim",        "rtpvp8depay",
-                               "queue",       "vp8dec",       "videoconvert", "videoscale",    "capsfilter",
-                               "queue",       "glupload",     "qmlglsink",    "udpsrc",        "udpsrc",
-                               "netsim",      "rtpopusdepay", "queue",        "opusdec",       "audioconvert",
-                               "audioresample"};
+    const QStringList expected{"rtpbin",       "udpsrc",         "udpsrc",       "netsim",     "rtpvp8depay",
+                               "queue",        "orvexdecodebin", "videoconvert", "videoscale", "capsfilter",
+                               "queue",        "glupload",       "glcolorconvert", "qmlglsink", "udpsrc",
+                               "udpsrc",       "netsim",         "rtpopusdepay", "queue",      "opusdec",
+                               "audioconvert", "audioresample"};
     QCOMPARE(factoryNames(children.mid(0, expected.size())), expected);
     QCOMPARE(children.size(), expected.size() + 1);
     QVERIFY(GST_IS_BIN(children.last()));
 
     QCOMPARE(QString::fromUtf8(GST_OBJECT_NAME(children[1])), QStringLiteral("udpvideo"));
-    QCOMPARE(QString::fromUtf8(GST_OBJECT_NAME(children[13])), QStringLiteral("udpaudio"));
-    QCOMPARE(QString::fromUtf8(GST_OBJECT_NAME(children[12])), QStringLiteral("glsink"));
+    QCOMPARE(QString::fromUtf8(GST_OBJECT_NAME(children[14])), QStringLiteral("udpaudio"));
+    QCOMPARE(QString::fromUtf8(GST_OBJECT_NAME(children[13])), QStringLiteral("glsink"));
     QCOMPARE(context.videoDepayloader, children[4]);
-    QCOMPARE(context.audioDepayloader, children[16]);
+    QCOMPARE(context.audioDepayloader, children[17]);
 
     // The volume element sits inside the audio sink bin and is still found by name.
     const GstElementPtr volume = byName(pipeline.get(), "volume");
@@ -257,8 +257,8 @@ void TstRtpFecClient::branchesLinked()
     QVERIFY(pipeline);
 
     QCOMPARE(factoryNames(downstreamOf(context.videoDepayloader)),
-             QStringList({"queue", "vp8dec", "queue", "videoconvert", "videoscale", "capsfilter", "glupload",
-                          "qmlglsink"}));
+             QStringList({"queue", "orvexdecodebin", "queue", "videoconvert", "videoscale", "capsfilter", "glupload",
+                          "glcolorconvert", "qmlglsink"}));
     const QList<GstElement *> audio = downstreamOf(context.audioDepayloader);
     QCOMPARE(factoryNames(audio.mid(0, 4)), QStringList({"queue", "opusdec", "audioconvert", "audioresample"}));
     QCOMPARE(audio.size(), 5);
@@ -522,9 +522,9 @@ void TstRtpFecClient::releasedWhole()
     QCOMPARE(aliveElements, 0);
 }
 
-void TstRtpFecClient::missingDecoder()
+void TstRtpFecClient::missingElement()
 {
-    const HiddenFeature hidden("vp8dec");
+    const HiddenFeature hidden("videoscale");
     FecClientContext context(QStringLiteral("239.1.1.1"), 5000, 5000000000, 0.0, 0.0);
     context.audioRtpBytes = 7;
     aliveElements = 0;
@@ -533,9 +533,10 @@ void TstRtpFecClient::missingDecoder()
 
     const QStringList errors = takeGstLog().filter(QRegularExpression(QStringLiteral("^ERROR ")));
     QCOMPARE(errors.size(), 1);
-    QVERIFY2(errors.first().startsWith(QLatin1String("ERROR plug_video: Could not create element vp8dec (")),
+    QVERIFY2(errors.first().startsWith(QLatin1String("ERROR plug_video: Could not create element videoscale (")),
              qPrintable(errors.first()));
-    QCOMPARE(madeFactories, QStringList({"pipeline", "rtpbin", "udpsrc", "udpsrc", "netsim", "rtpvp8depay", "queue"}));
+    QCOMPARE(madeFactories, QStringList({"pipeline", "rtpbin", "udpsrc", "udpsrc", "netsim", "rtpvp8depay", "queue",
+                                         "orvexdecodebin", "videoconvert"}));
     QCOMPARE(aliveElements, 0);
     QCOMPARE(context.videoDepayloader, nullptr);
     QCOMPARE(context.audioDepayloader, nullptr);

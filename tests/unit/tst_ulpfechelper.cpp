@@ -164,15 +164,16 @@ void TstUlpFecHelper::recordCarriesStreamFigures()
     QVERIFY2(lines.first().endsWith(tail), qPrintable(lines.first()));
 }
 
-// A helper whose pipeline could not be built (here: no vp8dec) still ticks, with zeros.
+// A helper whose pipeline could not be built (here: no VP8 depayloader) still ticks, with zeros.
 void TstUlpFecHelper::withoutPipeline()
 {
     GstRegistry *registry = gst_registry_get();
-    const std::unique_ptr<GstPluginFeature, GstObjectDeleter> vp8dec(gst_registry_lookup_feature(registry, "vp8dec"));
-    QVERIFY(vp8dec);
-    gst_registry_remove_feature(registry, vp8dec.get());
+    const std::unique_ptr<GstPluginFeature, GstObjectDeleter> depayloader(
+        gst_registry_lookup_feature(registry, "rtpvp8depay"));
+    QVERIFY(depayloader);
+    gst_registry_remove_feature(registry, depayloader.get());
     UlpFecHelper helper(QStringLiteral("239.1.1.1"), 5000, 5000000000, m_jsonLogger.get(), QString(), 0.0, 0.0);
-    gst_registry_add_feature(registry, vp8dec.get());
+    gst_registry_add_feature(registry, depayloader.get());
     QVERIFY(!helper.pipeline());
 
     QSignalSpy updates(&helper, &PipelineHelper::update);
