@@ -2,7 +2,8 @@
 
 // The statistics popup's rows from the figures a stream reports. figures: each only where the
 // stream has it (bitrate in bits per second, packetsReceived and packetsLost, fecRecovered and
-// fecUnrecovered, width and height, frameRate, endpoint with its position among endpointCount).
+// fecUnrecovered, width and height, frameRate, decoder, endpoint with its position among
+// endpointCount).
 
 // Bits per second as "3.2 Mbit/s", or whole kbit/s below 1 Mbit/s.
 function formatBitrate(bitsPerSecond) {
@@ -36,6 +37,8 @@ function rows(figures) {
         add("Picture", figures.width + " × " + figures.height)
     if (figures.frameRate !== undefined)
         add("Frame rate", Number(figures.frameRate.toFixed(1)) + " fps")
+    if (figures.decoder !== undefined)
+        add("Decoder", figures.decoder)
     if (figures.endpoint !== undefined) {
         add("Endpoint", figures.endpoint)
         add("Position", figures.position + " of " + figures.endpointCount)

@@ -87,7 +87,7 @@ G_DEFINE_TYPE(OrvexDecodeBin, orvex_decode_bin, GST_TYPE_BIN)
 
 namespace {
 
-enum { PropCodec = 1, PropDecoder };
+enum { PropCodec = 1, PropDecoder, PropHardware };
 
 GstStaticPadTemplate sinkTemplate =
     GST_STATIC_PAD_TEMPLATE("sink", GST_PAD_SINK, GST_PAD_ALWAYS, GST_STATIC_CAPS("video/x-h264; video/x-vp8"));
@@ -346,6 +346,9 @@ void getProperty(GObject *object, guint id, GValue *value, GParamSpec *spec)
     } else if (id == PropDecoder) {
         const std::lock_guard<std::mutex> guard(state->lock);
         g_value_set_string(value, state->decoderName.isEmpty() ? nullptr : state->decoderName.constData());
+    } else if (id == PropHardware) {
+        const std::lock_guard<std::mutex> guard(state->lock);
+        g_value_set_boolean(value, state->hardware);
     } else {
         G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, spec);
     }
@@ -373,6 +376,10 @@ static void orvex_decode_bin_class_init(OrvexDecodeBinClass *klass)
         objectClass, PropDecoder,
         g_param_spec_string("decoder", "Decoder", "Factory name of the decoder that runs", nullptr,
                             GParamFlags(G_PARAM_READABLE | G_PARAM_STATIC_STRINGS)));
+    g_object_class_install_property(
+        objectClass, PropHardware,
+        g_param_spec_boolean("hardware", "Hardware", "Whether the decoder that runs is a graphics-chip one", FALSE,
+                             GParamFlags(G_PARAM_READABLE | G_PARAM_STATIC_STRINGS)));
 
     GstElementClass *elementClass = GST_ELEMENT_CLASS(klass);
     elementClass->change_state = changeState;
@@ -387,11 +394,14 @@ static void orvex_decode_bin_class_init(OrvexDecodeBinClass *klass)
 static void orvex_decode_bin_init(OrvexDecodeBin *self)
 {
     self->state = new DecoderBinState;
-    self->sinkPad = gst_ghost_pad_new_no_target_from_template("sink", gst_element_class_get_pad_template(GST_ELEMENT_GET_CLASS(self), "sink"));
+    GstElementClass *elementClass = GST_ELEMENT_GET_CLASS(self);
+    self->sinkPad =
+        gst_ghost_pad_new_no_target_from_template("sink", gst_element_class_get_pad_template(elementClass, "sink"));
     gst_pad_set_chain_function(self->sinkPad, sinkChain);
     gst_pad_set_chain_list_function(self->sinkPad, sinkChainList);
     gst_element_add_pad(GST_ELEMENT(self), self->sinkPad);
-    self->srcPad = gst_ghost_pad_new_no_target_from_template("src", gst_element_class_get_pad_template(GST_ELEMENT_GET_CLASS(self), "src"));
+    self->srcPad =
+        gst_ghost_pad_new_no_target_from_template("src", gst_element_class_get_pad_template(elementClass, "src"));
     gst_pad_add_probe(self->srcPad, GST_PAD_PROBE_TYPE_BUFFER, pictureOut_cb, self, nullptr);
     gst_element_add_pad(GST_ELEMENT(self), self->srcPad);
 }

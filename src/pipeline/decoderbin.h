@@ -5,8 +5,8 @@
 // gives no picture within two seconds of its first keyframe, is replaced by the software decoder
 // inside the bin while the pipeline keeps playing: the error never reaches the pipeline's bus,
 // upstream never sees a failed flow, and the software decoder starts at the next keyframe. The
-// read-only property "decoder" names the decoder that runs. ORVEX_DECODER=software forces
-// software decoding.
+// read-only properties "decoder" and "hardware" name the decoder that runs and say which kind it
+// is. ORVEX_DECODER=software forces software decoding.
 
 inline constexpr const char *decoderBinFactoryName = "orvexdecodebin";
 

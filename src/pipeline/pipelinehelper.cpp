@@ -1,7 +1,6 @@
 #include "pipeline/pipelinehelper.h"
 
 #include "config/streampaths.h"
-
 #include "pipeline/decoderbin.h"
 #include "pipeline/gstowners.h"
 

@@ -1,6 +1,7 @@
 #include "pipeline/streamstatistics.h"
 
 #include "pipeline/bytecounter.h"
+#include "pipeline/decoderbin.h"
 #include "pipeline/gstowners.h"
 
 #include <QDebug>
@@ -64,6 +65,26 @@ bool isVideoDecoder(GstElement *element)
 {
     const gchar *klass = gst_element_class_get_metadata(GST_ELEMENT_GET_CLASS(element), GST_ELEMENT_METADATA_KLASS);
     return klass && std::strstr(klass, "Decoder") && std::strstr(klass, "Video");
+}
+
+bool isDecoderBin(GstElement *element)
+{
+    return madeBy(element, decoderBinFactoryName);
+}
+
+// The decoder that runs in the pipeline's first decoder bin, and whether it is a hardware one.
+void readDecoder(GstElement *pipeline, StreamStatistics &figures)
+{
+    const std::vector<GstElementPtr> bins = findElements(pipeline, isDecoderBin);
+    if (bins.empty())
+        return;
+    gchar *name = nullptr;
+    gboolean hardware = FALSE;
+    g_object_get(bins.front().get(), "decoder", &name, "hardware", &hardware, nullptr);
+    const GCharPtr ownedName(name);
+    if (name)
+        figures.decoder = QStringLiteral("%1 (%2)").arg(QString::fromUtf8(name),
+                                                        hardware ? QStringLiteral("hardware") : QStringLiteral("software"));
 }
 
 GstStructurePtr statsOf(GstElement *element)
@@ -168,6 +189,8 @@ std::vector<NamedFigure> knownFigures(const StreamStatistics &figures)
     }
     if (figures.framesPerSecond >= 0)
         known.push_back({"frameRate", "frame_rate", std::round(figures.framesPerSecond * 100) / 100});
+    if (!figures.decoder.isEmpty())
+        known.push_back({"decoder", "video_decoder", figures.decoder});
     if (!figures.endpoint.isEmpty()) {
         known.push_back({"endpoint", "endpoint", figures.endpoint});
         known.push_back({"position", "endpoint_position", figures.position});
@@ -209,6 +232,8 @@ QString StreamStatistics::summary() const
         parts << QStringLiteral("picture %1x%2").arg(width).arg(height);
     if (framesPerSecond >= 0)
         parts << QStringLiteral("%1 fps").arg(framesPerSecond, 0, 'f', 1);
+    if (!decoder.isEmpty())
+        parts << QStringLiteral("decoder %1").arg(decoder);
     return parts.isEmpty() ? QStringLiteral("nothing measured yet") : parts.join(QStringLiteral(", "));
 }
 
@@ -281,6 +306,7 @@ StreamStatistics StatisticsSampler::sample(qint64 elapsedMs)
     if (GstElement *pipeline = m_pipeline ? m_pipeline() : nullptr) {
         readJitterBuffers(pipeline, figures);
         readFecDecoders(pipeline, figures);
+        readDecoder(pipeline, figures);
         const GstElementPtr sink(gst_bin_get_by_name(GST_BIN(pipeline), "glsink"));
         readPicture(pipeline, sink.get(), figures);
         if (sink && g_object_class_find_property(G_OBJECT_GET_CLASS(sink.get()), "stats")) {

@@ -24,6 +24,7 @@ struct StreamStatistics {
     int width = 0;               // the decoded picture as negotiated
     int height = 0;
     double framesPerSecond = -1; // negotiated, or counted at the video sink where the caps give none
+    QString decoder;             // the video decoder that runs, e.g. "vah264dec (hardware)"
     QString endpoint;            // "protocol://group:port"
     int position = 0;            // 1-based place of the endpoint in the list
     int endpointCount = 0;

@@ -81,6 +81,8 @@ TestCase {
         return [
             { tag: "passthrough", figures: figures(place),
               rows: common.concat(["Endpoint: passthrough://239.1.1.1:5004", "Position: 2 of 3"]) },
+            { tag: "with the decoder", figures: figures({ decoder: "vah264dec (hardware)" }),
+              rows: common.concat(["Decoder: vah264dec (hardware)"]) },
             { tag: "fec", figures: figures({ fecRecovered: 38, fecUnrecovered: 23, endpoint: "fec://239.1.1.1:5000",
                                              position: 1, endpointCount: 1 }),
               rows: common.slice(0, 3).concat(["FEC recovered: 38", "Not recovered: 23"], common.slice(3),

@@ -3,6 +3,7 @@
 #include "capturedmessages.h"
 #include "logging/jsonlogger.h"
 #include "pipeline/bytecounter.h"
+#include "pipeline/decoderbin.h"
 #include "pipeline/gstowners.h"
 #include "pipeline/streamstatistics.h"
 
@@ -24,6 +25,7 @@ StreamStatistics everyFigure()
     figures.width = 640;
     figures.height = 360;
     figures.framesPerSecond = 29.97003;
+    figures.decoder = QStringLiteral("vah264dec (hardware)");
     figures.endpoint = QStringLiteral("fec://239.1.1.1:5000");
     figures.position = 2;
     figures.endpointCount = 3;
@@ -34,7 +36,11 @@ StreamStatistics everyFigure()
 class TestStreamStatistics : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { gst_init(nullptr, nullptr); }
+    void initTestCase()
+    {
+        gst_init(nullptr, nullptr);
+        registerDecoderBin();
+    }
 
     void rate_data()
     {
@@ -74,11 +80,12 @@ private slots:
                             R"("endpoint_count":3,"endpoint_position":2,"frame_rate":29.97,)"
                             R"("packets_lost":61,"packets_not_recovered_by_fec":23,)"
                             R"("packets_received":12000,"packets_recovered_by_fec":38,)"
-                            R"("picture_height":360,"picture_width":640})"));
+                            R"x("picture_height":360,"picture_width":640,"video_decoder":"vah264dec (hardware)"})x"));
         QCOMPARE(figures.summary(),
                  QStringLiteral("fec://239.1.1.1:5000 (2 of 3), bitrate 3200000 bit/s, 12000 packets received, "
-                                "61 lost, 38 recovered by FEC, 23 not recovered, picture 640x360, 30.0 fps"));
-        QCOMPARE(figures.toVariantMap().keys().size(), 11);
+                                "61 lost, 38 recovered by FEC, 23 not recovered, picture 640x360, 30.0 fps, "
+                                "decoder vah264dec (hardware)"));
+        QCOMPARE(figures.toVariantMap().keys().size(), 12);
 
         const StreamStatistics unknown;
         QVERIFY(unknown.toJson().isEmpty());
@@ -122,7 +129,7 @@ private slots:
         GstPipelinePtr pipeline(GST_ELEMENT(gst_object_ref_sink(gst_parse_launch(
             "videotestsrc is-live=true ! video/x-raw,width=320,height=240,framerate=25/1 ! vp8enc deadline=1 "
             "! rtpvp8pay ! identity drop-probability=0.2 ! rtpjitterbuffer name=jitter latency=100 "
-            "! rtpvp8depay ! vp8dec ! videoconvert ! fakesink name=glsink sync=true",
+            "! rtpvp8depay ! orvexdecodebin codec=vp8 ! videoconvert ! fakesink name=glsink sync=true",
             &rawError))));
         const GErrorPtr error(rawError);
         QVERIFY2(pipeline && !error, error ? error->message : "no pipeline");
@@ -148,6 +155,7 @@ private slots:
         QCOMPARE(figures.height, 240);
         // VP8 caps carry no frame rate: the sink's rendered frames give it.
         QVERIFY2(figures.framesPerSecond > 10 && figures.framesPerSecond < 35, qPrintable(figures.summary()));
+        QCOMPARE(figures.decoder, QStringLiteral("vp8dec (software)"));
         QCOMPARE(figures.endpoint, QStringLiteral("rtp://239.1.1.1:5004"));
         QCOMPARE(CapturedMessages::all().filter(QStringLiteral("Stream statistics: rtp://239.1.1.1:5004 (1 of 1), ")).size(),
                  1);
