@@ -1,3 +1,4 @@
+#include "hiddenfeature.h"
 #include "pipeline/gstowners.h"
 #include "pipeline/rtpfecclient.h"
 
@@ -63,24 +64,6 @@ void onElementNew(GObject *, GstClockTime, GstElement *element)
     ++aliveElements;
     g_object_weak_ref(G_OBJECT(element), elementFinalized, nullptr);
 }
-
-// Removes an element factory from the registry for the life of the object.
-class HiddenFeature {
-public:
-    explicit HiddenFeature(const char *name) : m_feature(gst_registry_lookup_feature(gst_registry_get(), name))
-    {
-        if (m_feature)
-            gst_registry_remove_feature(gst_registry_get(), m_feature.get());
-    }
-    ~HiddenFeature()
-    {
-        if (m_feature)
-            gst_registry_add_feature(gst_registry_get(), m_feature.get());
-    }
-
-private:
-    std::unique_ptr<GstPluginFeature, GstObjectDeleter> m_feature;
-};
 
 QStringList factoryNames(const QList<GstElement *> &elements)
 {

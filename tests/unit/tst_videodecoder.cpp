@@ -2,6 +2,7 @@
 // and real pipelines in which a failing stand-in hardware decoder (tests/standin, on
 // GST_PLUGIN_PATH) is replaced by the software decoder while the stream goes on.
 #include "capturedmessages.h"
+#include "hiddenfeature.h"
 #include "pipeline/decoderbin.h"
 #include "pipeline/decoderchoice.h"
 #include "pipeline/gstowners.h"
@@ -23,24 +24,6 @@ const DecoderCandidate vaapiUnranked{QStringLiteral("vaapih264dec"), GST_RANK_NO
 const DecoderCandidate nvidia{QStringLiteral("nvh264dec"), GST_RANK_PRIMARY + 1, true};
 const DecoderCandidate unknownUnranked{QStringLiteral("somechiph264dec"), GST_RANK_NONE, true};
 const DecoderCandidate unknownRanked{QStringLiteral("somechiph264dec"), GST_RANK_SECONDARY, true};
-
-// Hides a registry feature for the life of the object.
-class HiddenFeature {
-public:
-    explicit HiddenFeature(const char *name) : m_feature(gst_registry_lookup_feature(gst_registry_get(), name))
-    {
-        if (m_feature)
-            gst_registry_remove_feature(gst_registry_get(), m_feature.get());
-    }
-    ~HiddenFeature()
-    {
-        if (m_feature)
-            gst_registry_add_feature(gst_registry_get(), m_feature.get());
-    }
-
-private:
-    std::unique_ptr<GstPluginFeature, GstObjectDeleter> m_feature;
-};
 
 struct PlayResult {
     QString decoder;
