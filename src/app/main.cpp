@@ -11,6 +11,7 @@
 #include "pipeline/pipelinemanager.h"
 #include "pipeline/pluginpreload.h"
 #include "platform/platform.h"
+#include "ui/boundeddownloads.h"
 #include "ui/resourceimages.h"
 #include "ui/videoelement.h"
 
@@ -37,6 +38,7 @@ void runMainWindow(OrvexApp &app, PipelineManager *manager)
     qDebug() << "Instantiate QQmlApplicationEngine";
     QQmlApplicationEngine engine;
     loadResourceImagesWithoutPlugins(&engine);
+    boundWindowDownloads(&engine);
     QObject::connect(&engine, &QQmlApplicationEngine::objectCreated, manager,
                      &PipelineManager::qmlObjectCreated, Qt::QueuedConnection);
     QObject::connect(&engine, &QQmlApplicationEngine::objectCreated, &app, &OrvexApp::qmlObjectCreated,

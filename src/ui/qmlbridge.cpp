@@ -15,13 +15,25 @@ namespace {
 constexpr int qmlDelayLimit = 5;
 constexpr int qmlDelayMs = 1000;
 
-// A web panel shows web pages only, besides the program's own pages: a panel that loaded a local
-// file would show it, and its scripts could read further files and send them away. The window
-// reads the text as QML reads a url, so the scheme checked here is the one the panel would load.
-bool isPanelAddress(const QString &value, QString *scheme)
+// The window reads an address as QML reads a url, so the scheme taken here is the one it would load.
+QString schemeOf(const QString &address)
 {
-    *scheme = QUrl(value, QUrl::TolerantMode).scheme().toLower();
-    return *scheme == QLatin1String("http") || *scheme == QLatin1String("https") || *scheme == QLatin1String("qrc");
+    return QUrl(address, QUrl::TolerantMode).scheme().toLower();
+}
+
+// A web panel shows web pages only, besides the program's own pages: a panel that loaded a local
+// file would show it, and its scripts could read further files and send them away.
+bool isPanelAddress(const QString &scheme)
+{
+    return scheme == QLatin1String("http") || scheme == QLatin1String("https") || scheme == QLatin1String("qrc");
+}
+
+// The logo is a web image (downloaded within bounds, see ui/boundeddownloads.h) or one of the
+// program's own: a qrc: address, or a name without scheme, which the window finds among its
+// resources. A local file could be any size, or a device that never ends.
+bool isLogoAddress(const QString &scheme)
+{
+    return isPanelAddress(scheme) || scheme.isEmpty();
 }
 
 QObject *firstRootObject(QQmlApplicationEngine *engine)
@@ -66,13 +78,16 @@ void OrvexApp::setQmlValue(const QString &key, QString value, bool open)
     const QByteArray name = function.toUtf8();
     if (name.contains('\0'))
         return;
-    if (key == QLatin1String("qaUrl") || key == QLatin1String("ccUrl")) {
-        QString scheme;
-        if (!value.isEmpty() && !isPanelAddress(value, &scheme)) {
+    const bool panel = key == QLatin1String("qaUrl") || key == QLatin1String("ccUrl");
+    if (!value.isEmpty() && (panel || key == QLatin1String("logo"))) {
+        const QString scheme = schemeOf(value);
+        if (panel ? !isPanelAddress(scheme) : !isLogoAddress(scheme)) {
             qWarning().noquote() << "Refusing to open URL with scheme" << scheme << value;
             value.clear();
             open = false;
         }
+    }
+    if (panel) {
         // A later address replaces one still waiting.
         m_panelsWaitingForWindow.remove(key);
         if (!value.isEmpty() && !prepareWebPanelGraphics(root)) {

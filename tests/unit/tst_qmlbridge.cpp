@@ -96,6 +96,12 @@ private slots:
         QTest::newRow("empty value never opens") << "qaUrl:on" << "" << QStringList{"qaUrl(,false)"} << "skin(zoom)";
         QTest::newRow("skin with suffix is overridden") << "skin:on" << "google" << QStringList{"skin(google)"} << "skin(zoom)";
         QTest::newRow("stored version replaces the program's") << "version" << "9" << QStringList{"version(9)"} << "skin(zoom)";
+        QTest::newRow("web logo") << "logo" << "https://example.org/l.png" << QStringList{"logo(https://example.org/l.png)"}
+                                  << "skin(zoom)";
+        QTest::newRow("program's own logo by name") << "logo" << "images/orvex.png" << QStringList{"logo(images/orvex.png)"}
+                                                    << "skin(zoom)";
+        QTest::newRow("local file logo refused") << "logo" << "file:///dev/zero" << QStringList{"logo()"} << "skin(zoom)";
+        QTest::newRow("inline logo refused") << "logo" << "data:image/png;base64,AAAA" << QStringList{"logo()"} << "skin(zoom)";
         QTest::newRow("unknown key is harmless") << "nonsense" << "1" << QStringList{} << "skin(zoom)";
         QTest::newRow("only orvex_ functions") << "x:not_orvex" << "1" << QStringList{} << "skin(zoom)";
     }

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QSize>
+#include <QString>
+
+class QQmlEngine;
+
+// What the window downloads (its images: the logo a launch URL names) comes from addresses that
+// outside input chooses. Every download of the engine is therefore bounded: at most
+// downloadByteLimit bytes within downloadTimeLimitMs, and an image must tell its size before it is
+// decoded and stay within pictureSideLimit pixels a side and picturePixelLimit pixels in all. A
+// download past any of them is cancelled, and the image stays empty; its error, which the image
+// writes to the log, reads "Download cancelled: " with the address and the reason.
+constexpr qint64 downloadByteLimit = 1024 * 1024;
+constexpr int downloadTimeLimitMs = 15000;
+constexpr int pictureSideLimit = 8192;
+constexpr qint64 picturePixelLimit = 16 * 1024 * 1024;
+
+// GUI thread, before the first document is loaded. The engine's downloads then run through
+// bounded replies (on the engine's image reader thread).
+void boundWindowDownloads(QQmlEngine *engine);
+
+// Why an image of this size is not decoded, or empty when it may be. An invalid size (the
+// image does not tell it) is refused too.
+QString pictureSizeRefusal(const QSize &size);
