@@ -33,7 +33,16 @@ sleep 1
 picture_stands_still() { ! e2e_picture_moves "$1" 2; }
 e2e_check "the stopped player's picture stands still" picture_stands_still "$VIDEO_GEOMETRY"
 xdotool mousemove "$click_x" "$click_y" click 1
-e2e_check "a third click plays again" bash -c "[ \$(grep -c 'Set to Play' '$ORVEX_LOG') -eq 2 ]"
+# A click does its work once the time for a double click has passed.
+played_twice() {
+    local i
+    for i in $(seq 25); do
+        [ "$(e2e_log_count 'Set to Play')" -eq 2 ] && return 0
+        sleep 0.2
+    done
+    return 1
+}
+e2e_check "a third click plays again" played_twice
 sleep 2
 e2e_check "the clip moves again" e2e_picture_moves "$VIDEO_GEOMETRY" 8
 
