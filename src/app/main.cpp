@@ -5,6 +5,7 @@
 #include "app/orvexapp.h"
 #include "app/startup.h"
 #include "config/iniconfig.h"
+#include "diagnostics/networksilenceexplainer.h"
 #include "logging/applogger.h"
 #include "logging/jsonlogger.h"
 #include "logging/messagehandler.h"
@@ -125,6 +126,9 @@ int main(int argc, char *argv[])
     qDebug() << "Creating pipeline manager";
     auto *manager = new PipelineManager(&app, jsonLogger(), {});
     manager->setBusWatchContext(mainLoop.context());
+    // Lives as long as the manager that asks it.
+    static NetworkSilenceExplainer silenceExplainer;
+    manager->setSilenceExplainer(&silenceExplainer);
     setMessageHandlerPipelineManager(manager);
 
     QObject::connect(&app, &OrvexApp::addHostPortSettings, manager, &PipelineManager::addHostPortSettings);

@@ -5,6 +5,7 @@
 #include "config/streampaths.h"
 #include "pipeline/gstowners.h"
 #include "pipeline/passthroughhelper.h"
+#include "pipeline/silenceexplainer.h"
 #include "pipeline/testpatternhelper.h"
 #include "pipeline/ulpfechelper.h"
 #include "ui/videoelement.h"
@@ -359,6 +360,8 @@ void PipelineManager::startPipeline()
             applyUserLevels(*m_helper);
             m_startedAtMs.insert(m_currentIndex, m_clock.elapsed());
             const HostPortSettings *endpoint = playedEndpoint();
+            if (endpoint && m_silenceExplainer)
+                m_silenceExplainer->waitingFor(*endpoint);
             if (!m_keepFailureText)
                 setStatus(endpoint ? QStringLiteral("Connecting to ") + endpointText(*endpoint) + QChar(0x2026) : QString());
         }
@@ -461,10 +464,15 @@ void PipelineManager::failOver(const QString &errorReason)
     const HostPortSettings *playing = playedEndpoint();
     const bool failedEndpoint = playing != nullptr;
     const HostPortSettings failed = playing ? *playing : HostPortSettings();
+    const QString cause = failedEndpoint && m_silenceExplainer
+                              ? m_silenceExplainer->whySilent(failed, !errorReason.isEmpty())
+                              : QString();
+    if (!cause.isEmpty())
+        qWarning().noquote() << QStringLiteral("No signal from %1: %2").arg(endpointText(failed), cause);
     if (maximum != 0 && m_failureCount >= maximum) {
         qDebug() << "Got limit of failures, notifying user";
         if (failedEndpoint) {
-            setStatus(failureText(failed, errorReason, false));
+            setStatus(failureText(failed, errorReason, cause, false));
             m_keepFailureText = true;
         }
         emit onFailed();
@@ -477,7 +485,7 @@ void PipelineManager::failOver(const QString &errorReason)
         m_currentIndex = 0;
     ++m_failureCount;
     if (failedEndpoint) {
-        setStatus(failureText(failed, errorReason, true));
+        setStatus(failureText(failed, errorReason, cause, true));
         m_keepFailureText = true;
     }
 
@@ -491,11 +499,14 @@ void PipelineManager::failOver(const QString &errorReason)
     m_restartTimer.start(int(delayMs));
 }
 
-QString PipelineManager::failureText(const HostPortSettings &failed, const QString &errorReason, bool restarting) const
+QString PipelineManager::failureText(const HostPortSettings &failed, const QString &errorReason, const QString &cause,
+                                     bool restarting) const
 {
-    if (!errorReason.isEmpty())
+    if (!errorReason.isEmpty() && cause.isEmpty())
         return QStringLiteral("Cannot receive %1: %2").arg(endpointText(failed), errorReason);
-    const QString noSignal = QStringLiteral("No signal from ") + endpointText(failed);
+    QString noSignal = QStringLiteral("No signal from ") + endpointText(failed);
+    if (!cause.isEmpty())
+        noSignal += QStringLiteral(": ") + cause;
     if (!restarting)
         return noSignal;
     if (m_endpoints.size() < 2)

@@ -18,6 +18,7 @@
 class OrvexApp;
 class JsonLogger;
 class PipelineHelper;
+class SilenceExplainer;
 class VideoElement;
 
 // Owns the one helper that plays at any time: chooses the helper for the current endpoint,
@@ -35,6 +36,8 @@ public:
     void setTestPattern(QString pattern);
     // The GLib context whose thread dispatches the bus watches; GLib's global default when none is set.
     void setBusWatchContext(GMainContext *context) { m_busWatchContext = context; }
+    // Asked why an endpoint stayed silent; none: the status line says only that it did.
+    void setSilenceExplainer(SilenceExplainer *explainer) { m_silenceExplainer = explainer; }
     // Packet-trace mode: from now on no pipeline is built, whatever is announced or requested.
     void enterTraceMode();
     void startPipeline();
@@ -103,7 +106,9 @@ private:
     void failOver(const QString &errorReason);
     // The endpoint the current helper plays; none for the test pattern or without a helper.
     const HostPortSettings *playedEndpoint() const;
-    QString failureText(const HostPortSettings &failed, const QString &errorReason, bool restarting) const;
+    // cause: why the endpoint stayed silent, when the machine can tell.
+    QString failureText(const HostPortSettings &failed, const QString &errorReason, const QString &cause,
+                        bool restarting) const;
     // How long the endpoint at index must still wait before it starts again (ms).
     qint64 restartDelayMs(int index) const;
     void setStatus(const QString &text);
@@ -137,6 +142,7 @@ private:
     // busCallback, both under m_busWatchMutex; only the watch's own bus is served.
     std::unique_ptr<BusWatch> m_busWatch;
     GMainContext *m_busWatchContext = nullptr;
+    SilenceExplainer *m_silenceExplainer = nullptr;
     std::mutex m_busWatchMutex;
     // What the window last set (slider value 0..100, mute button); none until it sets it.
     std::optional<float> m_userVolume;

@@ -183,6 +183,21 @@ std::optional<quint64> pairedCounter(const QByteArray &table, const QByteArray &
     return std::nullopt;
 }
 
+std::optional<quint64> receivedPackets(const QByteArray &procNetDev, const QString &interfaceName)
+{
+    // "  eth0: 123456 789 0 0 0 0 0 0 …": bytes, then packets received.
+    for (const QByteArray &line : procNetDev.split('\n')) {
+        const int colon = line.indexOf(':');
+        if (colon < 0 || QString::fromUtf8(line.left(colon).trimmed()) != interfaceName)
+            continue;
+        const QList<QByteArray> fields = line.mid(colon + 1).simplified().split(' ');
+        bool ok = false;
+        const quint64 packets = fields.size() > 1 ? fields.at(1).toULongLong(&ok) : 0;
+        return ok ? std::optional<quint64>(packets) : std::nullopt;
+    }
+    return std::nullopt;
+}
+
 std::optional<quint64> listedCounter(const QByteArray &table, const QByteArray &name)
 {
     for (const QByteArray &line : table.split('\n')) {
@@ -226,12 +241,8 @@ std::optional<QList<MulticastMembership>> multicastMemberships()
 
 std::optional<quint64> receivedPackets(const QString &interfaceName)
 {
-    if (interfaceName.isEmpty() || interfaceName.contains(QLatin1Char('/')))
-        return std::nullopt;
-    bool ok = false;
-    const quint64 packets =
-        readProcFile(QStringLiteral("/sys/class/net/%1/statistics/rx_packets").arg(interfaceName)).trimmed().toULongLong(&ok);
-    return ok ? std::optional<quint64>(packets) : std::nullopt;
+    // /proc/net/dev, not /sys/class/net: it always shows this process's network namespace.
+    return LinuxTables::receivedPackets(readProcFile(QStringLiteral("/proc/net/dev")), interfaceName);
 }
 
 std::optional<int> reversePathFilter(const QString &interfaceName)

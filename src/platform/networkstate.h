@@ -55,6 +55,8 @@ QList<MulticastMembership> parseIgmp6(const QByteArray &procNetIgmp6);
 // One named counter of /proc/net/netstat or /proc/net/snmp ("IpExt", "InMcastPkts"), whose lines
 // come in pairs: names, then values.
 std::optional<quint64> pairedCounter(const QByteArray &table, const QByteArray &section, const QByteArray &name);
+// The packets an interface received, from /proc/net/dev.
+std::optional<quint64> receivedPackets(const QByteArray &procNetDev, const QString &interfaceName);
 // One counter of /proc/net/snmp6 ("Ip6InMcastPkts   12").
 std::optional<quint64> listedCounter(const QByteArray &table, const QByteArray &name);
 } // namespace LinuxTables

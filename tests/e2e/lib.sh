@@ -303,6 +303,27 @@ e2e_video_area() {
     VIDEO_GEOMETRY="${VIDEO_W}x${VIDEO_H}+${VIDEO_X}+${VIDEO_Y}"
 }
 
+# e2e_video_text: the text in the video area, read from a screenshot (lower-case, one line).
+e2e_video_text() {
+    local shot="$E2E_WORK/text.png"
+    e2e_video_area || return 1
+    e2e_screenshot "$shot"
+    convert "$shot" -crop "$VIDEO_GEOMETRY" +repage -colorspace Gray -negate -resize 200% "$E2E_WORK/text-area.png"
+    OMP_THREAD_LIMIT=1 tesseract "$E2E_WORK/text-area.png" - 2>/dev/null | tr 'A-Z\n' 'a-z '
+}
+
+# e2e_shows_text SECONDS REGEX: waits until the text in the video area matches.
+e2e_shows_text() {
+    local seconds=$1 pattern=$2 deadline text
+    deadline=$((SECONDS + seconds))
+    while :; do
+        text=$(e2e_video_text)
+        grep -qE -- "$pattern" <<<"$text" && return 0
+        [ $SECONDS -lt $deadline ] || { e2e_log "video area reads: $text"; return 1; }
+        sleep 0.3
+    done
+}
+
 # e2e_picture_moves GEOMETRY [TRIES]: whether the picture in the region changes between two
 # screenshots a second apart, in any of TRIES pairs (a loaded machine may hold one frame a while).
 e2e_picture_moves() {

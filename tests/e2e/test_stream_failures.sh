@@ -8,31 +8,10 @@ e2e_begin "$@"
 
 command -v tesseract >/dev/null || { e2e_fail "tesseract is installed (scripts/deps.sh)"; e2e_end; }
 
-# The text in the video area, read from a screenshot (lower-case, one line).
-video_text() {
-    local shot="$E2E_WORK/text.png"
-    e2e_video_area || return 1
-    e2e_screenshot "$shot"
-    convert "$shot" -crop "$VIDEO_GEOMETRY" +repage -colorspace Gray -negate -resize 200% "$E2E_WORK/text-area.png"
-    OMP_THREAD_LIMIT=1 tesseract "$E2E_WORK/text-area.png" - 2>/dev/null | tr 'A-Z\n' 'a-z '
-}
-
-# shows_text SECONDS REGEX: waits until the text in the video area matches.
-shows_text() {
-    local seconds=$1 pattern=$2 deadline text
-    deadline=$((SECONDS + seconds))
-    while :; do
-        text=$(video_text)
-        grep -qE -- "$pattern" <<<"$text" && return 0
-        [ $SECONDS -lt $deadline ] || { e2e_log "video area reads: $text"; return 1; }
-        sleep 0.3
-    done
-}
-
 # Whether the video area shows no status text (only the picture).
 no_status_text() {
     local text
-    text=$(video_text)
+    text=$(e2e_video_text)
     ! grep -qE "connecting|no signal|cannot receive|names no stream" <<<"$text"
 }
 
@@ -95,7 +74,7 @@ e2e_start_orvex "orvex://open?globalUrl=passthrough://239.1.1.3:5004&appLog"
 e2e_check "late sender: the window is told that the viewer connects" \
     e2e_wait_log "Status shown: Connecting to 239.1.1.3:5004…" 30
 e2e_check "late sender: the status line names the endpoint before the first picture" \
-    shows_text 20 "(connecting to|no signal from) 239\.1\.1\.3:5004"
+    e2e_shows_text 20 "(connecting to|no signal from) 239\.1\.1\.3:5004"
 e2e_check "late sender: the single endpoint is retried" e2e_wait_log "No signal from 239.1.1.3:5004 — retrying" 10
 sleep 5
 e2e_send_ts 239.1.1.3 5004
@@ -109,7 +88,7 @@ e2e_check "late sender: the status line is gone" no_status_text
 wait_count "shows a picture" 2 10
 kill "$E2E_LAST_SENDER"
 e2e_check "stopped sender: the status line shows the failover text with both endpoints" \
-    shows_text 20 "no signal from 239\.1\.1\.[34]:5004 . trying 239\.1\.1\.[34]:5004 \([12] of 2\)"
+    e2e_shows_text 20 "no signal from 239\.1\.1\.[34]:5004 . trying 239\.1\.1\.[34]:5004 \([12] of 2\)"
 
 # ---- A second launch of another stream while one plays: the new stream shows at once ----
 e2e_send_ts 239.1.1.5 5004
@@ -133,7 +112,7 @@ e2e_check "no usable endpoint: port 0 is refused" \
 e2e_check "no usable endpoint: the host is refused" \
     e2e_wait_log 'Stream endpoint not usable, left out:  "passthrough://bad_host:5004" - "its host is neither' 5
 e2e_check "no usable endpoint: the window is told" e2e_wait_log "Status shown: This link names no stream" 60
-e2e_check "no usable endpoint: the status line says so" shows_text 20 "this link names no stream"
+e2e_check "no usable endpoint: the status line says so" e2e_shows_text 20 "this link names no stream"
 e2e_check "no usable endpoint: no pipeline is built" bash -c "! grep -q 'Final pipeline' '$ORVEX_LOG'"
 e2e_close_orvex
 restart_log nostream

@@ -155,6 +155,10 @@ private slots:
         QCOMPARE(pairedCounter(netstat, "TcpExt", "IPReversePathFilter"), std::optional<quint64>(17));
         QCOMPARE(pairedCounter(netstat, "IpExt", "InMcastPkts"), std::optional<quint64>(1234));
         QVERIFY(!pairedCounter(netstat, "IpExt", "Absent"));
+        const QByteArray dev = "Inter-|   Receive\n face |bytes    packets errs\n"
+                               "    lo:    1000      10    0    0\n  eth0: 8000 77 0 0\n";
+        QCOMPARE(receivedPackets(dev, QStringLiteral("eth0")), std::optional<quint64>(77));
+        QVERIFY(!receivedPackets(dev, QStringLiteral("eth1")));
         QCOMPARE(listedCounter("Ip6InReceives      9\nIp6InMcastPkts     42\n", "Ip6InMcastPkts"),
                  std::optional<quint64>(42));
     }
