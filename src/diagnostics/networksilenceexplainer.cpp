@@ -15,6 +15,15 @@ std::optional<quint64> increase(const std::optional<quint64> &before, const std:
         return std::nullopt;
     return *after - *before;
 }
+// The groups of a host's own link (224.0.0.0/24; IPv6 scopes 1 and 2), which every host joins
+// for its network's business.
+bool isLocalGroup(const QHostAddress &group)
+{
+    constexpr int ipv6ScopeLink = 2;
+    if (group.protocol() == QAbstractSocket::IPv6Protocol)
+        return (group.toIPv6Address()[1] & 0x0f) <= ipv6ScopeLink;
+    return group.isInSubnet(QHostAddress(QStringLiteral("224.0.0.0")), 24);
+}
 } // namespace
 
 NetworkSilenceExplainer::NetworkSilenceExplainer()
@@ -71,6 +80,9 @@ SilenceFacts NetworkSilenceExplainer::gather(const HostPortSettings &endpoint, c
         for (const Platform::MulticastMembership &membership : *memberships) {
             if (membership.group == group && membership.interfaceName == facts.interfaceName)
                 facts.joined = true;
+            else if (membership.group != group && membership.group.protocol() == group.protocol()
+                     && !isLocalGroup(membership.group))
+                facts.otherGroupsJoined = true;
         }
     }
 

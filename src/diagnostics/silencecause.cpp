@@ -27,7 +27,8 @@ SilenceCause silenceCause(const SilenceFacts &facts)
         return SilenceCause::NotJoined;
     if (facts.reversePathDrops && *facts.reversePathDrops > 0)
         return SilenceCause::ReversePathFilter;
-    if (atLeastPerSecond(facts.multicastPacketsRouted, facts.seconds, streamPacketsPerSecond))
+    if (!facts.otherGroupsJoined
+        && atLeastPerSecond(facts.multicastPacketsRouted, facts.seconds, streamPacketsPerSecond))
         return SilenceCause::DroppedOnInput;
     // A loopback interface has no network behind it: what it lacks, no local sender sent.
     if (!facts.interfaceLoopback && facts.packetsOnInterface && facts.seconds > 0

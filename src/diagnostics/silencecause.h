@@ -16,6 +16,9 @@ struct SilenceFacts {
     bool interfaceLoopback = false;
     bool interfaceHasAddress = false;
     std::optional<bool> joined;   // the group is in the interface's membership table
+    // Another group of the same family, beyond those of the local link, is joined somewhere on
+    // the machine: its packets mix into the machine-wide multicast count.
+    bool otherGroupsJoined = false;
     double seconds = 0;           // how long the counters were watched
     std::optional<quint64> packetsOnInterface;     // received by the interface meanwhile
     std::optional<quint64> multicastPacketsRouted; // multicast datagrams past routing, machine-wide

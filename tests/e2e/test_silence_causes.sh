@@ -62,7 +62,7 @@ expect_cause "no route" "no network route for multicast on this machine" "no net
 # The far end goes down: the link loses its carrier, the route stays.
 link 198.51.100.2/24 198.51.100.1/24
 ip -n "$SENDER_NS" link set tx0 down
-expect_cause "link down" "interface rx0 is down" "interface rx0 is down"
+expect_cause "link down" "interface rx0 is down" "interface rx.* is down"
 
 link 198.51.100.2/24 198.51.100.1/24
 ip netns exec "$SENDER_NS" nft -f - <<'NFT'

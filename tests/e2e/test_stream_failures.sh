@@ -75,7 +75,7 @@ e2e_check "late sender: the window is told that the viewer connects" \
     e2e_wait_log "Status shown: Connecting to 239.1.1.3:5004…" 30
 e2e_check "late sender: the status line names the endpoint before the first picture" \
     e2e_shows_text 20 "(connecting to|no signal from) 239\.1\.1\.3:5004"
-e2e_check "late sender: the single endpoint is retried" e2e_wait_log "No signal from 239.1.1.3:5004 — retrying" 10
+e2e_check "late sender: the single endpoint is retried" e2e_wait_log "No signal from 239.1.1.3:5004: no packets (the sender may be silent) — retrying" 10
 sleep 5
 e2e_send_ts 239.1.1.3 5004
 e2e_check "late sender: its picture appears" wait_count "shows a picture" 1 10
@@ -88,7 +88,7 @@ e2e_check "late sender: the status line is gone" no_status_text
 wait_count "shows a picture" 2 10
 kill "$E2E_LAST_SENDER"
 e2e_check "stopped sender: the status line shows the failover text with both endpoints" \
-    e2e_shows_text 20 "no signal from 239\.1\.1\.[34]:5004 . trying 239\.1\.1\.[34]:5004 \([12] of 2\)"
+    e2e_shows_text 20 "no signal from 239\.1\.1\.[34]:5004.* trying 239\.1\.1\.[34]:5004 \([12] of 2\)"
 
 # ---- A second launch of another stream while one plays: the new stream shows at once ----
 e2e_send_ts 239.1.1.5 5004

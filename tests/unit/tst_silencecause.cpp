@@ -73,6 +73,10 @@ private slots:
         QTest::addRow("a stream's worth of multicast, not delivered")
             << healthyBut([](SilenceFacts &f) { f.multicastPacketsRouted = 50; })
             << "packets reach eth0 but the system drops them (a firewall rule)" << false;
+        QTest::addRow("multicast of another joined group") << healthyBut([](SilenceFacts &f) {
+            f.multicastPacketsRouted = 5000;
+            f.otherGroupsJoined = true;
+        }) << unknown << false;
         QTest::addRow("network chatter only")
             << healthyBut([](SilenceFacts &f) { f.multicastPacketsRouted = 49; }) << unknown << false;
         QTest::addRow("quiet link") << healthyBut([](SilenceFacts &f) { f.packetsOnInterface = 4; })
