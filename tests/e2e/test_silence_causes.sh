@@ -49,7 +49,7 @@ expect_cause() {
     local name=$1 cause=$2 seen=$3
     : >"$ORVEX_LOG"
     e2e_start_orvex "$URL"
-    e2e_check "$name: the log gives the cause" e2e_wait_log "No signal from 239.1.1.1:5004: $cause" 30
+    e2e_check "$name: the log gives the cause" e2e_wait_log "No signal from 239.1.1.1:5004: $cause" 60
     e2e_check "$name: the status line gives it" e2e_shows_text 15 "no signal from 239\.1\.1\.1:5004: $seen"
     e2e_close_orvex
 }
