@@ -45,7 +45,6 @@ send_720p 239.1.1.1 5004 smpte
 results=()
 for round in $(seq "$ROUNDS"); do
     : >"$ORVEX_LOG"
-    e2e_start_orvex "orvex://open?globalUrl=passthrough://239.1.1.1:5004&appLog"
     (eval "exec gst-launch-1.0 -q $(bench_passthrough_reference 239.1.1.1 5004)" >/dev/null 2>&1) &
     reference=$!
     (bench_vlc passthrough 239.1.1.1 5004 >/dev/null 2>&1) &
@@ -53,6 +52,10 @@ for round in $(seq "$ROUNDS"); do
     (bench_ffplay passthrough 239.1.1.1 5004 >/dev/null 2>&1) &
     ffplay=$!
     E2E_PIDS+=($reference $vlc $ffplay)
+    # The viewer starts last, so that its window is on top: Qt Quick stops drawing a window that others
+    # cover entirely, which would spare it the work the other players do.
+    sleep 2
+    e2e_start_orvex "orvex://open?globalUrl=passthrough://239.1.1.1:5004&appLog"
     e2e_wait_log "Set pipeline in VideoElement" 30 >/dev/null
     sleep 3 # every player past its start
     players=("$ORVEX_PID" "$reference" "$vlc" "$ffplay")
