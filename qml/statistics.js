@@ -3,7 +3,8 @@
 // The statistics popup's rows from the figures a stream reports. figures: each only where the
 // stream has it (bitrate in bits per second, packetsReceived and packetsLost, fecRecovered and
 // fecUnrecovered, width and height, frameRate, decoder, endpoint with its position among
-// endpointCount).
+// endpointCount, the sender (source) the endpoint names, and paths: {packets, silentSeconds while
+// silent} for each path of an endpoint with two).
 
 // Bits per second as "3.2 Mbit/s", or whole kbit/s below 1 Mbit/s.
 function formatBitrate(bitsPerSecond) {
@@ -17,6 +18,12 @@ function formatBitrate(bitsPerSecond) {
 function formatLoss(received, lost) {
     var sent = received + lost
     return sent > 0 && lost > 0 ? lost + " (" + (100 * lost / sent).toFixed(1) + "%)" : String(lost)
+}
+
+// One path's packets, and its silence while it lasts: "8123 packets, silent for 12 s".
+function formatPath(path) {
+    var text = path.packets + " packets"
+    return path.silentSeconds !== undefined ? text + ", silent for " + path.silentSeconds + " s" : text
 }
 
 // One {label, value} per figure the stream has, in the popup's order.
@@ -42,6 +49,12 @@ function rows(figures) {
     if (figures.endpoint !== undefined) {
         add("Endpoint", figures.endpoint)
         add("Position", figures.position + " of " + figures.endpointCount)
+    }
+    if (figures.source !== undefined)
+        add("Source", figures.source)
+    if (figures.paths !== undefined) {
+        for (var i = 0; i < figures.paths.length; ++i)
+            add("Path " + (i + 1), formatPath(figures.paths[i]))
     }
     return found
 }

@@ -11,6 +11,9 @@ using ByteCounter = std::atomic<guint64>;
 // of the pipeline; counter must outlive the pipeline. Returns the probe id, 0 when there is no pad.
 gulong add_byte_counter(GstElement *element, ByteCounter *counter);
 
+// The same, counting buffers (one RTP packet each, as a udpsrc pushes them) in place of bytes.
+gulong add_packet_counter(GstElement *element, ByteCounter *counter);
+
 // The low 32 bits of a counter, as the statistics signal carries them.
 inline quint32 lowBits(const ByteCounter &counter)
 {

@@ -1,3 +1,5 @@
+#include <gio/gio.h>
+
 #include "pipeline/multicastsocket.h"
 
 #include <QNetworkInterface>

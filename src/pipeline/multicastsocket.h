@@ -4,9 +4,10 @@
 
 #include <QString>
 #include <QStringList>
-#include <gio/gio.h>
 #include <memory>
 
+// GIO's headers clash with Qt's "signals" keyword: sources that use GIO include <gio/gio.h> first.
+typedef struct _GSocket GSocket;
 using GSocketPtr = std::unique_ptr<GSocket, GObjectDeleter>;
 
 // Opens the program's own UDP socket for one multicast group and port, for udpsrc's "socket"

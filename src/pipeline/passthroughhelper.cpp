@@ -4,9 +4,17 @@
 //         |                                                             --> qmlglsink "glsink"
 // demux --+
 //         +--> audio/mpeg --> queue --> aacparse --> avdec_aac --> audioconvert --> volume "volume" --> audio sink
+//
+// With a second path, both paths' copies of the stream meet in a funnel ahead of the jitter buffer,
+// which keeps the first copy of each packet:
+//
+// udpsrc "udpvideo" -------+
+//                          +--> funnel --> rtpjitterbuffer --> ...
+// udpsrc "udpvideo-path2" -+
 
 #include "pipeline/passthroughhelper.h"
 
+#include "pipeline/multicastsocket.h"
 #include "platform/platform.h"
 
 #include <QDebug>
@@ -30,23 +38,35 @@ bool hasCustomDescription()
     return qEnvironmentVariableIsSet("ORVEX_PIPELINE");
 }
 
-// The built-in description; the audio sink is the platform's (directsoundsink on Windows).
-QString builtInDescription()
+const QString rtpCaps = QStringLiteral(
+    "caps=\"application/x-rtp, media=(string)video, clock-rate=(int)90000, encoding-name=(string)MP2T\"");
+
+// The built-in description; the audio sink is the platform's (directsoundsink on Windows). A second
+// path's source and the funnel merging the paths come with secondPath.
+QString builtInDescription(bool secondPath)
 {
-    return QStringLiteral(
-               "udpsrc timeout=${TIMEOUT} name=udpvideo address=${ADDRESS} port=${PORT} auto-multicast=true "
-               "caps=\"application/x-rtp, media=(string)video, clock-rate=(int)90000, encoding-name=(string)MP2T\""
+    return QStringLiteral("udpsrc timeout=${TIMEOUT} name=udpvideo address=${ADDRESS} port=${PORT} auto-multicast=true ")
+           + rtpCaps + (secondPath ? QStringLiteral(" ! funnel name=paths") : QString())
+           + QStringLiteral(
                "         ! rtpjitterbuffer ! rtpmp2tdepay"
                "         ! tsdemux name=demux demux. ! video/x-h264 ! queue ! h264parse"
                " ! orvexdecodebin name=videodecoder ! videoconvert"
                "         ! glupload ! qmlglsink name=\"glsink\" sync=true async=false demux."
                "         ! audio/mpeg ! queue ! aacparse ! avdec_aac ! audioconvert ! volume name=volume ! ")
-           + Platform::audioSinkElement();
+           + Platform::audioSinkElement()
+           + (secondPath ? QStringLiteral(" udpsrc name=udpvideo-path2 ") + rtpCaps + QStringLiteral(" ! paths.")
+                         : QString());
 }
 } // namespace
 
 PassthroughHelper::PassthroughHelper(const QString &host, int port, const QString &timeout)
-    : m_address(host), m_port(QString::number(port)), m_timeout(timeout)
+    : m_paths(streamPaths(HostPortSettings{host, port, 0.0, QString()})),
+      // One any-source path: its host as given, as it has always been.
+      m_address(m_paths.isEmpty() || (m_paths.size() == 1 && m_paths.front().source.isEmpty()) ? host
+                                                                                             : m_paths.front().group),
+      m_port(QString::number(m_paths.size() < 2 ? port : m_paths.front().port)),
+      m_timeout(timeout),
+      m_endpointText(QStringLiteral("passthrough://") + endpointAddress(HostPortSettings{host, port, 0.0, QString()}))
 {
 }
 
@@ -59,7 +79,7 @@ QString PassthroughHelper::description() const
 {
     if (hasCustomDescription())
         return QString::fromUtf8(qgetenv("ORVEX_PIPELINE"));
-    return builtInDescription()
+    return builtInDescription(m_paths.size() > 1)
         .replace(QLatin1String("${ADDRESS}"), m_address)
         .replace(QLatin1String("${TIMEOUT}"), m_timeout)
         .replace(QLatin1String("${PORT}"), m_port);
@@ -81,8 +101,10 @@ GstElement *PassthroughHelper::pipeline()
         return nullptr;
     }
     m_pipeline = std::move(built);
-    if (!hasCustomDescription())
+    if (!hasCustomDescription()) {
         shortenDemuxLatency();
+        receivePaths();
+    }
 
     const auto currentPipeline = [this] { return m_pipeline.get(); };
     GstElementPtr udpVideo(gst_bin_get_by_name(GST_BIN(m_pipeline.get()), "udpvideo"));
@@ -99,6 +121,29 @@ GstElement *PassthroughHelper::pipeline()
         m_statisticsTimer->start(statisticsIntervalMs);
     }
     return m_pipeline.get();
+}
+
+void PassthroughHelper::receivePaths()
+{
+    const QStringList interfaces = multicastInterfaces();
+    std::vector<GstElementPtr> sources;
+    for (int i = 0; i < m_paths.size(); ++i) {
+        sources.emplace_back(gst_bin_get_by_name(GST_BIN(m_pipeline.get()), pathSourceName("udpvideo", i).constData()));
+        if (sources.back())
+            receivePath(sources.back().get(), m_paths.at(i), m_paths.at(i).port, interfaces);
+    }
+    if (sources.size() < 2 || !sources.front() || !sources.back())
+        return;
+    // Only every path silent at once fails the endpoint over.
+    m_pathWatch = std::make_unique<PathWatch>(m_endpointText, int(sources.size()), m_timeout.toLongLong() / GST_MSECOND);
+    for (size_t i = 0; i < sources.size(); ++i) {
+        g_object_set(sources[i].get(), "timeout", guint64(0), nullptr);
+        m_pathWatch->countPackets(int(i), sources[i].get());
+        if (i > 0)
+            add_byte_counter(sources[i].get(), &m_videoRtpBytes);
+    }
+    m_pathWatch->start(sources.front().get());
+    m_statisticsSampler.setPathSource([this] { return m_pathWatch->figures(); });
 }
 
 void PassthroughHelper::shortenDemuxLatency()

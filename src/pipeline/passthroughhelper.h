@@ -1,7 +1,11 @@
 #pragma once
 
+#include "config/streampaths.h"
 #include "pipeline/bytecounter.h"
+#include "pipeline/pathwatch.h"
 #include "pipeline/pipelinehelper.h"
+
+#include <memory>
 
 #include <QString>
 
@@ -35,13 +39,19 @@ public slots:
 private:
     // The built-in description's demuxer waits only briefly before it hands frames on.
     void shortenDemuxLatency();
+    // Each path's source joins its group: on every interface named, from the source named; with
+    // two paths, the path watch decides when the endpoint has failed.
+    void receivePaths();
     void emitStatistics();
 
+    QList<StreamPath> m_paths;
     QString m_address;
     QString m_port;
     QString m_timeout;
-    // Declared before the pipeline: the probe writes it until the pipeline is gone.
+    QString m_endpointText;
+    // Declared before the pipeline: the probes write them until the pipeline is gone.
     ByteCounter m_videoRtpBytes{0};
+    std::unique_ptr<PathWatch> m_pathWatch;
     GstPipelinePtr m_pipeline;
     QTimer *m_statisticsTimer = nullptr; // child of this helper
 };

@@ -5,6 +5,7 @@
 #include "pipeline/gstowners.h"
 
 #include <QDebug>
+#include <QStringList>
 #include <gst/audio/streamvolume.h>
 
 namespace {
@@ -30,6 +31,12 @@ void PipelineHelper::setEndpointPlace(const HostPortSettings &endpoint, int posi
 {
     m_statisticsSampler.setEndpointPlace(
         QStringLiteral("%1://%2").arg(endpoint.protocol, endpointAddress(endpoint)), position, count);
+    QStringList sources;
+    for (const StreamPath &path : streamPaths(endpoint)) {
+        if (!path.source.isEmpty())
+            sources << path.source;
+    }
+    m_statisticsSampler.setSources(sources.join(QStringLiteral(", ")));
 }
 
 void PipelineHelper::applyMute(GstElement *pipeline, bool onOff)

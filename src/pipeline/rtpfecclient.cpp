@@ -7,11 +7,16 @@
 //   udpsrc (P+3)                       --> |  fec)  | --> rtpopusdepay --> queue --> opusdec --> audioconvert
 //                                          +--------+       --> audioresample --> [volume "volume" --> audio sink]
 //
+// With a second path, each socket has a second udpsrc ("udpvideo-path2", "udpaudio-path2" for the
+// RTP ones) on the second path's group and ports, and the two meet in a funnel ahead of netsim or
+// rtpbin, whose jitter buffers keep the first copy of each packet.
+//
 // Failures go to GStreamer's debug log (default category), not to Qt's message handler.
 
 #include "pipeline/rtpfecclient.h"
 
 #include "pipeline/decoderbin.h"
+#include "pipeline/multicastsocket.h"
 #include "platform/platform.h"
 
 #include <QDebug>
@@ -22,10 +27,13 @@ FecClientContext::FecClientContext(const QString &host, int port, guint64 timeou
                                    double videoDropProbability)
     : host(host),
       port(port),
+      paths(streamPaths(HostPortSettings{host, port, 0.0, QString()})),
       timeout(timeout),
       audioDropProbability(audioDropProbability),
       videoDropProbability(videoDropProbability)
 {
+    if (paths.isEmpty())
+        paths.append(StreamPath{QString(), host, port});
 }
 
 namespace {
@@ -86,6 +94,73 @@ bool link_session_inputs(GstElement *rtpbin, int session, const QByteArray &medi
     return true;
 }
 
+// One socket of a session on every path: a udpsrc per path (the first one named name, when
+// given), each receiving its path's group at the path's port + portOffset, with caps when given;
+// two paths meet in a funnel. Returns the element to link onwards, or null after logging.
+GstElement *add_path_sources(GstElement *pipeline, const FecClientContext *context, int portOffset,
+                             const QByteArray &name, const GstCaps *caps, const char *function)
+{
+    const int pathCount = context->paths.size();
+    std::vector<QByteArray> descriptions;
+    for (int i = 0; i < pathCount; ++i)
+        descriptions.push_back(name.isEmpty() ? QByteArray("udpsrc") : "udpsrc name=" + pathSourceName(name, i));
+    if (pathCount > 1)
+        descriptions.push_back("funnel");
+    const std::vector<GstElement *> made = make_elements(pipeline, descriptions, function);
+    if (made.empty())
+        return nullptr;
+    const QStringList interfaces = multicastInterfaces();
+    for (int i = 0; i < pathCount; ++i) {
+        const StreamPath &path = context->paths.at(i);
+        if (caps)
+            g_object_set(made[size_t(i)], "caps", caps, nullptr);
+        receivePath(made[size_t(i)], path, path.port + portOffset, interfaces);
+    }
+    if (pathCount == 1)
+        return made.front();
+    for (int i = 0; i < pathCount; ++i) {
+        if (!gst_element_link(made[size_t(i)], made.back())) {
+            log_error(function, "Failed to link a path's source to its funnel");
+            return nullptr;
+        }
+    }
+    return made.back();
+}
+
+// Every buffer that leaves the sources named name and name-path2 counts into counter.
+void count_path_bytes(GstElement *pipeline, const QByteArray &name, int pathCount, ByteCounter *counter)
+{
+    for (int i = 0; i < pathCount; ++i) {
+        if (const GstElementPtr source{gst_bin_get_by_name(GST_BIN(pipeline), pathSourceName(name, i).constData())})
+            add_byte_counter(source.get(), counter);
+    }
+}
+
+// With two paths the path watch counts each path's RTP packets and fails the endpoint over once
+// both are silent for the timeout; the video sources' own timeouts are off.
+void watch_paths(GstElement *pipeline, FecClientContext *context)
+{
+    const int pathCount = context->paths.size();
+    if (pathCount < 2)
+        return;
+    const QString endpoint =
+        QStringLiteral("fec://") + endpointAddress(HostPortSettings{context->host, context->port, 0.0, QString()});
+    context->pathWatch = std::make_unique<PathWatch>(endpoint, pathCount, qint64(context->timeout / GST_MSECOND));
+    GstElementPtr firstVideoSource;
+    for (int i = 0; i < pathCount; ++i) {
+        for (const QByteArray &name : {QByteArray("udpvideo"), QByteArray("udpaudio")}) {
+            GstElementPtr source(gst_bin_get_by_name(GST_BIN(pipeline), pathSourceName(name, i).constData()));
+            if (!source)
+                continue;
+            g_object_set(source.get(), "timeout", guint64(0), nullptr);
+            context->pathWatch->countPackets(i, source.get());
+            if (i == 0 && name == "udpvideo")
+                firstVideoSource = std::move(source);
+        }
+    }
+    context->pathWatch->start(firstVideoSource.get());
+}
+
 GstCapsPtr rtp_caps(int clockRate)
 {
     return GstCapsPtr(gst_caps_new_simple("application/x-rtp", "clock-rate", G_TYPE_INT, clockRate, nullptr));
@@ -103,6 +178,7 @@ GstPipelinePtr build_pipeline(FecClientContext *context)
     context->audioRtcpBytes = 0;
     context->videoRtpBytes = 0;
     context->videoRtcpBytes = 0;
+    context->pathWatch.reset();
 
     const std::vector<GstElement *> made = make_elements(pipeline.get(), {"rtpbin"}, __FUNCTION__);
     if (made.empty())
@@ -123,6 +199,7 @@ GstPipelinePtr build_pipeline(FecClientContext *context)
     g_signal_connect(rtpbin, "request-fec-decoder", G_CALLBACK(request_fec_decoder_cb), nullptr);
     g_signal_connect(rtpbin, "pad-added", G_CALLBACK(pad_added_cb), context);
     g_object_set(rtpbin, "do-lost", TRUE, nullptr);
+    watch_paths(pipeline.get(), context);
     return pipeline;
 }
 
@@ -133,38 +210,32 @@ GstCapsPtr picture_size_caps()
 
 GstElement *plug_video(GstElement *pipeline, GstElement *rtpbin, FecClientContext *context)
 {
+    const GstCapsPtr caps = rtp_caps(90000);
+    GstElement *rtpSource = add_path_sources(pipeline, context, 0, "udpvideo", caps.get(), __FUNCTION__);
+    GstElement *rtcpSource = rtpSource ? add_path_sources(pipeline, context, 1, {}, nullptr, __FUNCTION__) : nullptr;
+    if (!rtcpSource)
+        return nullptr;
     const std::vector<GstElement *> made = make_elements(pipeline,
-        {"udpsrc name=udpvideo auto-multicast=true", "udpsrc auto-multicast=true", "netsim", "rtpvp8depay",
-         "queue", "orvexdecodebin name=videodecoder codec=vp8", "videoconvert", "videoscale", "capsfilter", "queue",
-         "glupload", "qmlglsink name=\"glsink\" sync=true"},
+        {"netsim", "rtpvp8depay", "queue", "orvexdecodebin name=videodecoder codec=vp8", "videoconvert", "videoscale",
+         "capsfilter", "queue", "glupload", "qmlglsink name=\"glsink\" sync=true"},
         __FUNCTION__);
     if (made.empty())
         return nullptr;
-    GstElement *udpvideo = made[0];
-    GstElement *rtcpSource = made[1];
-    GstElement *netsim = made[2];
-    GstElement *depayloader = made[3];
-    GstElement *capsfilter = made[8];
+    GstElement *netsim = made[0];
+    GstElement *depayloader = made[1];
+    GstElement *capsfilter = made[6];
 
-    if (!gst_element_link_many(depayloader, made[4], made[5], made[9], made[6], made[7], capsfilter, made[10],
-                               made[11], nullptr)) {
+    if (!gst_element_link_many(depayloader, made[2], made[3], made[7], made[4], made[5], capsfilter, made[8], made[9],
+                               nullptr)) {
         GST_ERROR("Failed to link video elements");
         return nullptr;
     }
-    if (!link_session_inputs(rtpbin, 0, "video", udpvideo, netsim, rtcpSource, __FUNCTION__))
+    if (!link_session_inputs(rtpbin, 0, "video", rtpSource, netsim, rtcpSource, __FUNCTION__))
         return nullptr;
 
-    const QByteArray host = context->host.toUtf8();
-    const GstCapsPtr caps = rtp_caps(90000);
+    const GstElementPtr udpvideo(gst_bin_get_by_name(GST_BIN(pipeline), "udpvideo"));
     GST_INFO("Setting udpsrc timeout on port %d to %lf sec", context->port, context->timeout / 1e9);
-    g_object_set(udpvideo, "address", host.constData(), "port", context->port, "caps", caps.get(), "timeout",
-                 context->timeout, "reuse", TRUE, nullptr);
-    if (qEnvironmentVariableIsSet("ORVEX_MULTICAST_INTERFACE")) {
-        const QString iface = qEnvironmentVariable("ORVEX_MULTICAST_INTERFACE");
-        g_object_set(udpvideo, "multicast-iface", iface.toUtf8().constData(), nullptr);
-        qDebug() << "Setting multicast-iface to " << iface << "\n";
-    }
-    g_object_set(rtcpSource, "address", host.constData(), "port", context->port + 1, nullptr);
+    g_object_set(udpvideo.get(), "timeout", context->timeout, "reuse", TRUE, nullptr);
     g_object_set(netsim, "drop-probability", context->videoDropProbability, nullptr);
     // A frame that lost a packet FEC could not rebuild, and every frame predicted from it, would
     // show broken blocks: hold the last good picture until the next keyframe instead, and ask the
@@ -173,7 +244,7 @@ GstElement *plug_video(GstElement *pipeline, GstElement *rtpbin, FecClientContex
 
     g_object_set(capsfilter, "caps", picture_size_caps().get(), nullptr);
 
-    add_byte_counter(udpvideo, &context->videoRtpBytes);
+    count_path_bytes(pipeline, "udpvideo", context->paths.size(), &context->videoRtpBytes);
     add_byte_counter(rtcpSource, &context->videoRtcpBytes);
     return depayloader;
 }
@@ -181,33 +252,30 @@ GstElement *plug_video(GstElement *pipeline, GstElement *rtpbin, FecClientContex
 GstElement *plug_audio(GstElement *pipeline, GstElement *rtpbin, FecClientContext *context)
 {
     const QByteArray volumeBin = "volume name=volume ! " + Platform::audioSinkElement().toUtf8();
+    const GstCapsPtr caps = rtp_caps(48000);
+    GstElement *rtpSource = add_path_sources(pipeline, context, 2, "udpaudio", caps.get(), __FUNCTION__);
+    GstElement *rtcpSource = rtpSource ? add_path_sources(pipeline, context, 3, {}, nullptr, __FUNCTION__) : nullptr;
+    if (!rtcpSource)
+        return nullptr;
     const std::vector<GstElement *> made = make_elements(pipeline,
-        {"udpsrc name=udpaudio auto-multicast=true", "udpsrc auto-multicast=true", "netsim", "rtpopusdepay",
-         "queue", "opusdec", "audioconvert", "audioresample", volumeBin},
-        __FUNCTION__);
+        {"netsim", "rtpopusdepay", "queue", "opusdec", "audioconvert", "audioresample", volumeBin}, __FUNCTION__);
     if (made.empty())
         return nullptr;
-    GstElement *udpaudio = made[0];
-    GstElement *rtcpSource = made[1];
-    GstElement *netsim = made[2];
-    GstElement *depayloader = made[3];
-    GstElement *opusdec = made[5];
+    GstElement *netsim = made[0];
+    GstElement *depayloader = made[1];
+    GstElement *opusdec = made[3];
 
-    if (!gst_element_link_many(depayloader, made[4], opusdec, made[6], made[7], made[8], nullptr)) {
+    if (!gst_element_link_many(depayloader, made[2], opusdec, made[4], made[5], made[6], nullptr)) {
         GST_ERROR("Failed to link audio elements");
         return nullptr;
     }
-    if (!link_session_inputs(rtpbin, 1, "audio", udpaudio, netsim, rtcpSource, __FUNCTION__))
+    if (!link_session_inputs(rtpbin, 1, "audio", rtpSource, netsim, rtcpSource, __FUNCTION__))
         return nullptr;
 
-    const QByteArray host = context->host.toUtf8();
-    const GstCapsPtr caps = rtp_caps(48000);
-    g_object_set(udpaudio, "address", host.constData(), "port", context->port + 2, "caps", caps.get(), nullptr);
-    g_object_set(rtcpSource, "address", host.constData(), "port", context->port + 3, nullptr);
     g_object_set(netsim, "drop-probability", context->audioDropProbability, nullptr);
     g_object_set(opusdec, "plc", TRUE, "use-inband-fec", TRUE, nullptr);
 
-    add_byte_counter(udpaudio, &context->audioRtpBytes);
+    count_path_bytes(pipeline, "udpaudio", context->paths.size(), &context->audioRtpBytes);
     add_byte_counter(rtcpSource, &context->audioRtcpBytes);
     return depayloader;
 }

@@ -1,10 +1,14 @@
 #pragma once
 
+#include "config/streampaths.h"
 #include "pipeline/bytecounter.h"
 #include "pipeline/gstowners.h"
+#include "pipeline/pathwatch.h"
 
+#include <QList>
 #include <QString>
 #include <gst/gst.h>
+#include <memory>
 
 // What the FEC receive pipeline builder fills and its callbacks read. It must outlive the pipeline
 // built from it: rtpbin's "pad-added" handler and the byte-count probes point into it.
@@ -17,6 +21,9 @@ struct FecClientContext {
     GstElement *audioDepayloader = nullptr;
     QString host;
     int port;
+    // The paths host and port name: each with its own four ports; with two, each socket's sources
+    // meet in a funnel ahead of rtpbin.
+    QList<StreamPath> paths;
     guint64 timeout; // nanoseconds, the "timeout" of the video RTP socket
     double audioDropProbability;
     double videoDropProbability;
@@ -25,6 +32,8 @@ struct FecClientContext {
     ByteCounter audioRtcpBytes{0};
     ByteCounter videoRtpBytes{0};
     ByteCounter videoRtcpBytes{0};
+    // With two paths: their packets, their silence and when the endpoint fails over.
+    std::unique_ptr<PathWatch> pathWatch;
 };
 
 // Builds the receive pipeline in the NULL state, or returns null after logging the cause to

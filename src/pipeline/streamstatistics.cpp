@@ -5,6 +5,7 @@
 #include "pipeline/gstowners.h"
 
 #include <QDebug>
+#include <QJsonArray>
 #include <QRandomGenerator>
 #include <QStringList>
 #include <cmath>
@@ -191,6 +192,8 @@ std::vector<NamedFigure> knownFigures(const StreamStatistics &figures)
         known.push_back({"frameRate", "frame_rate", std::round(figures.framesPerSecond * 100) / 100});
     if (!figures.decoder.isEmpty())
         known.push_back({"decoder", "video_decoder", figures.decoder});
+    if (!figures.sources.isEmpty())
+        known.push_back({"source", "source", figures.sources});
     if (!figures.endpoint.isEmpty()) {
         known.push_back({"endpoint", "endpoint", figures.endpoint});
         known.push_back({"position", "endpoint_position", figures.position});
@@ -205,6 +208,16 @@ QVariantMap StreamStatistics::toVariantMap() const
     QVariantMap map;
     for (const NamedFigure &figure : knownFigures(*this))
         map.insert(QLatin1String(figure.windowName), figure.value);
+    if (!paths.isEmpty()) {
+        QVariantList entries;
+        for (const PathFigures &path : paths) {
+            QVariantMap entry{{QStringLiteral("packets"), path.packets}};
+            if (path.silentSeconds >= 0)
+                entry.insert(QStringLiteral("silentSeconds"), path.silentSeconds);
+            entries.append(entry);
+        }
+        map.insert(QStringLiteral("paths"), entries);
+    }
     return map;
 }
 
@@ -213,6 +226,16 @@ QJsonObject StreamStatistics::toJson() const
     QJsonObject json;
     for (const NamedFigure &figure : knownFigures(*this))
         json.insert(QLatin1String(figure.recordName), QJsonValue::fromVariant(figure.value));
+    if (!paths.isEmpty()) {
+        QJsonArray records;
+        for (const PathFigures &path : paths) {
+            QJsonObject record{{QStringLiteral("packets_received"), path.packets}};
+            if (path.silentSeconds >= 0)
+                record.insert(QStringLiteral("silent_seconds"), path.silentSeconds);
+            records.append(record);
+        }
+        json.insert(QStringLiteral("paths"), records);
+    }
     return json;
 }
 
@@ -221,6 +244,13 @@ QString StreamStatistics::summary() const
     QStringList parts;
     if (!endpoint.isEmpty())
         parts << QStringLiteral("%1 (%2 of %3)").arg(endpoint).arg(position).arg(endpointCount);
+    if (!sources.isEmpty())
+        parts << QStringLiteral("source %1").arg(sources);
+    for (int i = 0; i < paths.size(); ++i) {
+        parts << QStringLiteral("path %1: %2 packets").arg(i + 1).arg(paths.at(i).packets);
+        if (paths.at(i).silentSeconds >= 0)
+            parts << QStringLiteral("path %1 silent for %2 s").arg(i + 1).arg(paths.at(i).silentSeconds);
+    }
     if (bitsPerSecond >= 0)
         parts << QStringLiteral("bitrate %1 bit/s").arg(decimal(std::llround(bitsPerSecond)));
     if (packetsReceived >= 0)
@@ -294,9 +324,17 @@ void StatisticsSampler::setEndpointPlace(const QString &endpoint, int position, 
     m_latest.endpointCount = count;
 }
 
+void StatisticsSampler::setSources(const QString &sources)
+{
+    m_place.sources = sources;
+    m_latest.sources = sources;
+}
+
 StreamStatistics StatisticsSampler::sample(qint64 elapsedMs)
 {
     StreamStatistics figures = m_place;
+    if (m_paths)
+        figures.paths = m_paths();
     if (m_bytes) {
         m_byteRate.add(elapsedMs, m_bytes());
         const double bytesPerSecond = m_byteRate.perSecond();

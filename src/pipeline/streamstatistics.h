@@ -1,5 +1,7 @@
 #pragma once
 
+#include "pipeline/pathactivity.h"
+
 #include <QElapsedTimer>
 #include <QJsonObject>
 #include <QMetaType>
@@ -25,7 +27,9 @@ struct StreamStatistics {
     int height = 0;
     double framesPerSecond = -1; // negotiated, or counted at the video sink where the caps give none
     QString decoder;             // the video decoder that runs, e.g. "vah264dec (hardware)"
-    QString endpoint;            // "protocol://group:port"
+    QString endpoint;            // "protocol://group:port", with the source and second path where named
+    QString sources;             // the senders the endpoint names, ", " between two
+    QVector<PathFigures> paths;  // each path of an endpoint with two
     int position = 0;            // 1-based place of the endpoint in the list
     int endpointCount = 0;
 
@@ -65,11 +69,16 @@ class StatisticsSampler : public QObject {
 public:
     using PipelineSource = std::function<GstElement *()>;
     using ByteSource = std::function<quint64()>;
+    using PathSource = std::function<QVector<PathFigures>()>;
 
     // pipeline gives the helper's current pipeline (or null) without a reference; bytes gives
     // its byte total so far, or is empty where the stream has no network source.
     void start(PipelineSource pipeline, ByteSource bytes);
     void setEndpointPlace(const QString &endpoint, int position, int count);
+    // The senders the endpoint names, for the figures.
+    void setSources(const QString &sources);
+    // Where the figures of the paths come from, for an endpoint with two.
+    void setPathSource(PathSource paths) { m_paths = std::move(paths); }
     const StreamStatistics &latest() const { return m_latest; }
     // One sample as the timer takes it, with the sampler's clock reading elapsedMs.
     StreamStatistics sample(qint64 elapsedMs);
@@ -80,6 +89,7 @@ signals:
 private:
     PipelineSource m_pipeline;
     ByteSource m_bytes;
+    PathSource m_paths;
     QTimer m_timer;
     QElapsedTimer m_clock;
     RateMeter m_byteRate;

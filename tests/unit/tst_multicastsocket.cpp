@@ -1,6 +1,8 @@
 // The program's own multicast sockets, in a private network namespace of this test process: the
 // loopback interface carries IPv4 groups, a veth pair IPv6 ones (sent out of one end, received on
 // the other); two local addresses stand for two senders.
+#include <gio/gio.h>
+
 #include "pipeline/multicastsocket.h"
 
 #include <QtTest>

@@ -485,11 +485,11 @@ void TstRtpFecClient::multicastInterface()
         GstElement *source = upstreamSource(rtpbin, pad);
         g_object_get(source, "multicast-iface", &rawIface, nullptr);
         const GCharPtr iface(rawIface);
-        const bool expectInterface = present && source == byName(pipeline.get(), "udpvideo").get();
-        QVERIFY2(expectInterface ? iface && value == iface.get() : !iface, pad);
+        // Every socket joins on each interface named.
+        QVERIFY2(present ? iface && value == iface.get() : !iface, pad);
     }
     const QStringList messages = qtLog.filter(QStringLiteral("Setting multicast-iface to "));
-    QCOMPARE(messages.size(), present ? 1 : 0);
+    QCOMPARE(messages.size(), present ? 4 : 0);
     if (present)
         QVERIFY(messages.first().contains(QString::fromUtf8(value)));
 }

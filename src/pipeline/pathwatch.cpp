@@ -1,0 +1,112 @@
+#include "pipeline/pathwatch.h"
+
+#include "pipeline/multicastsocket.h"
+
+#include <QDebug>
+
+namespace {
+// A path counts as silent after a second without a packet: a live stream sends many a second.
+constexpr qint64 pathSilenceMs = 1000;
+constexpr int checkIntervalMs = 250;
+
+// Nothing reaches a socket bound to a port of its own choosing.
+void receiveNothing(GstElement *udpsrc)
+{
+    g_object_set(udpsrc, "port", 0, "auto-multicast", FALSE, nullptr);
+}
+
+void postJoinError(GstElement *udpsrc, const QString &why)
+{
+    const GErrorPtr error(g_error_new_literal(GST_RESOURCE_ERROR, GST_RESOURCE_ERROR_OPEN_READ,
+                                              "Could not receive the multicast group from its source"));
+    gst_element_post_message(udpsrc, gst_message_new_error(GST_OBJECT(udpsrc), error.get(), why.toUtf8().constData()));
+}
+} // namespace
+
+void receivePath(GstElement *udpsrc, const StreamPath &path, int port, const QStringList &interfaces)
+{
+    const QByteArray group = path.group.toUtf8();
+    g_object_set(udpsrc, "address", group.constData(), "port", port, nullptr);
+    if (path.source.isEmpty()) {
+        g_object_set(udpsrc, "auto-multicast", TRUE, nullptr);
+        if (!interfaces.isEmpty()) {
+            const QString list = interfaces.join(QLatin1Char(','));
+            g_object_set(udpsrc, "multicast-iface", list.toUtf8().constData(), nullptr);
+            qDebug() << "Setting multicast-iface to " << list;
+        }
+        return;
+    }
+    QString why;
+    const GSocketPtr socket = openMulticastSocket(path.source, path.group, port, interfaces, &why);
+    if (!socket) {
+        qWarning() << "Cannot receive" << path.group << "port" << port << "from" << path.source << ":" << why;
+        receiveNothing(udpsrc);
+        postJoinError(udpsrc, why);
+        return;
+    }
+    // The udpsrc keeps a reference and closes the socket when it stops.
+    g_object_set(udpsrc, "socket", socket.get(), "auto-multicast", FALSE, nullptr);
+    qDebug() << "Receiving" << path.group << "port" << port << "from" << path.source << "only";
+}
+
+QByteArray pathSourceName(const QByteArray &name, int path)
+{
+    return path == 0 ? name : name + "-path" + QByteArray::number(path + 1);
+}
+
+PathWatch::PathWatch(const QString &endpoint, int pathCount, qint64 timeoutMs)
+    : m_endpoint(endpoint),
+      m_pathCount(qMin(pathCount, maximumStreamPaths)),
+      m_timeoutMs(timeoutMs),
+      m_activity(m_pathCount, pathSilenceMs, timeoutMs, 0)
+{
+    m_clock.start();
+    connect(&m_timer, &QTimer::timeout, this, &PathWatch::check);
+}
+
+void PathWatch::countPackets(int path, GstElement *udpsrc)
+{
+    if (path >= 0 && path < m_pathCount)
+        add_packet_counter(udpsrc, &m_packets[size_t(path)]);
+}
+
+void PathWatch::start(GstElement *timeoutSource)
+{
+    m_timeoutSource.reset(timeoutSource ? GST_ELEMENT(gst_object_ref(timeoutSource)) : nullptr);
+    m_timer.start(checkIntervalMs);
+}
+
+void PathWatch::check()
+{
+    const qint64 nowMs = m_clock.elapsed();
+    GstState state = GST_STATE_VOID_PENDING;
+    if (m_timeoutSource)
+        gst_element_get_state(m_timeoutSource.get(), &state, nullptr, 0);
+    if (state != GST_STATE_PLAYING) {
+        // Silence counts from the moment the stream plays, as a udpsrc's timeout does.
+        m_activity = PathActivity(m_pathCount, pathSilenceMs, m_timeoutMs, nowMs);
+        return;
+    }
+    QVector<quint64> totals;
+    for (int i = 0; i < m_pathCount; ++i)
+        totals.append(m_packets[size_t(i)].load(std::memory_order_relaxed));
+    for (const PathActivity::Change &change : m_activity.update(nowMs, totals)) {
+        if (change.silent)
+            qWarning() << "Path" << change.path + 1 << "of" << m_endpoint << "is silent";
+        else
+            qWarning() << "Path" << change.path + 1 << "of" << m_endpoint << "receives again after"
+                       << change.silentMs / 1000 << "s of silence";
+    }
+    if (!m_activity.allSilent() || !m_timeoutSource)
+        return;
+    // As a udpsrc does: once the timeout has passed without a packet, and again after each further one.
+    if (m_lastTimeoutMs >= 0 && nowMs - m_lastTimeoutMs < m_timeoutMs)
+        return;
+    m_lastTimeoutMs = nowMs;
+    qDebug() << "Every path of" << m_endpoint << "is silent";
+    GstElement *source = m_timeoutSource.get();
+    gst_element_post_message(
+        source, gst_message_new_element(GST_OBJECT(source),
+                                        gst_structure_new("GstUDPSrcTimeout", "timeout", G_TYPE_UINT64,
+                                                          guint64(m_timeoutMs) * GST_MSECOND, nullptr)));
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "config/streampaths.h"
+#include "pipeline/bytecounter.h"
+#include "pipeline/gstowners.h"
+#include "pipeline/pathactivity.h"
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QStringList>
+#include <QTimer>
+#include <array>
+#include <gst/gst.h>
+
+// Sets udpsrc up to receive the path's group at port: an any-source path through udpsrc's own
+// join, on each of the interfaces; a source-specific one on a socket of the program's own. When
+// the system refuses the socket or a join, the reason is written to the log and posted as the
+// udpsrc's error (the pipeline fails over), and the udpsrc is left on a port of its own, where
+// nothing arrives. GUI thread, before the pipeline leaves the NULL state; udpsrc is in its pipeline.
+void receivePath(GstElement *udpsrc, const StreamPath &path, int port, const QStringList &interfaces);
+
+// The name of a path's udpsrc, where the first path's is name: name, name-path2.
+QByteArray pathSourceName(const QByteArray &name, int path);
+
+// Watches the paths of an endpoint with two: counts the RTP packets each path receives, writes to
+// the log once when a path goes silent and once when it receives again, and fails the endpoint
+// over only when every path has been silent for the timeout, by posting the timeout message of
+// the pipeline's "udpvideo" source (whose own timeout is then off). GUI thread, except the
+// packet-count probes (streaming threads of the paths' sources). Must outlive the pipeline.
+class PathWatch : public QObject {
+    Q_OBJECT
+public:
+    PathWatch(const QString &endpoint, int pathCount, qint64 timeoutMs);
+
+    // Counts every buffer that leaves the udpsrc as a packet of the path (0-based).
+    void countPackets(int path, GstElement *udpsrc);
+    // Starts watching; timeoutSource is the udpsrc whose timeout message fails the endpoint over.
+    void start(GstElement *timeoutSource);
+    QVector<PathFigures> figures() const { return m_activity.figures(); }
+
+private:
+    void check();
+
+    QString m_endpoint;
+    int m_pathCount;
+    qint64 m_timeoutMs;
+    std::array<ByteCounter, maximumStreamPaths> m_packets{};
+    PathActivity m_activity;
+    QElapsedTimer m_clock;
+    QTimer m_timer;
+    GstElementPtr m_timeoutSource;
+    qint64 m_lastTimeoutMs = -1;
+};
