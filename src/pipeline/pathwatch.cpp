@@ -17,9 +17,8 @@ void receiveNothing(GstElement *udpsrc)
 
 void postJoinError(GstElement *udpsrc, const QString &why)
 {
-    const GErrorPtr error(g_error_new_literal(GST_RESOURCE_ERROR, GST_RESOURCE_ERROR_OPEN_READ,
-                                              "Could not receive the multicast group from its source"));
-    gst_element_post_message(udpsrc, gst_message_new_error(GST_OBJECT(udpsrc), error.get(), why.toUtf8().constData()));
+    const GErrorPtr error(g_error_new_literal(GST_RESOURCE_ERROR, GST_RESOURCE_ERROR_OPEN_READ, why.toUtf8().constData()));
+    gst_element_post_message(udpsrc, gst_message_new_error(GST_OBJECT(udpsrc), error.get(), nullptr));
 }
 } // namespace
 

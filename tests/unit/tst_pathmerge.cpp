@@ -1,0 +1,199 @@
+// Two paths of one stream: the jitter buffer behind the funnel that merges them keeps the first
+// copy of each packet, and the path activity tells a silent path from a failed endpoint.
+#include "pipeline/gstowners.h"
+#include "pipeline/pathactivity.h"
+
+#include <QtTest>
+#include <gst/gst.h>
+
+namespace {
+constexpr int packetCount = 50;
+
+// An RTP packet (payload type 33, MPEG-TS) with the sequence number seq.
+GstBuffer *rtpPacket(int seq)
+{
+    QByteArray packet(12 + 188, '\0');
+    packet[0] = char(0x80);
+    packet[1] = char(33);
+    packet[2] = char(seq >> 8);
+    packet[3] = char(seq & 0xff);
+    const quint32 timestamp = quint32(seq) * 3000;
+    for (int i = 0; i < 4; ++i)
+        packet[4 + i] = char(timestamp >> (24 - 8 * i));
+    packet[8] = char(0x12); // SSRC 0x12345678
+    packet[9] = char(0x34);
+    packet[10] = char(0x56);
+    packet[11] = char(0x78);
+    return gst_buffer_new_memdup(packet.constData(), gsize(packet.size()));
+}
+
+struct Merge {
+    GstPipelinePtr pipeline;
+    GstElementPtr paths[2];
+    QList<int> received; // sequence numbers leaving the jitter buffer, in order
+    QMutex lock;
+};
+
+void onHandoff(GstElement *, GstBuffer *buffer, GstPad *, gpointer data)
+{
+    auto *merge = static_cast<Merge *>(data);
+    guint8 header[4] = {};
+    gst_buffer_extract(buffer, 0, header, sizeof header);
+    QMutexLocker locker(&merge->lock);
+    merge->received.append(header[2] << 8 | header[3]);
+}
+
+void push(Merge &merge, int path, int seq)
+{
+    GstFlowReturn result = GST_FLOW_OK;
+    GstBuffer *buffer = rtpPacket(seq);
+    g_signal_emit_by_name(merge.paths[path].get(), "push-buffer", buffer, &result);
+    gst_buffer_unref(buffer);
+}
+
+guint64 queuedPackets(GstElement *source)
+{
+    guint64 queued = 0;
+    g_object_get(source, "current-level-buffers", &queued, nullptr);
+    return queued;
+}
+
+int receivedCount(Merge &merge)
+{
+    QMutexLocker locker(&merge.lock);
+    return merge.received.size();
+}
+} // namespace
+
+class TestPathMerge : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { gst_init(nullptr, nullptr); }
+
+    // Each row: the packets each path delivers, in the order they arrive ("1:0-49" is path 1
+    // delivering 0 to 49; "wait" lets the jitter buffer hand on everything it has first).
+    void merge_data()
+    {
+        QTest::addColumn<QStringList>("arrivals");
+        QTest::newRow("duplicates, one copy after the other") << QStringList{"1:0-0", "2:0-0", "1:1-49", "2:1-49"};
+        QTest::newRow("path 1 loses a run that path 2, behind it, fills")
+            << QStringList{"1:0-9", "1:20-49", "2:0-49"};
+        QTest::newRow("each path loses what the other has, the paths overtaking each other")
+            << QStringList{"2:0-9", "1:0-14", "1:18-29", "2:10-34", "2:38-39", "1:30-49", "2:40-49"};
+        QTest::newRow("one path far behind: its copies come after the stream has moved on")
+            << QStringList{"1:0-49", "wait", "2:0-49"};
+    }
+    void merge()
+    {
+        QFETCH(QStringList, arrivals);
+        Merge merge;
+        GError *rawError = nullptr;
+        const QByteArray caps = "application/x-rtp,media=video,clock-rate=90000,encoding-name=MP2T,payload=33";
+        merge.pipeline.reset(gst_parse_launch(
+            ("appsrc name=path1 is-live=true do-timestamp=true format=time caps=" + caps
+             + " ! funnel name=paths ! rtpjitterbuffer latency=1000 ! fakesink name=sink signal-handoffs=true sync=false "
+               "appsrc name=path2 is-live=true do-timestamp=true format=time caps=" + caps + " ! paths.")
+                .constData(),
+            &rawError));
+        const GErrorPtr error(rawError);
+        QVERIFY2(merge.pipeline && !error, error ? error->message : "");
+        merge.paths[0].reset(gst_bin_get_by_name(GST_BIN(merge.pipeline.get()), "path1"));
+        merge.paths[1].reset(gst_bin_get_by_name(GST_BIN(merge.pipeline.get()), "path2"));
+        const GstElementPtr sink(gst_bin_get_by_name(GST_BIN(merge.pipeline.get()), "sink"));
+        g_signal_connect(sink.get(), "handoff", G_CALLBACK(onHandoff), &merge);
+        QVERIFY(gst_element_set_state(merge.pipeline.get(), GST_STATE_PLAYING) != GST_STATE_CHANGE_FAILURE);
+
+        QSet<int> delivered;
+        for (const QString &arrival : arrivals) {
+            if (arrival == QLatin1String("wait")) {
+                QTRY_COMPARE_WITH_TIMEOUT(receivedCount(merge), delivered.size(), 10000);
+                continue;
+            }
+            const int path = arrival.section(QLatin1Char(':'), 0, 0).toInt() - 1;
+            const QString range = arrival.section(QLatin1Char(':'), 1);
+            for (int seq = range.section(QLatin1Char('-'), 0, 0).toInt(); seq <= range.section(QLatin1Char('-'), 1).toInt();
+                 ++seq) {
+                push(merge, path, seq);
+                delivered.insert(seq);
+            }
+            // Each source hands its packets on from a thread of its own: one group is on its way
+            // before the next arrives.
+            QTRY_COMPARE(queuedPackets(merge.paths[path].get()), guint64(0));
+        }
+        QCOMPARE(delivered.size(), packetCount);
+        // Every packet once, in order: what either path brought in time.
+        QList<int> expected;
+        for (int seq = 0; seq < packetCount; ++seq)
+            expected.append(seq);
+        QTRY_COMPARE_WITH_TIMEOUT(receivedCount(merge), packetCount, 10000);
+        for (GstElementPtr &path : merge.paths) {
+            GstFlowReturn result = GST_FLOW_OK;
+            g_signal_emit_by_name(path.get(), "end-of-stream", &result);
+        }
+        const GstBusPtr bus(gst_element_get_bus(merge.pipeline.get()));
+        const GstMessagePtr end(gst_bus_timed_pop_filtered(bus.get(), 10 * GST_SECOND, GST_MESSAGE_EOS));
+        QVERIFY(end);
+        QMutexLocker locker(&merge.lock);
+        QCOMPARE(merge.received, expected);
+    }
+
+    // Path activity over time: the changes it reports ("t:path silent", "t:path back after ms")
+    // and whether the endpoint has failed after the last sample. A path is silent after 1 s
+    // without a packet; the endpoint fails after the timeout with no packet on either path.
+    void activity_data()
+    {
+        QTest::addColumn<qint64>("timeoutMs");
+        QTest::addColumn<QStringList>("samples"); // "t:total1,total2"
+        QTest::addColumn<QStringList>("changes");
+        QTest::addColumn<bool>("failed");
+        QTest::addColumn<QString>("figures"); // "packets/silentSeconds" per path
+
+        QTest::newRow("both receive") << qint64(5000) << QStringList{"0:0,0", "500:10,10", "1500:30,30", "2500:50,50"}
+                                      << QStringList{} << false << "50/-1 50/-1";
+        QTest::newRow("one path dark 3 s, then back")
+            << qint64(2000) << QStringList{"0:5,5", "1000:20,20", "1500:20,30", "2000:20,40", "4000:20,80", "4250:30,85"}
+            << QStringList{"2000:1 silent", "4250:1 back after 3250"} << false << "30/-1 85/-1";
+        QTest::newRow("one path dark far longer than the timeout: no failure")
+            << qint64(2000) << QStringList{"0:5,5", "1000:5,20", "13000:5,300"} << QStringList{"1000:1 silent"} << false
+            << "5/13 300/-1";
+        QTest::newRow("one path dark, then the other: never both")
+            << qint64(2000) << QStringList{"0:5,5", "1000:5,20", "3000:5,40", "3250:30,40", "4250:60,40", "5000:90,40"}
+            << QStringList{"1000:1 silent", "3250:1 back after 3250", "4250:2 silent"} << false << "90/-1 40/2";
+        QTest::newRow("both dark for the timeout: failed")
+            << qint64(2000) << QStringList{"0:5,5", "1000:5,5", "2000:5,5"}
+            << QStringList{"1000:1 silent", "1000:2 silent"} << true << "5/2 5/2";
+        QTest::newRow("nothing ever arrives") << qint64(2000) << QStringList{"500:0,0", "2000:0,0"}
+                                              << QStringList{"2000:1 silent", "2000:2 silent"} << true << "0/2 0/2";
+        QTest::newRow("no timeout: never failed") << qint64(0) << QStringList{"0:5,5", "60000:5,5"}
+                                                  << QStringList{"60000:1 silent", "60000:2 silent"} << false << "5/60 5/60";
+    }
+    void activity()
+    {
+        QFETCH(qint64, timeoutMs);
+        QFETCH(QStringList, samples);
+        QFETCH(QStringList, changes);
+        QFETCH(bool, failed);
+        QFETCH(QString, figures);
+
+        PathActivity activity(2, 1000, timeoutMs, 0);
+        QStringList seen;
+        for (const QString &sample : samples) {
+            const qint64 now = sample.section(QLatin1Char(':'), 0, 0).toLongLong();
+            const QStringList totals = sample.section(QLatin1Char(':'), 1).split(QLatin1Char(','));
+            for (const PathActivity::Change &change :
+                 activity.update(now, {totals.at(0).toULongLong(), totals.at(1).toULongLong()})) {
+                seen << (change.silent ? QStringLiteral("%1:%2 silent").arg(now).arg(change.path + 1)
+                                       : QStringLiteral("%1:%2 back after %3").arg(now).arg(change.path + 1).arg(change.silentMs));
+            }
+        }
+        QCOMPARE(seen, changes);
+        QCOMPARE(activity.allSilent(), failed);
+        QStringList shown;
+        for (const PathFigures &path : activity.figures())
+            shown << QStringLiteral("%1/%2").arg(path.packets).arg(path.silentSeconds);
+        QCOMPARE(shown.join(QLatin1Char(' ')), figures);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPathMerge)
+#include "tst_pathmerge.moc"
