@@ -22,11 +22,11 @@ void postJoinError(GstElement *udpsrc, const QString &why)
 }
 } // namespace
 
-void receivePath(GstElement *udpsrc, const StreamPath &path, int port, const QStringList &interfaces)
+void receivePath(GstElement *udpsrc, const StreamPath &path, int port, const QStringList &interfaces, bool oneOfTwo)
 {
     const QByteArray group = path.group.toUtf8();
     g_object_set(udpsrc, "address", group.constData(), "port", port, nullptr);
-    if (path.source.isEmpty()) {
+    if (path.source.isEmpty() && !oneOfTwo) {
         g_object_set(udpsrc, "auto-multicast", TRUE, nullptr);
         if (!interfaces.isEmpty()) {
             const QString list = interfaces.join(QLatin1Char(','));
@@ -38,14 +38,17 @@ void receivePath(GstElement *udpsrc, const StreamPath &path, int port, const QSt
     QString why;
     const GSocketPtr socket = openMulticastSocket(path.source, path.group, port, interfaces, &why);
     if (!socket) {
-        qWarning() << "Cannot receive" << path.group << "port" << port << "from" << path.source << ":" << why;
+        qWarning() << "Cannot receive" << path.group << "port" << port << ":" << why;
         receiveNothing(udpsrc);
         postJoinError(udpsrc, why);
         return;
     }
     // The udpsrc keeps a reference and closes the socket when it stops.
     g_object_set(udpsrc, "socket", socket.get(), "auto-multicast", FALSE, nullptr);
-    qDebug() << "Receiving" << path.group << "port" << port << "from" << path.source << "only";
+    if (path.source.isEmpty())
+        qDebug() << "Receiving" << path.group << "port" << port << "on a socket of its own";
+    else
+        qDebug() << "Receiving" << path.group << "port" << port << "from" << path.source << "only";
 }
 
 QByteArray pathSourceName(const QByteArray &name, int path)
@@ -78,12 +81,13 @@ void PathWatch::start(GstElement *timeoutSource)
 void PathWatch::check()
 {
     const qint64 nowMs = m_clock.elapsed();
-    GstState state = GST_STATE_VOID_PENDING;
-    if (m_timeoutSource)
-        gst_element_get_state(m_timeoutSource.get(), &state, nullptr, 0);
-    if (state != GST_STATE_PLAYING) {
-        // Silence counts from the moment the stream plays, as a udpsrc's timeout does.
+    if (!m_playing) {
+        GstState state = GST_STATE_VOID_PENDING;
+        if (m_timeoutSource)
+            gst_element_get_state(m_timeoutSource.get(), &state, nullptr, 0);
+        // Silence counts from the moment the stream first plays, as a udpsrc's timeout does.
         m_activity = PathActivity(m_pathCount, pathSilenceMs, m_timeoutMs, nowMs);
+        m_playing = state == GST_STATE_PLAYING;
         return;
     }
     QVector<quint64> totals;

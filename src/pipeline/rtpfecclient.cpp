@@ -114,7 +114,7 @@ GstElement *add_path_sources(GstElement *pipeline, const FecClientContext *conte
         const StreamPath &path = context->paths.at(i);
         if (caps)
             g_object_set(made[size_t(i)], "caps", caps, nullptr);
-        receivePath(made[size_t(i)], path, path.port + portOffset, interfaces);
+        receivePath(made[size_t(i)], path, path.port + portOffset, interfaces, pathCount > 1);
     }
     if (pathCount == 1)
         return made.front();

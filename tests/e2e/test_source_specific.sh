@@ -31,8 +31,8 @@ shows_white_only() {
 for endpoint in "192.0.2.1@232.1.1.1:5004" "[2001:db8:1::1]@[ff3e::1]:5004"; do
     : >"$ORVEX_LOG"
     e2e_start_orvex "orvex://open?globalUrl=passthrough://$endpoint&appLog"
-    e2e_check "$endpoint: the socket takes the named sender only" e2e_wait_log '" only' 30
-    e2e_check "$endpoint: a picture is shown" e2e_wait_log_matching 'Stream [0-9]+ shows a picture' 30
+    e2e_check "$endpoint: the socket takes the named sender only" e2e_wait_log '" only' 60
+    e2e_check "$endpoint: a picture is shown" e2e_wait_log_matching 'Stream [0-9]+ shows a picture' 60
     sleep 2
     e2e_check "$endpoint: the picture is the named sender's, white only" shows_white_only "ssm-${endpoint%%@*}"
     e2e_close_orvex

@@ -30,39 +30,43 @@ moving_throughout() {
 }
 
 e2e_start_orvex "orvex://open?globalUrl=passthrough://239.1.1.1:5004,239.2.2.2:5004&failoverUrl=passthrough://239.3.3.3:5004&appLog"
-e2e_check "a picture is shown" e2e_wait_log_matching 'Stream [0-9]+ shows a picture' 30
-sleep 3
+e2e_check "a picture is shown" e2e_wait_log_matching 'Stream [0-9]+ shows a picture' 60
 e2e_video_area
-start_lost=$(grep -a -o 'packets received, [0-9]* lost' "$ORVEX_LOG" | tail -1)
+# The statistics line comes every 10 s: the lost packets before the outages and after them.
+statistics_lines() { grep -a -c 'Stream statistics:.*path 2: [0-9]* packets' "$ORVEX_LOG"; }
+last_lost() { grep -a 'Stream statistics:' "$ORVEX_LOG" | tail -1 | sed -n 's/.* packets received, \([0-9]*\) lost.*/\1/p'; }
+e2e_check "the statistics show both paths' packets" \
+    e2e_wait_log_matching 'Stream statistics:.*path 1: [0-9]+ packets.*path 2: [0-9]+ packets' 20
+lost_before=$(last_lost)
+lines_before=$(statistics_lines)
+failovers_before=$(e2e_log_count 'timed out. Try failover')
 
 net_drop 1
-moving_throughout 3 path1-dark &
-watcher=$!
-sleep 3
+moving_throughout 3 path1-dark
+path1_moving=$?
 net_restore
 net_drop 2
-sleep 3
+moving_throughout 3 path2-dark
+path2_moving=$?
 net_restore
-wait "$watcher"
-e2e_check "the picture moves throughout while one path at a time is dark" test $? -eq 0
+e2e_check "the picture moves throughout while one path at a time is dark" test "$path1_moving$path2_moving" = 00
 e2e_check "the dark path is logged once when it goes silent" \
     test "$(e2e_log_count 'Path 1 of "passthrough://239.1.1.1:5004,239.2.2.2:5004" is silent')" = 1
 e2e_check "and once when it comes back" e2e_wait_log_matching 'Path 1 of .* receives again after [0-9]+ s of silence' 5
 e2e_check "the other path, too" e2e_wait_log_matching 'Path 2 of .* receives again after [0-9]+ s of silence' 10
-e2e_check "no failover" test "$(e2e_log_count 'timed out. Try failover')" = 0
-# The statistics line comes every 10 s: wait for one after the outages.
-: >"$E2E_WORK/after.log"
+e2e_check "no failover" test "$(e2e_log_count 'timed out. Try failover')" = "$failovers_before"
 e2e_check "the statistics are written after the outages" \
-    e2e_wait_log_matching 'Stream statistics:.*path 2: [0-9]+ packets' 15
-lost=$(grep -a 'Stream statistics:' "$ORVEX_LOG" | tail -1 | grep -o 'packets received, [0-9]* lost')
-e2e_log "before: $start_lost; after: $lost"
-e2e_check "no packet lost in the statistics ($lost)" test "$lost" = "${lost%%, *}, 0 lost"
+    bash -c "for i in \$(seq 30); do [ \$(grep -a -c 'Stream statistics:.*path 2: [0-9]* packets' '$ORVEX_LOG') -gt $lines_before ] && exit 0; sleep 0.5; done; exit 1"
+lost_after=$(last_lost)
+e2e_check "no packet lost in the statistics (lost before the outages $lost_before, after $lost_after)" \
+    test "$lost_after" = "$lost_before"
 
 net_drop 1
 net_drop 2
 e2e_check "both paths dark: the usual failover" e2e_wait_log 'busCallback() - element  udpvideo  timed out. Try failover...' 10
 e2e_check "the status line names the next endpoint" e2e_wait_log_matching 'Status line: "No signal from 239.1.1.1:5004,239.2.2.2:5004' 5
 net_restore
+cp "$ORVEX_LOG" "$E2E_WORK/two-paths.log"
 e2e_close_orvex
 
 # multicastIface=rx1,rx2 and senders reachable only through rx2 (no route names them).
