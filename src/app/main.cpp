@@ -7,6 +7,7 @@
 #include "config/iniconfig.h"
 #include "logging/applogger.h"
 #include "logging/jsonlogger.h"
+#include "logging/logwriters.h"
 #include "logging/messagehandler.h"
 #include "pipeline/pipelinemanager.h"
 #include "pipeline/pluginpreload.h"
@@ -101,7 +102,7 @@ int main(int argc, char *argv[])
     QObject::connect(&app, &OrvexApp::receivedMessage, &app, &OrvexApp::onMessageReceived);
 
     // Process-wide like the log writers: the record lives until the process ends.
-    static IniSettings *const config = loadConfiguration(&app);
+    static IniSettings *const config = loadConfiguration(app.m_properties);
     qDebug() << "Setup loggers";
 
     if (app.isSecondary()) {
@@ -125,7 +126,13 @@ int main(int argc, char *argv[])
     qDebug() << "Creating pipeline manager";
     auto *manager = new PipelineManager(&app, jsonLogger(), {});
     manager->setBusWatchContext(mainLoop.context());
-    setMessageHandlerPipelineManager(manager);
+    // The window's volume line reaches the manager queued to its thread: Qt sends every message
+    // written while a handler runs on the same thread straight to stderr, so the manager's own
+    // messages would miss the log.
+    setMessageHandlerVolumeReceiver([manager](float level, const QString &text) {
+        QMetaObject::invokeMethod(
+            manager, [manager, level, text] { manager->setVolume(level, text); }, Qt::QueuedConnection);
+    });
 
     QObject::connect(&app, &OrvexApp::addHostPortSettings, manager, &PipelineManager::addHostPortSettings);
     QObject::connect(&app, &OrvexApp::restartPipeline, manager, &PipelineManager::restartPipeline,

@@ -1,13 +1,15 @@
 #include "pipeline/pipelinemanager.h"
 
-#include "app/gstenvironment.h"
-#include "app/orvexapp.h"
 #include "config/streampaths.h"
+#include "logging/volumescale.h"
+#include "pipeline/gstenvironment.h"
+#include "pipeline/firstpictureprobe.h"
 #include "pipeline/gstowners.h"
 #include "pipeline/passthroughhelper.h"
+#include "pipeline/pipelinehost.h"
+#include "pipeline/pipelineview.h"
 #include "pipeline/testpatternhelper.h"
 #include "pipeline/ulpfechelper.h"
-#include "ui/videoelement.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -25,7 +27,6 @@ constexpr qint64 nanosecondsPerMillisecond = 1000000;
 constexpr qint64 shortestRetryMs = 1000;
 constexpr qint64 longestRetryMs = 3600 * 1000;
 constexpr int longestReason = 120;
-constexpr float volumeDivisor = 100.0f;
 const char *const defaultPassthroughTimeout = "5000000000";
 // How far behind the stream a pipeline shows its frames once its sink has had to drop late ones:
 // about what the stock demuxer and jitter buffer settings give.
@@ -177,7 +178,7 @@ struct PipelineManager::BusWatch {
     GSource *const source;
 };
 
-PipelineManager::PipelineManager(OrvexApp *app, JsonLogger *jsonLogger, const QList<HostPortSettings> &endpoints)
+PipelineManager::PipelineManager(PipelineHost *app, JsonLogger *jsonLogger, const QList<HostPortSettings> &endpoints)
     : m_jsonLogger(jsonLogger), m_app(app)
 {
     std::copy_if(endpoints.cbegin(), endpoints.cend(), std::back_inserter(m_endpoints),
@@ -298,7 +299,7 @@ PipelineHelper *PipelineManager::createPipelineHelper()
     GstElement *pipeline = helper->pipeline();
     if (pipeline) {
         watchBus(pipeline);
-        watchFirstPicture(pipeline);
+        m_firstPicture = FirstPictureProbe(pipeline, [this, pipelineId = m_pipelineId] { emit pictureShown(pipelineId); });
     } else {
         // Counts as a failure of the endpoint, like one the pipeline reports itself.
         qWarning() << "The pipeline of stream" << m_pipelineId << "cannot be built";
@@ -306,7 +307,8 @@ PipelineHelper *PipelineManager::createPipelineHelper()
     }
     qDebug() << "Wiring update and onStatistics together";
     if (m_app)
-        connect(helper.get(), &PipelineHelper::statistics, m_app, &OrvexApp::onStatistics);
+        connect(helper.get(), &PipelineHelper::statistics, this,
+                [app = m_app](const StreamStatistics &figures) { app->onStatistics(figures); });
     qDebug() << "Done with pump-priming onStatistics";
     return helper.release();
 }
@@ -317,30 +319,6 @@ void PipelineManager::watchBus(GstElement *pipeline)
     // Added under the lock, so busCallback never sees the new bus before the watch is current.
     std::lock_guard<std::mutex> lock(m_busWatchMutex);
     m_busWatch = std::make_unique<BusWatch>(pipeline, m_pipelineId, this, m_busWatchContext);
-}
-
-// A probe on the sink pad of the pipeline's "glsink" reports the first buffer that reaches it: the
-// stream shows a picture. The probe runs on a streaming thread and only posts the pipeline's
-// identity to this thread; it goes with its first buffer or with the pipeline.
-void PipelineManager::watchFirstPicture(GstElement *pipeline)
-{
-    struct PictureWatch {
-        PipelineManager *manager;
-        quint64 pipelineId;
-    };
-    const GstElementPtr sink(GST_IS_BIN(pipeline) ? gst_bin_get_by_name(GST_BIN(pipeline), "glsink") : nullptr);
-    const GstPadPtr pad(sink ? gst_element_get_static_pad(sink.get(), "sink") : nullptr);
-    if (!pad) {
-        qDebug() << "No \"glsink\" sink pad: the first picture cannot be seen";
-        return;
-    }
-    const auto firstBuffer = [](GstPad *, GstPadProbeInfo *, gpointer data) {
-        const auto *watch = static_cast<const PictureWatch *>(data);
-        emit watch->manager->pictureShown(watch->pipelineId);
-        return GST_PAD_PROBE_REMOVE;
-    };
-    gst_pad_add_probe(pad.get(), GST_PAD_PROBE_TYPE_BUFFER, firstBuffer, new PictureWatch{this, m_pipelineId},
-                      [](gpointer data) { delete static_cast<PictureWatch *>(data); });
 }
 
 void PipelineManager::startPipeline()
@@ -379,6 +357,7 @@ void PipelineManager::stopPipeline()
         std::lock_guard<std::mutex> lock(m_busWatchMutex);
         m_busWatch.reset();
     }
+    m_firstPicture = FirstPictureProbe();
     m_pipelineId = 0;
     if (m_videoElement)
         m_videoElement->forgetPipeline(m_videoPipeline);
@@ -454,7 +433,7 @@ void PipelineManager::failOver(const QString &errorReason)
 {
     int maximum = 0;
     if (m_app)
-        maximum = m_app->m_maximumFailureCount;
+        maximum = m_app->maximumFailureCount();
     else
         qDebug() << "m_app is not yet set, cannot retrieve max count";
     qDebug() << "nextPipeline() :: Max failures / failureCount: " << maximum << " / " << m_failureCount;
@@ -541,20 +520,20 @@ void PipelineManager::qmlObjectCreated(QObject *obj, QUrl objUrl)
 {
     m_qmlReady = true;
     qDebug() << "PipelineManager::qmlObjectCreated: " << objUrl << "/" << obj;
-    m_videoElement = obj ? obj->findChild<VideoElement *>(QStringLiteral("videoel")) : nullptr;
+    m_videoElement = obj ? obj->findChild<PipelineView *>(QStringLiteral("videoel")) : nullptr;
     qDebug() << "Video element pointer is: " << m_videoElement.data();
     if (!m_videoElement) {
         qCritical() << "PipelineManager::qmlObjectCreated: cannot find videoElement";
         return;
     }
-    connect(m_videoElement, &VideoElement::playingFailed, this, &PipelineManager::onPlayingFailed,
+    connect(m_videoElement, &PipelineView::playingFailed, this, &PipelineManager::onPlayingFailed,
             Qt::UniqueConnection);
 
     qDebug() << "Call startPipeline()";
     startPipeline();
     qDebug() << "Call startPipeline() - finished.";
-    if (m_app)
-        connect(this, &PipelineManager::onFailed, m_app, &OrvexApp::openUserActionUrl, Qt::UniqueConnection);
+    if (m_app && !m_failurePageConnection)
+        m_failurePageConnection = connect(this, &PipelineManager::onFailed, this, [app = m_app] { app->openUserActionUrl(); });
 
     if (m_helper) {
         qDebug() << "Set pipeline in VideoElement";
@@ -596,7 +575,7 @@ void PipelineManager::setVolume(float level, QString msg)
     if (!m_helper)
         return;
     qDebug() << "Setting volume inside PipelineManager " << level << "(" << msg << ")";
-    m_helper->setVolume(level / volumeDivisor);
+    m_helper->setVolume(VolumeScale::gain(level));
 }
 
 void PipelineManager::applyUserLevels(PipelineHelper &helper) const
@@ -604,7 +583,7 @@ void PipelineManager::applyUserLevels(PipelineHelper &helper) const
     if (m_userMuted)
         helper.setMute(*m_userMuted);
     if (m_userVolume)
-        helper.setVolume(*m_userVolume / volumeDivisor);
+        helper.setVolume(VolumeScale::gain(*m_userVolume));
 }
 
 gboolean PipelineManager::busCallback(GstBus *bus, GstMessage *message, gpointer data)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "config/hostportsettings.h"
+#include "pipeline/firstpictureprobe.h"
 
 #include <QElapsedTimer>
 #include <QHash>
@@ -15,10 +16,10 @@
 #include <mutex>
 #include <optional>
 
-class OrvexApp;
 class JsonLogger;
 class PipelineHelper;
-class VideoElement;
+class PipelineHost;
+class PipelineView;
 
 // Owns the one helper that plays at any time: chooses the helper for the current endpoint,
 // watches its bus, hands its pipeline to the window's video element, fails over when the current
@@ -29,7 +30,8 @@ class VideoElement;
 class PipelineManager : public QObject {
     Q_OBJECT
 public:
-    PipelineManager(OrvexApp *app, JsonLogger *jsonLogger, const QList<HostPortSettings> &endpoints);
+    // app, when given, outlives every helper of the manager.
+    PipelineManager(PipelineHost *app, JsonLogger *jsonLogger, const QList<HostPortSettings> &endpoints);
     ~PipelineManager() override;
 
     void setTestPattern(QString pattern);
@@ -94,7 +96,6 @@ private:
 
     // Puts the bus watch on the current helper's pipeline, replacing the previous watch.
     void watchBus(GstElement *pipeline);
-    void watchFirstPicture(GstElement *pipeline);
     void handPipelineToVideoElement();
     void onPlayingFailed(GstElement *pipeline);
     // Stops the current pipeline and starts one for the current endpoint; the text of a failure
@@ -116,12 +117,13 @@ private:
     // Failovers since a stream last showed a picture.
     int m_failureCount = 0;
     QString m_webinarId;
-    OrvexApp *m_app = nullptr;
+    PipelineHost *m_app = nullptr;
+    QMetaObject::Connection m_failurePageConnection;
     int m_currentIndex = -1;
     int m_qmlRetryCount = 0;
     bool m_qmlReady = false;
     bool m_traceMode = false;
-    QPointer<VideoElement> m_videoElement;
+    QPointer<PipelineView> m_videoElement;
     // The pipeline last handed to the video element (owned by the helper).
     GstElement *m_videoPipeline = nullptr;
     quint64 m_pipelineId = 0;
@@ -137,6 +139,8 @@ private:
     // busCallback, both under m_busWatchMutex; only the watch's own bus is served.
     std::unique_ptr<BusWatch> m_busWatch;
     GMainContext *m_busWatchContext = nullptr;
+    // Posts pictureShown for the current pipeline; streaming thread.
+    FirstPictureProbe m_firstPicture;
     std::mutex m_busWatchMutex;
     // What the window last set (slider value 0..100, mute button); none until it sets it.
     std::optional<float> m_userVolume;
