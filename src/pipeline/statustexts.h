@@ -1,0 +1,19 @@
+#pragma once
+
+#include "config/hostportsettings.h"
+
+#include <QString>
+
+// The texts of the window's status line, as pure functions of what happened.
+
+// The endpoints themselves are written as endpointAddress (config/streampaths.h) writes them.
+// While a pipeline for the endpoint starts.
+QString connectingText(const HostPortSettings &endpoint);
+// When the launch names no stream that a pipeline could play.
+QString noStreamText();
+// The endpoint failed and the failure limit is reached: nothing more is tried. An empty reason
+// means its source timed out.
+QString failedText(const HostPortSettings &failed, const QString &reason);
+// The endpoint failed and next, at position (1-based) of count endpoints, is tried.
+QString retryingText(const HostPortSettings &failed, const QString &reason, const HostPortSettings &next, int position,
+                     int count);
