@@ -47,7 +47,7 @@ public:
     void startStatisticsSimulator(bool on);
 
     // Launch state. main sets m_engine and m_trace; the pipeline manager reads
-    // m_maximumFailureCount; the configuration loader writes m_properties.
+    // m_maximumFailureCount (as PipelineHost); the configuration loader writes m_properties.
     QList<HostPortSettings> m_streams;
     QString m_trace;
     int m_packetCount = 1;
