@@ -11,6 +11,8 @@ Rectangle {
     property url activeHighlightedImage
     property bool lit: false
     property bool hovered: false
+    // What the button does, in its tool tip.
+    property string hint
     signal clicked()
 
     width: 51
@@ -22,7 +24,14 @@ Rectangle {
                                 : (panelButton.hovered ? panelButton.highlightedImage : panelButton.plainImage)
     }
 
+    ButtonHint {
+        objectName: panelButton.objectName + "Hint"
+        text: panelButton.hint
+        pointerResting: pointer.containsMouse && !pointer.pressed
+    }
+
     MouseArea {
+        id: pointer
         anchors.fill: parent
         hoverEnabled: true
         onClicked: {

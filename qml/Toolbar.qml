@@ -46,6 +46,7 @@ Item {
                     objectName: "orvexCC"
                     height: parent.height
                     color: toolbar.color
+                    hint: qsTr("Captions")
                 }
 
                 PanelButton {
@@ -53,6 +54,7 @@ Item {
                     objectName: "orvexQA"
                     height: parent.height
                     color: toolbar.color
+                    hint: qsTr("Questions and answers")
                 }
             }
         }
@@ -83,6 +85,12 @@ Item {
                     anchors.fill: parent
                     hoverEnabled: true
                     onClicked: Qt.callLater(Qt.quit)
+                }
+
+                ButtonHint {
+                    objectName: "orvexExitHint"
+                    text: qsTr("Quit")
+                    pointerResting: exitClickArea.containsMouse && !exitClickArea.pressed
                 }
             }
         }

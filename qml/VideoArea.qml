@@ -15,10 +15,37 @@ Rectangle {
     property alias status: statusLine.text
     // The area's own toggle of the statistics popup (see the window's togglePopup).
     property int popupToggle: 1
-    // A click on GStreamer's picture.
+    // A click on GStreamer's picture; a double click on either player's; the mouse wheel over the
+    // area (angleDelta as in WheelEvent).
     signal clicked()
+    signal doubleClicked()
+    signal wheelTurned(point angleDelta)
 
     color: "black"
+
+    // A click does its work once no second click can follow, so that a double click does nothing
+    // but its own work. A click in the wait ends it: a quick second click that the platform does
+    // not count as a double click does its work too.
+    Timer {
+        id: clickWait
+        property var work: null
+        interval: Qt.styleHints.mouseDoubleClickInterval
+        onTriggered: work()
+    }
+
+    function afterClickWait(work) {
+        if (clickWait.running) {
+            clickWait.stop()
+            clickWait.work()
+        }
+        clickWait.work = work
+        clickWait.start()
+    }
+
+    function doubleClick() {
+        clickWait.stop()
+        videoArea.doubleClicked()
+    }
 
     Control {
         id: nativeVideoContainer
@@ -38,10 +65,16 @@ Rectangle {
 
             // Alternates play and stop, starting with play.
             MouseArea {
+                id: playClickArea
                 property int playToggle: 0
                 anchors.fill: parent
                 onClicked: {
                     videoArea.forceActiveFocus()
+                    afterClickWait(playOrStop)
+                }
+                onDoubleClicked: doubleClick()
+
+                function playOrStop() {
                     console.log("Got click in video area")
                     if (playToggle === 0) {
                         if (videoArea.nativePlayer)
@@ -79,9 +112,16 @@ Rectangle {
             z: 1
             onClicked: {
                 videoArea.forceActiveFocus()
-                videoArea.clicked()
+                afterClickWait(videoArea.clicked)
             }
+            onDoubleClicked: doubleClick()
         }
+    }
+
+    MouseArea {
+        anchors.fill: parent
+        acceptedButtons: Qt.NoButton
+        onWheel: videoArea.wheelTurned(wheel.angleDelta)
     }
 
     StatusLine {

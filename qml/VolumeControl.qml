@@ -13,9 +13,11 @@ Item {
     property alias sliderShown: orvexVolumeSlider.visible
     property alias sliderWidth: orvexVolumeSlider.width
     property alias value: orvexVolumeSlider.value
+    readonly property bool muted: state === "mute"
     // A click on the mute button; the person's move of the slider, with its new value.
     signal muteClicked()
     signal moved(real value)
+    signal wheelTurned(point angleDelta)
 
     state: "unmute"
     states: [
@@ -48,6 +50,12 @@ Item {
             hoverEnabled: true
             onClicked: volumeControl.muteClicked()
         }
+
+        ButtonHint {
+            objectName: "orvexMuteHint"
+            text: volumeControl.muted ? qsTr("Unmute (M)") : qsTr("Mute (M)")
+            pointerResting: muteClickArea.containsMouse && !muteClickArea.pressed
+        }
     }
 
     Slider {
@@ -58,6 +66,13 @@ Item {
         from: VolumeScale.silent
         to: VolumeScale.full
         value: VolumeScale.usual
+        stepSize: VolumeScale.step
         onMoved: volumeControl.moved(value)
+
+        MouseArea {
+            anchors.fill: parent
+            acceptedButtons: Qt.NoButton
+            onWheel: volumeControl.wheelTurned(wheel.angleDelta)
+        }
     }
 }

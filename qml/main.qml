@@ -53,6 +53,10 @@ Window {
     readonly property QtObject nativeVideoPlayer: allVideoWrapper.nativePlayer
     // The mute button and volume slider of the toolbar (VolumeControl.qml).
     readonly property Item volumeControl: toolAreaWrapper.volume
+    // A wheel's turn too small for a step of the volume, kept for its next turn.
+    property real volumeWheelRest: 0
+    // While a web panel's page has the keyboard, the window's keys are its letters.
+    readonly property bool webPanelHasFocus: holdsFocus(ccContainer) || holdsFocus(qaWebviewContainer)
 
     property string quitButton: buttonImage("end")
     property string quitButtonHighlighted: buttonImage("end_highlighted")
@@ -238,7 +242,31 @@ Window {
         handleVolumeSlider(muted ? VolumeScale.silent : VolumeScale.usual)
     }
 
+    // Up and Down, and the mouse wheel: the slider moves and the sound follows, as if moved by hand.
+    function stepVolume(steps) {
+        var value = VolumeScale.stepped(volumeControl.value, steps)
+        if (value !== volumeControl.value)
+            handleVolumeSlider(value)
+    }
+
+    // angleDelta: the wheel's turn in eighths of a degree; a usual notch is 120.
+    function turnVolumeWheel(angleDelta) {
+        volumeWheelRest += angleDelta.y
+        var steps = volumeWheelRest > 0 ? Math.floor(volumeWheelRest / 120) : Math.ceil(volumeWheelRest / 120)
+        volumeWheelRest -= steps * 120
+        if (steps !== 0)
+            stepVolume(steps)
+    }
+
     // ---- Panels ----
+
+    function holdsFocus(panel) {
+        for (var item = activeFocusItem; item; item = item.parent) {
+            if (item === panel)
+                return true
+        }
+        return false
+    }
 
     function showPanel(panel, button, value, open) {
         console.log("Updating " + panel.panelName + "Url", value, open)
@@ -297,8 +325,6 @@ Window {
         }
     }
 
-    // Holds the keyboard focus unless a web panel takes it: "f" here toggles full screen, while in
-    // a panel it stays a letter.
     VideoArea {
         id: allVideoWrapper
         objectName: "allVideoWrapper"
@@ -309,12 +335,8 @@ Window {
         status: usingNativePlayer ? nativePlayerStatus : streamStatus
         focus: true
         onClicked: togglePopup(allVideoWrapper)
-        Keys.onPressed: {
-            if (event.key === Qt.Key_F && event.modifiers === Qt.NoModifier) {
-                toggleFullScreen()
-                event.accepted = true
-            }
-        }
+        onDoubleClicked: toggleFullScreen()
+        onWheelTurned: turnVolumeWheel(angleDelta)
     }
 
     SlidingPanel {
@@ -364,6 +386,7 @@ Window {
             toggleMute()
         }
         volume.onMoved: handleVolumeSlider(value)
+        volume.onWheelTurned: turnVolumeWheel(angleDelta)
 
         captionsButton.panel: ccContainer
         captionsButton.plainImage: ccButton
@@ -379,15 +402,15 @@ Window {
         questionsButton.activeHighlightedImage: qaButtonActiveHighlighted
     }
 
-    // F11 anywhere; Escape leaves full screen unless it is closing the statistics popup.
-    Shortcut {
-        sequence: "F11"
-        onActivated: toggleFullScreen()
-    }
-    Shortcut {
-        sequence: "Escape"
-        enabled: mainWindow.visibility === Window.FullScreen && !popup.opened
-        onActivated: leaveFullScreen()
+    PlayerKeys {
+        pageHasFocus: webPanelHasFocus
+        fullScreen: mainWindow.visibility === Window.FullScreen
+        popupOpen: popup.opened
+        onFullScreenToggled: toggleFullScreen()
+        onFullScreenLeft: leaveFullScreen()
+        onMuteToggled: toggleMute()
+        onVolumeStepped: stepVolume(steps)
+        onStatisticsToggled: popup.opened ? popup.close() : popup.open()
     }
 
     StatisticsPopup {

@@ -12,3 +12,11 @@ var usual = 50
 function playerVolume(value) {
     return value / full
 }
+
+// One press of Up or Down, or one notch of the mouse wheel.
+var step = 5
+
+// The value steps of the scale away from value, kept within the scale.
+function stepped(value, steps) {
+    return Math.min(full, Math.max(silent, value + steps * step))
+}

@@ -13,7 +13,7 @@ PACKAGES=(
   gstreamer1.0-plugins-bad gstreamer1.0-plugins-ugly gstreamer1.0-libav
   gstreamer1.0-gl gstreamer1.0-qt5 gstreamer1.0-x
   xvfb xauth x11-utils imagemagick libgl1-mesa-dri mesa-utils
-  iproute2 util-linux procps python3 fonts-dejavu-core xdotool libx11-dev tesseract-ocr openbox
+  iproute2 util-linux procps python3 nftables xclip fonts-dejavu-core xdotool libx11-dev tesseract-ocr openbox
   pulseaudio pulseaudio-utils
   clang libclang-rt-14-dev
   file help2man lintian appstream desktop-file-utils xdg-utils

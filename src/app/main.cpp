@@ -5,6 +5,7 @@
 #include "app/orvexapp.h"
 #include "app/startup.h"
 #include "config/iniconfig.h"
+#include "diagnostics/networksilenceexplainer.h"
 #include "logging/applogger.h"
 #include "logging/jsonlogger.h"
 #include "logging/logwriters.h"
@@ -126,6 +127,9 @@ int main(int argc, char *argv[])
     qDebug() << "Creating pipeline manager";
     auto *manager = new PipelineManager(&app, jsonLogger(), {});
     manager->setBusWatchContext(mainLoop.context());
+    // Lives as long as the manager that asks it.
+    static NetworkSilenceExplainer silenceExplainer;
+    manager->setSilenceExplainer(&silenceExplainer);
     // The window's volume line reaches the manager queued to its thread: Qt sends every message
     // written while a handler runs on the same thread straight to stderr, so the manager's own
     // messages would miss the log.

@@ -1,6 +1,7 @@
 #include "pipeline/failoverpolicy.h"
 
 #include "config/streampaths.h"
+#include "pipeline/silenceexplainer.h"
 #include "pipeline/sourcetimeouts.h"
 #include "pipeline/statustexts.h"
 
@@ -35,9 +36,11 @@ std::optional<QString> FailoverPolicy::started(qint64 nowMs)
 {
     m_running = true;
     m_startedAtMs.insert(m_currentIndex, nowMs);
+    const HostPortSettings *endpoint = playedEndpoint();
+    if (endpoint && m_silenceExplainer)
+        m_silenceExplainer->waitingFor(*endpoint);
     if (m_keepFailureText)
         return std::nullopt;
-    const HostPortSettings *endpoint = playedEndpoint();
     return endpoint ? connectingText(*endpoint) : QString();
 }
 
@@ -54,13 +57,18 @@ FailoverDecision FailoverPolicy::failed(const Failure &failure, qint64 nowMs, in
     const std::optional<HostPortSettings> failedEndpoint =
         playing ? std::optional<HostPortSettings>(*playing) : std::nullopt;
     const QString reason = failure.kind == FailureKind::Timeout ? QString() : failure.reason;
+    const QString cause = failedEndpoint && m_silenceExplainer
+                              ? m_silenceExplainer->whySilent(*failedEndpoint, failure.kind != FailureKind::Timeout)
+                              : QString();
+    if (!cause.isEmpty())
+        qWarning().noquote() << QStringLiteral("No signal from %1: %2").arg(endpointAddress(*failedEndpoint), cause);
     FailoverDecision decision;
     if (maximumFailures != 0 && m_failureCount >= maximumFailures) {
         qDebug() << "Got limit of failures, notifying user";
         decision.action = FailoverDecision::Action::GiveUp;
         decision.failureCount = m_failureCount;
         if (failedEndpoint) {
-            decision.status = failedText(*failedEndpoint, reason);
+            decision.status = failedText(*failedEndpoint, reason, cause);
             m_keepFailureText = true;
         }
         return decision;
@@ -72,8 +80,8 @@ FailoverDecision FailoverPolicy::failed(const Failure &failure, qint64 nowMs, in
         m_currentIndex = 0;
     decision.failureCount = ++m_failureCount;
     if (failedEndpoint) {
-        decision.status = retryingText(*failedEndpoint, reason, m_endpoints.at(m_currentIndex), m_currentIndex + 1,
-                                       m_endpoints.size());
+        decision.status = retryingText(*failedEndpoint, reason, cause, m_endpoints.at(m_currentIndex),
+                                       m_currentIndex + 1, m_endpoints.size());
         m_keepFailureText = true;
     }
     decision.delayMs = restartDelayMs(m_currentIndex, nowMs);

@@ -7,6 +7,8 @@
 #include <QString>
 #include <optional>
 
+class SilenceExplainer;
+
 // Why a pipeline failed.
 enum class FailureKind {
     Timeout,     // its source received nothing for its timeout
@@ -53,6 +55,10 @@ class FailoverPolicy {
 public:
     explicit FailoverPolicy(const QList<HostPortSettings> &endpoints);
 
+    // Asked why an endpoint stayed silent, whose answer the failure's text and log then give;
+    // none: they say only that it did. It outlives the policy.
+    void setSilenceExplainer(SilenceExplainer *explainer) { m_silenceExplainer = explainer; }
+
     const EndpointList &endpoints() const { return m_endpoints; }
     // Merges a newly announced endpoint (EndpointList::merge); the first one becomes current.
     int addEndpoint(const HostPortSettings &endpoint, QString *why = nullptr, bool *added = nullptr);
@@ -86,6 +92,7 @@ private:
     qint64 restartDelayMs(int index, qint64 nowMs) const;
 
     EndpointList m_endpoints;
+    SilenceExplainer *m_silenceExplainer = nullptr;
     int m_currentIndex = -1;
     int m_failureCount = 0;
     quint64 m_pipelineId = 0;

@@ -39,6 +39,8 @@ public:
     void setTestPattern(QString pattern);
     // The GLib context whose thread dispatches the bus watches; GLib's global default when none is set.
     void setBusWatchContext(GMainContext *context) { m_busWatch.setContext(context); }
+    // Asked why an endpoint stayed silent; none: the status line says only that it did.
+    void setSilenceExplainer(SilenceExplainer *explainer) { m_policy.setSilenceExplainer(explainer); }
     // Packet-trace mode: from now on no pipeline is built, whatever is announced or requested.
     void enterTraceMode();
     void startPipeline();

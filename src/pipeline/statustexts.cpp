@@ -12,20 +12,21 @@ QString noStreamText()
     return QStringLiteral("This link names no stream");
 }
 
-QString failedText(const HostPortSettings &failed, const QString &reason)
+QString failedText(const HostPortSettings &failed, const QString &reason, const QString &cause)
 {
-    if (!reason.isEmpty())
+    if (!reason.isEmpty() && cause.isEmpty())
         return QStringLiteral("Cannot receive %1: %2").arg(endpointAddress(failed), reason);
-    return QStringLiteral("No signal from ") + endpointAddress(failed);
+    const QString noSignal = QStringLiteral("No signal from ") + endpointAddress(failed);
+    return cause.isEmpty() ? noSignal : noSignal + QStringLiteral(": ") + cause;
 }
 
-QString retryingText(const HostPortSettings &failed, const QString &reason, const HostPortSettings &next, int position,
-                     int count)
+QString retryingText(const HostPortSettings &failed, const QString &reason, const QString &cause,
+                     const HostPortSettings &next, int position, int count)
 {
-    if (!reason.isEmpty())
-        return failedText(failed, reason);
+    const QString text = failedText(failed, reason, cause);
+    if (!reason.isEmpty() && cause.isEmpty())
+        return text;
     if (count < 2)
-        return failedText(failed, reason) + QStringLiteral(" \u2014 retrying");
-    return failedText(failed, reason)
-           + QStringLiteral(" \u2014 trying %1 (%2 of %3)").arg(endpointAddress(next)).arg(position).arg(count);
+        return text + QStringLiteral(" \u2014 retrying");
+    return text + QStringLiteral(" \u2014 trying %1 (%2 of %3)").arg(endpointAddress(next)).arg(position).arg(count);
 }

@@ -9,9 +9,16 @@
 #   e2e_end
 #
 # All traffic stays on the loopback interface of a network namespace that the test makes itself.
+#
+# Tests wait for what they need to see (a log line, a window, a file, a joined group, a picture, a
+# sound level) with the e2e_wait_* functions, whose deadlines are generous: they return as soon as
+# the condition holds, so a loaded machine only makes them slower, never wrong. A fixed sleep is
+# only right where time itself is the point (a picture compared a second later, clicks kept apart).
 set -u
 
 E2E_NAME=$(basename "$0" .sh)
+# The file name the viewer gives its GStreamer registry in ~/.orvex.
+E2E_GST_REGISTRY_NAME="orvex-registry-4.9.1- dfecf2b0 .bin"
 E2E_FAILURES=0
 E2E_CHECKS=0
 E2E_PIDS=()
@@ -45,7 +52,7 @@ _e2e_cleanup() {
     for pid in "${E2E_PIDS[@]}"; do
         kill -TERM "$pid" 2>/dev/null
     done
-    sleep 0.2
+    e2e_wait_until 5 _e2e_all_ended "${E2E_PIDS[@]}"
     for pid in "${E2E_PIDS[@]}"; do
         kill -KILL "$pid" 2>/dev/null
     done
@@ -83,13 +90,13 @@ e2e_xvfb() {
         >"$E2E_WORK/xvfb$1.log" 2>&1 &
     E2E_XVFB_PID=$!
     E2E_PIDS+=($E2E_XVFB_PID)
-    local i
-    for i in $(seq 100); do
-        DISPLAY=$1 xdpyinfo >/dev/null 2>&1 && return 0
-        sleep 0.1
-    done
+    e2e_wait_until 60 _e2e_display_answers "$1" && return 0
     echo "Xvfb did not start"
     exit 2
+}
+
+_e2e_display_answers() {
+    DISPLAY=$1 timeout 10 xdpyinfo >/dev/null 2>&1
 }
 
 e2e_start_xvfb() {
@@ -106,6 +113,12 @@ e2e_begin() {
     export XDG_RUNTIME_DIR="$E2E_WORK/run"
     mkdir -p "$HOME" "$XDG_RUNTIME_DIR"
     chmod 700 "$XDG_RUNTIME_DIR"
+    # The registry that tests/CMakeLists.txt builds once per run: without it, the first start in
+    # this new home folder would have GStreamer scan every plugin again.
+    if [ -s "${ORVEX_E2E_GST_REGISTRY:-}" ]; then
+        mkdir -p "$HOME/.orvex"
+        cp "$ORVEX_E2E_GST_REGISTRY" "$HOME/.orvex/$E2E_GST_REGISTRY_NAME"
+    fi
     cd "$E2E_WORK" || exit 2
     unset LOCALAPPDATA ORVEX_CONFIG_INI ORVEX_PIPELINE ORVEX_MULTICAST_INTERFACE XRDP_SESSION
     export QTWEBENGINE_DISABLE_SANDBOX=1
@@ -129,24 +142,25 @@ e2e_start_orvex() {
     ORVEX_PID=$!
 }
 
+# e2e_wait_until SECONDS COMMAND...: runs the command every 0.2 s until it succeeds; fails when
+# SECONDS pass first. The other e2e_wait_* functions are made of it.
+e2e_wait_until() {
+    local deadline=$((SECONDS + $1))
+    shift
+    until "$@"; do
+        [ $SECONDS -lt $deadline ] || return 1
+        sleep 0.2
+    done
+}
+
 # e2e_wait_log TEXT [SECONDS] [FILE]: waits until the log holds TEXT (fixed string).
 e2e_wait_log() {
-    _e2e_wait_grep -F "$@"
+    e2e_wait_until "${2:-30}" grep -qF -- "$1" "${3:-$ORVEX_LOG}" 2>/dev/null
 }
 
 # e2e_wait_log_matching REGEX [SECONDS] [FILE]: waits until a line of the log matches REGEX.
 e2e_wait_log_matching() {
-    _e2e_wait_grep -E "$@"
-}
-
-_e2e_wait_grep() {
-    local mode=$1 pattern=$2 seconds=${3:-30} file=${4:-$ORVEX_LOG}
-    local deadline=$((SECONDS + seconds))
-    while [ $SECONDS -lt $deadline ]; do
-        grep -q "$mode" -- "$pattern" "$file" 2>/dev/null && return 0
-        sleep 0.2
-    done
-    return 1
+    e2e_wait_until "${2:-30}" grep -qE -- "$1" "${3:-$ORVEX_LOG}" 2>/dev/null
 }
 
 # e2e_log_count TEXT [FILE]: how many lines of the log hold TEXT.
@@ -154,12 +168,65 @@ e2e_log_count() {
     grep -cF -- "$1" "${2:-$ORVEX_LOG}" 2>/dev/null || true
 }
 
+# e2e_wait_log_count TEXT COUNT [SECONDS] [FILE]: waits until at least COUNT lines of the log hold TEXT.
+e2e_wait_log_count() {
+    e2e_wait_until "${3:-30}" _e2e_log_count_reaches "$1" "$2" "${4:-$ORVEX_LOG}"
+}
+
+_e2e_log_count_reaches() {
+    [ "$(e2e_log_count "$1" "$3")" -ge "$2" ]
+}
+
+# e2e_wait_file FILE [SECONDS]: waits until FILE exists and is not empty.
+e2e_wait_file() {
+    e2e_wait_until "${2:-30}" test -s "$1"
+}
+
+# e2e_wait_window [SECONDS]: waits until the window titled "Orvex" shows; sets WIN_X, WIN_Y, WIN_W,
+# WIN_H (e2e_window_geometry). A sanitizer build on a busy machine may take long to show it.
+e2e_wait_window() {
+    e2e_wait_until "${1:-60}" e2e_window_geometry
+}
+
+# e2e_wait_joined GROUP [SECONDS]: waits until a socket in this network namespace has joined the
+# multicast GROUP on the loopback interface: what is sent to it from then on is received.
+e2e_wait_joined() {
+    e2e_wait_until "${2:-30}" _e2e_joined "$1"
+}
+
+_e2e_joined() {
+    ip maddr show dev lo | awk -v group="$1" '$1 == "inet" && $2 == group { joined = 1 } END { exit !joined }'
+}
+
+# e2e_wait_sender GROUP PORT [SECONDS]: waits until a datagram of a sender on GROUP:PORT is seen
+# (each look listens for a second).
+e2e_wait_sender() {
+    e2e_wait_until "${3:-30}" _e2e_sender_heard "$1" "$2"
+}
+
+_e2e_sender_heard() {
+    [ "$(e2e_sender_bitrate "$1" "$2" 1 1)" -gt 0 ]
+}
+
+# Whether the process runs (a zombie has ended, though its parent has not collected it yet).
+_e2e_running() {
+    kill -0 "$1" 2>/dev/null && [ "$(ps -o stat= -p "$1" 2>/dev/null | cut -c1)" != Z ]
+}
+
+_e2e_all_ended() {
+    local pid
+    for pid in "$@"; do
+        _e2e_running "$pid" && return 1
+    done
+    return 0
+}
+
 # e2e_wait_exit PID [SECONDS]: waits for a process started by this shell and sets E2E_EXIT_CODE to
 # its exit code ("timeout" if it lingers). Not in a subshell: only the parent can collect the code.
 e2e_wait_exit() {
     local pid=$1 seconds=${2:-20}
     local deadline=$((SECONDS + seconds))
-    while kill -0 "$pid" 2>/dev/null && [ "$(ps -o stat= -p "$pid" 2>/dev/null | cut -c1)" != Z ]; do
+    while _e2e_running "$pid"; do
         if [ $SECONDS -ge $deadline ]; then
             E2E_EXIT_CODE=timeout
             return
@@ -173,11 +240,11 @@ e2e_wait_exit() {
 # Asks the viewer's window (title "Orvex") to close and checks that the program ends with 0.
 e2e_close_orvex() {
     # A window that is still being set up ignores the request: ask again, as a user would click again.
-    local attempt
-    for attempt in $(seq 15); do
+    local deadline=$((SECONDS + 60))
+    while :; do
         "$ORVEX_XCLOSE" Orvex >/dev/null 2>&1
         e2e_wait_exit "$ORVEX_PID" 2
-        [ "$E2E_EXIT_CODE" = timeout ] || break
+        [ "$E2E_EXIT_CODE" = timeout ] && [ $SECONDS -lt $deadline ] || break
     done
     if [ "$E2E_EXIT_CODE" = "0" ]; then e2e_pass "viewer exits with 0 after its window is closed"
     else e2e_fail "viewer exits with 0 after its window is closed (got $E2E_EXIT_CODE)"; fi
@@ -208,6 +275,9 @@ e2e_region_differs() {
     python3 -c "import sys; sys.exit(0 if float('$differing') > 0.005 * float('$pixels') else 1)"
 }
 
+# The senders below return once their first datagrams are on the wire: on a loaded machine an
+# encoder may take seconds to start, longer than a viewer's timeout.
+
 # e2e_send_ts GROUP PORT: an MPEG-TS (H.264 + AAC) stream over RTP with a moving clock.
 e2e_send_ts() {
     local group=$1 port=$2
@@ -220,6 +290,11 @@ e2e_send_ts() {
         >"$E2E_WORK/sender-ts-$port.log" 2>&1 &
     E2E_PIDS+=($!)
     E2E_LAST_SENDER=$!
+    _e2e_wait_sender_started "$group" "$port"
+}
+
+_e2e_wait_sender_started() {
+    e2e_wait_sender "$1" "$2" 60 || e2e_log "the sender on $1:$2 is not heard"
 }
 
 # e2e_send_fec GROUP PORT [DROP_PROBABILITY] [FEC_PERCENTAGE] [WIDTHxHEIGHT] [PATTERN]: VP8 + ULP FEC
@@ -241,6 +316,7 @@ e2e_send_fec() {
         >"$E2E_WORK/sender-fec-$port.log" 2>&1 &
     E2E_PIDS+=($!)
     E2E_LAST_SENDER=$!
+    _e2e_wait_sender_started "$group" "$port"
 }
 
 # Ends the test: prints the closing line and exits non-zero on any failed check.
@@ -303,6 +379,27 @@ e2e_video_area() {
     VIDEO_GEOMETRY="${VIDEO_W}x${VIDEO_H}+${VIDEO_X}+${VIDEO_Y}"
 }
 
+# e2e_video_text: the text in the video area, read from a screenshot (lower-case, one line).
+e2e_video_text() {
+    local shot="$E2E_WORK/text.png"
+    e2e_video_area || return 1
+    e2e_screenshot "$shot"
+    convert "$shot" -crop "$VIDEO_GEOMETRY" +repage -colorspace Gray -negate -resize 200% "$E2E_WORK/text-area.png"
+    OMP_THREAD_LIMIT=1 tesseract "$E2E_WORK/text-area.png" - 2>/dev/null | tr 'A-Z\n' 'a-z '
+}
+
+# e2e_shows_text SECONDS REGEX: waits until the text in the video area matches.
+e2e_shows_text() {
+    local seconds=$1 pattern=$2 deadline text
+    deadline=$((SECONDS + seconds))
+    while :; do
+        text=$(e2e_video_text)
+        grep -qE -- "$pattern" <<<"$text" && return 0
+        [ $SECONDS -lt $deadline ] || { e2e_log "video area reads: $text"; return 1; }
+        sleep 0.3
+    done
+}
+
 # e2e_picture_moves GEOMETRY [TRIES]: whether the picture in the region changes between two
 # screenshots a second apart, in any of TRIES pairs (a loaded machine may hold one frame a while).
 e2e_picture_moves() {
@@ -316,6 +413,23 @@ e2e_picture_moves() {
     return 1
 }
 
+# e2e_wait_picture_moves GEOMETRY [SECONDS]: waits until the picture in the region changes between
+# two screenshots a second apart.
+e2e_wait_picture_moves() {
+    e2e_wait_until "${2:-30}" e2e_picture_moves "$1" 1
+}
+
+# e2e_wait_colour_bars FILE [SECONDS]: takes screenshots into FILE until the video area shows the
+# sender's colour bars; sets VIDEO_X, VIDEO_Y, VIDEO_W, VIDEO_H and VIDEO_GEOMETRY (e2e_video_area).
+e2e_wait_colour_bars() {
+    e2e_wait_until "${2:-30}" _e2e_screenshot_shows_colour_bars "$1"
+}
+
+_e2e_screenshot_shows_colour_bars() {
+    e2e_video_area && e2e_screenshot "$1" \
+        && e2e_shows_colour_bars "$1" "$VIDEO_X" "$VIDEO_Y" "$VIDEO_W" "$VIDEO_H"
+}
+
 # A private PulseAudio server with a null sink "nul": what the viewer plays through autoaudiosink
 # can be heard on its monitor (e2e_sound_rms). Sets PULSE_SERVER for the programs started after it.
 e2e_start_sound_server() {
@@ -326,13 +440,13 @@ e2e_start_sound_server() {
         >"$E2E_WORK/pulse.log" 2>&1 &
     E2E_PIDS+=($!)
     export PULSE_SERVER="unix:$E2E_WORK/pulse/native"
-    local i
-    for i in $(seq 100); do
-        pactl info >/dev/null 2>&1 && return 0
-        sleep 0.1
-    done
+    e2e_wait_until 60 _e2e_sound_server_answers && return 0
     echo "the sound server did not start"
     exit 2
+}
+
+_e2e_sound_server_answers() {
+    timeout 10 pactl info >/dev/null 2>&1
 }
 
 # e2e_sound_rms [SECONDS]: the RMS level (16-bit scale) of what the null sink plays over SECONDS
@@ -347,6 +461,19 @@ samples = array.array("h")
 samples.frombytes(sys.stdin.buffer.read())
 samples = samples[12000:]
 print(round(math.sqrt(sum(s * s for s in samples) / len(samples))) if samples else -1)'
+}
+
+# e2e_wait_sound SECONDS COMMAND...: measures the sound (e2e_sound_rms) until COMMAND, given the
+# level as its last argument, succeeds; the last level measured is in E2E_RMS.
+e2e_wait_sound() {
+    local seconds=$1
+    shift
+    e2e_wait_until "$seconds" _e2e_sound_satisfies "$@"
+}
+
+_e2e_sound_satisfies() {
+    E2E_RMS=$(e2e_sound_rms)
+    "$@" "$E2E_RMS"
 }
 
 # e2e_sender_bitrate GROUP PORT COUNT [SECONDS]: the bits per second a sender puts on the ports
@@ -369,11 +496,11 @@ e2e_http_server() {
     python3 -m http.server --bind 127.0.0.1 --directory "$1" "$port" >"$E2E_WORK/http-$port.log" 2>&1 &
     E2E_PIDS+=($!)
     E2E_HTTP_URL="http://127.0.0.1:$port"
-    local i
-    for i in $(seq 100); do
-        (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null && return 0
-        sleep 0.1
-    done
+    e2e_wait_until 60 _e2e_port_answers "$port" && return 0
     echo "the HTTP server did not start"
     exit 2
+}
+
+_e2e_port_answers() {
+    (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null
 }

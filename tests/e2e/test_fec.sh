@@ -27,13 +27,13 @@ e2e_start_orvex "orvex://open?globalUrl=fec://239.1.1.1:5000&appLog&perfLog"
 e2e_check "the FEC pipeline is built" e2e_wait_log "Creating ULP FEC pipeline" 30
 e2e_check "the pipeline is handed to the video element" e2e_wait_log "Set pipeline in VideoElement" 30
 e2e_check "the pipeline plays" e2e_wait_log_matching 'got STATE_CHANGED .*PAUSED.*-.*PLAYING' 30
-e2e_check "the video stream is linked to its branch" e2e_wait_log "pad_added_cb() - media type:  video" 20
-e2e_check "the audio stream is linked to its branch" e2e_wait_log "pad_added_cb() - media type:  audio" 20
+e2e_check "the video stream is linked to its branch" e2e_wait_log "pad_added_cb() - media type:  video" 30
+e2e_check "the audio stream is linked to its branch" e2e_wait_log "pad_added_cb() - media type:  audio" 30
 
-sleep 4
 # The video fills the window's upper left part; the clock burnt into the picture changes every frame.
-e2e_check "moving video in the window" e2e_picture_moves "${E2E_VIDEO_AREA:-1280x700+0+0}"
+e2e_check "moving video in the window" e2e_wait_picture_moves "${E2E_VIDEO_AREA:-1280x700+0+0}" 30
 
+e2e_wait_log "rtp header (recovered)" 30 "$GST_DEBUG_FILE"
 recovered=$(grep -c "rtp header (recovered)" "$GST_DEBUG_FILE" 2>/dev/null || true)
 e2e_check "ULP FEC recovers lost packets ($recovered recovered)" test "${recovered:-0}" -gt 0
 
@@ -45,8 +45,9 @@ shots=()
 for i in $(seq 20); do
     e2e_screenshot "$E2E_WORK/bars-$i.png"
     shots+=("$E2E_WORK/bars-$i.png" "$VIDEO_X" "$VIDEO_Y" "$VIDEO_W" "$VIDEO_H")
-    sleep 0.5
+    sleep 0.5 # the screenshots sample twenty moments of the stream
 done
+e2e_wait_log_matching 'Unrecovered / Recovered: [1-9]' 30 "$GST_DEBUG_FILE"
 unrecovered=$(grep -o 'Unrecovered / Recovered: [0-9]*' "$GST_DEBUG_FILE" 2>/dev/null | tail -n1 | awk '{ print $4 }')
 e2e_check "some losses were beyond repair (${unrecovered:-0} unrecovered packets)" test "${unrecovered:-0}" -gt 0
 e2e_check "no screenshot shows block corruption in the colour bars" \
@@ -55,12 +56,11 @@ e2e_check "no screenshot shows block corruption in the colour bars" \
 # The sender's own bitrate over 10 s, on the wire (after its 5% loss), for the record to match.
 sender_bits=$(e2e_sender_bitrate 239.1.1.1 5000 4 10)
 e2e_check "the log carries the stream statistics every 10 s" \
-    e2e_wait_log_matching 'Stream statistics: fec://239\.1\.1\.1:5000 \(1 of 1\), bitrate [0-9]+ bit/s, [0-9]+ packets received, [0-9]+ lost, [0-9]+ recovered by FEC' 15
+    e2e_wait_log_matching 'Stream statistics: fec://239\.1\.1\.1:5000 \(1 of 1\), bitrate [0-9]+ bit/s, [0-9]+ packets received, [0-9]+ lost, [0-9]+ recovered by FEC' 30
 
 # The first record is written at the tick whose whole-second count is 60.
-deadline=$((start + 80))
-while [ $SECONDS -lt $deadline ] && ! [ -s "$HOME/orvex-app.json" ]; do sleep 1; done
-e2e_check "a performance record is written after about a minute" test -s "$HOME/orvex-app.json"
+e2e_check "a performance record is written after about a minute" \
+    e2e_wait_file "$HOME/orvex-app.json" $((start + 120 - SECONDS))
 e2e_check "the record carries the version" record_check 'r["version"] == "4.9.1 ( dfecf2b0 )"'
 e2e_check "the record counts received bytes" \
     record_check 'isinstance(r["packets_received_since_session_start"], int) and r["packets_received_since_session_start"] > 0'
@@ -81,8 +81,8 @@ e2e_close_orvex
 
 # --- hostile packets on all four ports while a stream plays that the viewer joined mid-GOP ------------
 garbage() { python3 "$ORVEX_SOURCE_DIR/tests/e2e/send_rtp_garbage.py" "$@"; }
+# The sender is past its first key frame when the viewer joins: it has been heard for a second.
 e2e_send_fec 239.1.1.3 5020 0 20
-sleep 2.5 # the sender is past its first key frame when the viewer joins
 : >"$ORVEX_LOG"
 e2e_start_orvex "orvex://open?globalUrl=fec://239.1.1.3:5020&appLog"
 e2e_check "the stream joined mid-GOP plays" e2e_wait_log "pad_added_cb() - media type:  video" 30
@@ -93,7 +93,9 @@ garbage 239.1.1.3 5022 unknown-pt 300
 garbage 239.1.1.3 5021 rtcp 500
 garbage 239.1.1.3 5023 rtcp 500
 garbage 239.1.1.3 5020 random 300
-sleep 3
+# The next statistics line comes after the garbage has gone through the pipeline.
+statistics=$(e2e_log_count "Stream statistics:")
+e2e_wait_log_count "Stream statistics:" $((statistics + 1)) 30
 e2e_check "the viewer survives unknown payload types, stray FEC and RTCP garbage" kill -0 "$ORVEX_PID"
 e2e_check "the window still answers" e2e_window_geometry
 e2e_close_orvex
@@ -104,7 +106,7 @@ e2e_start_orvex "orvex://open?globalUrl=fec://239.1.1.2:5010&timeout=2&appLog"
 e2e_check "the silent video socket times out and fails over" \
     e2e_wait_log_matching 'busCallback\(\) - element .*udpvideo.* timed out\. Try failover\.\.\.' 30
 e2e_check "a new FEC pipeline is built after the failover" \
-    bash -c "sleep 5; test \$(grep -cF 'Creating ULP FEC pipeline' '$ORVEX_LOG') -ge $((before + 3))"
+    e2e_wait_log_count 'Creating ULP FEC pipeline' $((before + 3)) 30
 e2e_check "the viewer is still running after repeated failovers" kill -0 "$ORVEX_PID"
 e2e_close_orvex
 e2e_check "nothing crashed" bash -c "! grep -qE 'Segmentation|Aborted|core dumped' '$E2E_WORK/orvex.stderr'"

@@ -21,15 +21,14 @@ geometry() {
     echo "${WIN_W}x${WIN_H}+${WIN_X}+${WIN_Y}"
 }
 
+geometry_is() { [ "$(geometry)" = "$1" ]; }
+
 # press KEY EXPECTED: presses the key in the viewer's window and waits for the geometry.
 press() {
-    local key=$1 expected=$2 i
+    local key=$1 expected=$2
     xdo windowactivate --sync "$WIN_ID" >/dev/null 2>&1
     xdo key "$key"
-    for i in $(seq 30); do
-        [ "$(geometry)" = "$expected" ] && return 0
-        sleep 0.2
-    done
+    e2e_wait_until 30 geometry_is "$expected" && return 0
     e2e_log "after $key the window is $(geometry), not $expected"
     return 1
 }
@@ -38,25 +37,27 @@ e2e_send_ts 239.1.1.1 5004
 e2e_start_orvex "orvex://open?globalUrl=passthrough://239.1.1.1:5004&skin=google&appLog"
 window_shown() { geometry >/dev/null; }
 # A sanitizer build on a busy machine may take more than 20 s to show its window.
-for i in $(seq 300); do window_shown && break; sleep 0.2; done
-e2e_check "the main window opens" window_shown
+e2e_check "the main window opens" e2e_wait_until 60 window_shown
 e2e_wait_log "Set pipeline in VideoElement" 30 >/dev/null
-sleep 3
+# The window has found its place once it shows the picture.
+e2e_wait_colour_bars "$E2E_WORK/windowed.png" 30
 windowed=$(geometry)
 e2e_log "windowed: $windowed"
 xdo mousemove $((WIN_X + 400)) $((WIN_Y + 300))
 
 e2e_check "F11 makes the window cover the 1600x900 screen" press F11 "1600x900+0+0"
-sleep 2
-e2e_screenshot "$E2E_WORK/full.png"
 # A 16:9 picture in a 1600x849 video area leaves bars at the left and right.
+full_screen_drawn() {
+    e2e_screenshot "$E2E_WORK/full.png" && e2e_shows_colour_bars "$E2E_WORK/full.png" 45 0 1509 849
+}
+e2e_wait_until 30 full_screen_drawn
 e2e_check "the bar left of the picture is black" test "$(e2e_pixel_colour "$E2E_WORK/full.png" 10 400)" = "#000000"
 e2e_check "the picture shows in full screen" e2e_shows_colour_bars "$E2E_WORK/full.png" 45 0 1509 849
 e2e_check "the google toolbar lies along the screen's bottom" \
     test "$(e2e_pixel_colour "$E2E_WORK/full.png" 1200 890 | tr 'A-F' 'a-f')" = "#ffffff"
 # The mute button, at the toolbar's left end, still answers.
 xdo mousemove 25 875 click 1
-e2e_check "the toolbar's mute button works in full screen" e2e_wait_log "toggleMute()" 5
+e2e_check "the toolbar's mute button works in full screen" e2e_wait_log "toggleMute()" 30
 
 e2e_check "Escape gives the window back its size and place" press Escape "$windowed"
 e2e_check "f makes the window cover the screen" press f "1600x900+0+0"

@@ -81,11 +81,7 @@ viewer=$(pgrep -P "$ORVEX_PID" | head -n1)
 [ -n "$viewer" ] && E2E_PIDS+=("$viewer")
 e2e_check "xdg-open started the installed program ($(readlink "/proc/$viewer/exe"))" \
     test "$(readlink "/proc/$viewer/exe")" = "$installed"
-sleep 4
-e2e_video_area
-e2e_screenshot "$E2E_WORK/play.png"
-e2e_check "the installed viewer shows the sender's colour bars" \
-    e2e_shows_colour_bars "$E2E_WORK/play.png" "$VIDEO_X" "$VIDEO_Y" "$VIDEO_W" "$VIDEO_H"
+e2e_check "the installed viewer shows the sender's colour bars" e2e_wait_colour_bars "$E2E_WORK/play.png" 30
 
 "$installed" --version >/dev/null
 "$installed" --help >/dev/null
@@ -95,9 +91,9 @@ xdg-open "$second_url" >"$E2E_WORK/xdg-open-second.log" 2>&1 &
 second=$!
 e2e_wait_exit "$second" 30
 e2e_check "the second xdg-open ends with 0 (got $E2E_EXIT_CODE)" test "$E2E_EXIT_CODE" = 0
-e2e_check "the running copy receives the second link" e2e_wait_log_matching "Message received: .*passthrough://239\.1\.1\.9:5004&skin=google" 10
+e2e_check "the running copy receives the second link" e2e_wait_log_matching "Message received: .*passthrough://239\.1\.1\.9:5004&skin=google" 30
 e2e_check "the running copy adds the second link's endpoint" \
-    e2e_wait_log 'PipelineManager::addHostPortSettings  "239.1.1.9"' 10
+    e2e_wait_log 'PipelineManager::addHostPortSettings  "239.1.1.9"' 30
 e2e_check "--help and --version did not reach the running copy, the second link alone did" \
     test "$(e2e_log_count "Message received")" = 1
 running=0

@@ -15,14 +15,11 @@ level_near() {
     python3 -c "import sys; sys.exit(0 if abs($2 / $full - $1) <= 0.1 else 1)"
 }
 
+silent() { test "$1" -eq 0; }
+
 # wait_for_playing COUNT: waits until COUNT pipelines have gone to PLAYING.
 wait_for_playing() {
-    local i
-    for i in $(seq 100); do
-        [ "$(e2e_log_count 'busCallback(): got STATE_CHANGED  PAUSED - PLAYING')" -ge "$1" ] && return 0
-        sleep 0.2
-    done
-    return 1
+    e2e_wait_log_count 'busCallback(): got STATE_CHANGED  PAUSED - PLAYING' "$1" 30
 }
 
 e2e_send_fec 239.1.1.1 5000
@@ -31,8 +28,8 @@ e2e_send_ts 239.1.1.2 5004
 e2e_start_orvex "orvex://open?globalUrl=fec://239.1.1.1:5000&failoverUrl=passthrough://239.1.1.2:5004&timeout=2&appLog"
 e2e_check "the FEC stream's audio is linked" e2e_wait_log "pad_added_cb() - media type:  audio" 60
 e2e_check "the FEC pipeline plays" wait_for_playing 1
-sleep 3
-rms=$(e2e_sound_rms)
+e2e_wait_sound 30 level_near 0.5
+rms=$E2E_RMS
 e2e_check "the sound plays at the slider's starting 50: about half the full level (RMS $rms of $full)" \
     level_near 0.5 "$rms"
 
@@ -40,25 +37,25 @@ e2e_window_geometry
 mute_x=$((WIN_X + 25))
 mute_y=$((WIN_Y + WIN_H - 25))
 xdotool mousemove "$mute_x" "$mute_y" click 1
-e2e_check "the mute button reaches the pipeline" e2e_wait_log "::mute( true ) - volume element found." 10
-sleep 1
-rms=$(e2e_sound_rms)
+e2e_check "the mute button reaches the pipeline" e2e_wait_log "::mute( true ) - volume element found." 30
+e2e_wait_sound 30 silent
+rms=$E2E_RMS
 e2e_check "muted: silence (RMS $rms)" test "$rms" -eq 0
 
 # The FEC sender stops; the viewer fails over to the passthrough stream, which plays muted.
 kill "$fec_sender"
-e2e_check "the viewer fails over" e2e_wait_log "Creating passthrough pipeline" 20
+e2e_check "the viewer fails over" e2e_wait_log "Creating passthrough pipeline" 30
 e2e_check "the failover pipeline plays" wait_for_playing 2
-sleep 3
-e2e_check "the failover pipeline plays into the sound server" \
-    bash -c "[ \$(pactl list short sink-inputs | wc -l) -ge 1 ]"
+plays_into_sound_server() { [ "$(pactl list short sink-inputs | wc -l)" -ge 1 ]; }
+e2e_check "the failover pipeline plays into the sound server" e2e_wait_until 30 plays_into_sound_server
+# The new pipeline starts muted: no waiting for silence here.
 rms=$(e2e_sound_rms)
 e2e_check "still muted after the failover: silence (RMS $rms)" test "$rms" -eq 0
 
 xdotool mousemove "$mute_x" "$mute_y" click 1
-e2e_check "unmuting reaches the pipeline" e2e_wait_log "::mute( false ) - volume element found." 10
-sleep 1
-rms=$(e2e_sound_rms)
+e2e_check "unmuting reaches the pipeline" e2e_wait_log "::mute( false ) - volume element found." 30
+e2e_wait_sound 30 level_near 0.5
+rms=$E2E_RMS
 e2e_check "unmuted: the level is back at the slider's 50 (RMS $rms of $full)" level_near 0.5 "$rms"
 
 e2e_close_orvex

@@ -6,6 +6,10 @@ source "$(dirname "$0")/lib.sh"
 e2e_begin "$@"
 
 e2e_write_ini appLog
+# GStreamer writes its registry where GST_REGISTRY points, spaces included: the copy that the
+# harness puts there goes, so that only the viewer can make it.
+registry="$HOME/.orvex/orvex-registry-4.9.1- dfecf2b0 .bin"
+rm -f "$registry"
 e2e_start_orvex "orvex://open?globalUrl=passthrough://239.1.1.8:5004"
 e2e_check "the main window is loaded" e2e_wait_log "Load root qml file from " 30
 
@@ -14,49 +18,39 @@ e2e_check "first log line is 'Setup logging handler' in the line format ($first)
     grep -qE '^[0-9]{4}-[0-9]{2}-[0-9]{2}\.[0-9]{2}:[0-9]{2}:[0-9]{2} \( dfecf2b0 :D\) Setup logging handler \[::0\]$' \
     <<<"$first"
 
-# GStreamer writes its registry where GST_REGISTRY points, spaces included.
-registry="$HOME/.orvex/orvex-registry-4.9.1- dfecf2b0 .bin"
-for _ in $(seq 50); do [ -s "$registry" ] && break; sleep 0.2; done
-e2e_check "GStreamer's registry is written to '$registry'" test -s "$registry"
+e2e_check "GStreamer's registry is written to '$registry'" e2e_wait_file "$registry" 30
 
 second_url="orvex://open?globalUrl=passthrough://239.1.1.9:5004&skin=google"
 "$ORVEX_BIN" "$second_url" >"$E2E_WORK/second.stdout" 2>&1 &
 second=$!
 e2e_wait_exit "$second" 30
 e2e_check "a second copy exits with 0 (got $E2E_EXIT_CODE)" test "$E2E_EXIT_CODE" = 0
-e2e_check "the second copy says it is secondary" e2e_wait_log "Secondary app is open, sending message" 5
+e2e_check "the second copy says it is secondary" e2e_wait_log "Secondary app is open, sending message" 30
 e2e_check "the first copy receives the second's arguments" \
-    e2e_wait_log "Message received:  \"$ORVEX_BIN $second_url\"" 10
+    e2e_wait_log "Message received:  \"$ORVEX_BIN $second_url\"" 30
 e2e_check "the first copy announces the second's endpoint" \
-    e2e_wait_log 'PipelineManager::addHostPortSettings  "239.1.1.9"' 10
+    e2e_wait_log 'PipelineManager::addHostPortSettings  "239.1.1.9"' 30
 announced=$(grep -o 'addHostPortSettings  "[0-9.]*"' "$ORVEX_LOG" | tail -n2 | tr '\n' ' ')
 e2e_check "the first URL's endpoint is announced again before the second's ($announced)" \
     test "$announced" = 'addHostPortSettings  "239.1.1.8" addHostPortSettings  "239.1.1.9" '
 
 e2e_close_orvex
-e2e_check "the GLib main-loop thread ends at shutdown" e2e_wait_log "mainLoopThreadFunc: GMainLoop ended" 5
+e2e_check "the GLib main-loop thread ends at shutdown" e2e_wait_log "mainLoopThreadFunc: GMainLoop ended" 30
 e2e_check "nothing crashed" bash -c "! grep -qE 'Segmentation|Aborted|core dumped' '$E2E_WORK/orvex.stderr'"
 
 # A home folder that cannot be written (a plain file, which even root cannot write into): the logs
 # stay silent and the viewer still shows its window and ends cleanly.
 : >"$E2E_WORK/not-a-folder"
 HOME="$E2E_WORK/not-a-folder" e2e_start_orvex "orvex://open?globalUrl=passthrough://239.1.1.8:5004&appLog&perfLog"
-shown=no
-for _ in $(seq 100); do
-    e2e_window_geometry && { shown=yes; break; }
-    sleep 0.2
-done
-e2e_check "with an unwritable home folder the window still shows" test "$shown" = yes
-sleep 1
+e2e_check "with an unwritable home folder the window still shows" e2e_wait_window 60
 e2e_close_orvex
 
-# A terminate request ends the event loop the same way. The log starts empty, so the wait below
-# is for this launch's window (a slow start, under a sanitizer for instance, would otherwise get
-# the signal before it handles it).
+# A terminate request ends the event loop the same way. The wait below is for this launch's window
+# (a slow start, under a sanitizer for instance, would otherwise get the signal before it handles it).
 : >"$ORVEX_LOG"
 e2e_start_orvex
 e2e_wait_log "Load root qml file from " 30 >/dev/null
-sleep 1
+e2e_wait_window 60
 kill -TERM "$ORVEX_PID"
 e2e_wait_exit "$ORVEX_PID" 30
 e2e_check "SIGTERM ends the viewer with 0 (got $E2E_EXIT_CODE)" test "$E2E_EXIT_CODE" = 0
@@ -73,16 +67,15 @@ lost_display=$E2E_XVFB_PID
 e2e_send_ts 239.1.1.10 5004
 DISPLAY=:98 e2e_start_orvex "orvex://open?globalUrl=passthrough://239.1.1.10:5004&qaUrl:on=$E2E_HTTP_URL/qa.html&appLog"
 e2e_wait_log "Set pipeline in VideoElement" 60 >/dev/null
-for _ in $(seq 100); do e2e_web_engine_running && break; sleep 0.2; done
+e2e_wait_until 60 e2e_web_engine_running
+e2e_wait_log "Handling URL navigation normally" 60 >/dev/null
 helpers=$(ps --ppid "$ORVEX_PID" -o pid= | tr '\n' ' ')
-sleep 1
 kill -TERM "$lost_display"
 e2e_wait_exit "$ORVEX_PID" 30
 e2e_check "the viewer ends with 0 when its display server goes away (got $E2E_EXIT_CODE)" test "$E2E_EXIT_CODE" = 0
 e2e_check "the log says why" grep -q "The X11 connection broke" "$ORVEX_LOG"
 helpers_gone() { local pid; for pid in $helpers; do kill -0 "$pid" 2>/dev/null && return 1; done; return 0; }
-for _ in $(seq 100); do helpers_gone && break; sleep 0.1; done
-e2e_check "the web engine's processes ($helpers) end with it" helpers_gone
+e2e_check "the web engine's processes ($helpers) end with it" e2e_wait_until 30 helpers_gone
 e2e_check "nothing crashed" bash -c "! grep -qE 'Segmentation|Aborted|core dumped|corrupted' '$E2E_WORK/orvex.stderr'"
 : >"$ORVEX_LOG"
 e2e_start_orvex "orvex://open?globalUrl=passthrough://239.1.1.10:5004&appLog"

@@ -7,10 +7,13 @@ send() { python3 "$ORVEX_SOURCE_DIR/tests/e2e/send_datagrams.py" "$@"; }
 
 e2e_start_orvex "orvex://open?trace=239.2.2.2:6000&appLog"
 e2e_check "trace mode starts" e2e_wait_log 'Trace is:  "239.2.2.2:6000"' 30
-e2e_wait_log "Load root qml file from " 10 >/dev/null
-sleep 2
-for i in 1 2 3; do send 239.2.2.2 6000 1; sleep 0.3; done
-e2e_check "three datagrams are shown" e2e_wait_log "Got packet #3 from: 127.0.0.1" 10
+e2e_wait_joined 239.2.2.2 30
+# One at a time: each datagram is sent once the one before is shown.
+for i in 1 2 3; do
+    send 239.2.2.2 6000 1
+    e2e_wait_log "Got packet #$i from: 127.0.0.1" 30
+done
+e2e_check "three datagrams are shown" e2e_wait_log "Got packet #3 from: 127.0.0.1" 0
 packets=$(grep -F "Packet received" "$ORVEX_LOG" | grep -oE 'Got packet #[0-9]+ from: [0-9.]+' | tr '\n' '|')
 e2e_check "the log shows packets #1 to #3 from 127.0.0.1 ($packets)" \
     test "$packets" = "Got packet #1 from: 127.0.0.1|Got packet #2 from: 127.0.0.1|Got packet #3 from: 127.0.0.1|"
@@ -19,8 +22,7 @@ e2e_check "no main window in trace mode" bash -c "! grep -q 'qrc:/main.qml' '$OR
 # A flood of datagrams of every size up to 64 KiB is counted without stalling the window.
 send 239.2.2.2 6000 3000 65507
 send 239.2.2.2 6000 1 0
-sleep 3
-e2e_check "the flood is counted" bash -c "[ \$(grep -c 'Packet received' '$ORVEX_LOG') -gt 100 ]"
+e2e_check "the flood is counted" e2e_wait_log_count 'Packet received' 101 30
 e2e_close_orvex
 
 e2e_start_orvex "orvex://open?trace=239.0.0.1&appLog"
@@ -30,10 +32,9 @@ e2e_close_orvex
 e2e_write_ini appLog "trace=239.3.3.3:6001"
 e2e_start_orvex "orvex://open?trace=239.2.2.2:6000"
 e2e_check "the configuration's target wins over the launch URL's" e2e_wait_log 'Trace is:  "239.3.3.3:6001"' 30
-e2e_wait_log "Load root qml file from " 10 >/dev/null
-sleep 1
+e2e_wait_joined 239.3.3.3 30
 send 239.3.3.3 6001 1
-e2e_check "the configured group is traced" e2e_wait_log "Got packet #1 from: 127.0.0.1" 10
+e2e_check "the configured group is traced" e2e_wait_log "Got packet #1 from: 127.0.0.1" 30
 e2e_close_orvex
 
 e2e_end

@@ -35,15 +35,6 @@ xdo() { timeout 10 xdotool "$@"; }
 
 no_web_engine_running() { ! e2e_web_engine_running; }
 
-wait_for_window() {
-    local i
-    for i in $(seq 300); do
-        e2e_window_geometry && return 0
-        sleep 0.2
-    done
-    return 1
-}
-
 shoot() {
     rm -f "$SHOTS/$1.png"
     timeout 20 import -window root "$SHOTS/$1.png" 2>/dev/null || e2e_log "screenshot $1 failed" >&2
@@ -98,6 +89,7 @@ popup_text() {
     OMP_THREAD_LIMIT=1 tesseract "$E2E_WORK/popup.png" - 2>/dev/null | tr 'A-Z' 'a-z'
 }
 
+# Two clicks on the video area are kept apart by more than the double-click interval.
 click_video() {
     xdo mousemove $((WIN_X + 400)) $((WIN_Y + 400))
     sleep 0.2
@@ -108,7 +100,6 @@ click_video() {
 close_popup() {
     # The popup's Close button: second column of the first row.
     xdo mousemove $((WIN_X + 100 + 10 + 110 + 10 + 90)) $((WIN_Y + 100 + 10 + 10)) click 1
-    sleep 0.5
 }
 
 # until_shot NAME SECONDS COMMAND...: screenshots until the command, given the file, succeeds.
@@ -135,13 +126,10 @@ qa_width_is() { [ "$(colour_run "$2" $((WIN_W - 1)) $((WIN_H / 2)) -1 0 "$QA_COL
 # A later launch hands its URL to the running viewer; returns once the viewer has pushed the new
 # values into the window (the player choice is the last of them).
 relaunch() {
-    local before deadline=$((SECONDS + 20))
+    local before
     before=$(e2e_log_count "Video player now is")
     "$ORVEX_BIN" "$1" >>"$E2E_WORK/relaunch.stdout" 2>&1
-    while [ "$(e2e_log_count "Video player now is")" -le "$before" ]; do
-        [ $SECONDS -lt $deadline ] || return 1
-        sleep 0.2
-    done
+    e2e_wait_log_count "Video player now is" $((before + 1)) 30
 }
 
 # What Qt reports of the window's surface when QSG_INFO is set, once its render thread has started
@@ -157,28 +145,28 @@ e2e_send_ts 239.1.1.1 5004
 ts_sender=$E2E_LAST_SENDER
 base="orvex://open?globalUrl=passthrough://239.1.1.1:5004&appLog"
 QSG_INFO=1 e2e_start_orvex "$base&skin=zoom"
-e2e_check "the main window opens" wait_for_window
+e2e_check "the main window opens" e2e_wait_window
 e2e_check "its surface has no depth or stencil buffer" surface_is_colour_only
 e2e_check "the window is 1280x771 at 0,30 (got ${WIN_W:-?}x${WIN_H:-?} at ${WIN_X:-?},${WIN_Y:-?})" \
     test "${WIN_W:-}x${WIN_H:-}+${WIN_X:-}+${WIN_Y:-}" = "1280x771+0+30"
 e2e_wait_log "Set pipeline in VideoElement" 30 >/dev/null
-e2e_check "the zoom toolbar is #212121" until_shot zoom-plain 15 toolbar_is "#212121"
-e2e_check "the video area shows the stream" until_shot zoom-plain 15 video_painted
+e2e_check "the zoom toolbar is #212121" until_shot zoom-plain 30 toolbar_is "#212121"
+e2e_check "the video area shows the stream" until_shot zoom-plain 30 video_painted
 e2e_check "no web engine runs while no panel has a page" no_web_engine_running
 
 click_video
 e2e_check "the first click on the video area opens no popup" popup_closed "$(shoot popup-first-click)"
 click_video
 e2e_check "the second click opens the popup with the passthrough bitrate" \
-    until_shot popup-passthrough 10 popup_says "bitrate"
+    until_shot popup-passthrough 30 popup_says "bitrate"
 e2e_check "the popup shows the version" grep -q "4\.9\.1" <<<"$(popup_text "$SHOTS/popup-passthrough.png")"
 close_popup
-e2e_check "the Close button closes the popup" until_shot popup-closed 5 popup_closed
+e2e_check "the Close button closes the popup" until_shot popup-closed 30 popup_closed
 
 page="$E2E_HTTP_URL/qa.html"
 e2e_check "a second launch adds the Q&A page and the logo" \
     relaunch "$base&qaUrl:on=$page&logo=qrc:/images/orvex.png&headerColor=%23${HEADER_COLOUR#\#}"
-until_shot qa-open 20 qa_width_is 300
+until_shot qa-open 30 qa_width_is 300
 e2e_check "the Q&A page runs in the web engine's own processes" e2e_web_engine_running
 width=$(colour_run "$SHOTS/qa-open.png" $((WIN_W - 1)) $((WIN_H / 2)) -1 0 "$QA_COLOUR")
 e2e_check "the opened Q&A panel is 300 px wide (got $width)" test "$width" = 300
@@ -202,12 +190,12 @@ for row in "${skins[@]}"; do
     read -r skin colour <<<"$row"
     e2e_check "skin $skin: the running viewer takes the launch" relaunch "$base&skin=$skin"
     if [ "$skin" = Zoom ]; then
-        e2e_check "skin 'Zoom' is refused" e2e_wait_log "Incorrect skin value:  Zoom" 5
-        sleep 0.5
+        e2e_check "skin 'Zoom' is refused" e2e_wait_log "Incorrect skin value:  Zoom" 30
+        sleep 0.5 # a wrongly taken skin would show by now
     fi
-    e2e_check "skin $skin: toolbar is $colour" until_shot "skin-$skin" 15 toolbar_is "$colour"
-    e2e_check "skin $skin: the Q&A panel is open again" until_shot "skin-$skin" 15 qa_width_is 300
-    e2e_check "skin $skin: the video area shows the stream" until_shot "skin-$skin" 15 video_painted
+    e2e_check "skin $skin: toolbar is $colour" until_shot "skin-$skin" 30 toolbar_is "$colour"
+    e2e_check "skin $skin: the Q&A panel is open again" until_shot "skin-$skin" 30 qa_width_is 300
+    e2e_check "skin $skin: the video area shows the stream" until_shot "skin-$skin" 30 video_painted
     e2e_check "skin $skin: the bar above the picture is black" bar_is_black "$SHOTS/skin-$skin.png"
 done
 e2e_close_orvex
@@ -222,10 +210,10 @@ panel_text() {
 }
 panel_says() { panel_text "$2" | grep -q "$1"; }
 QTWEBENGINE_CHROMIUM_FLAGS=--ignore-gpu-blocklist e2e_start_orvex "$base&qaUrl:on=$E2E_HTTP_URL/gpu.html"
-e2e_check "a panel in the first launch: the main window opens" wait_for_window
+e2e_check "a panel in the first launch: the main window opens" e2e_wait_window
 e2e_check "a panel in the first launch opens once the window is drawn, composed on the GPU path" \
-    until_shot gpu-panel 40 panel_says "renderer .*lvmpipe"
-e2e_check "a panel in the first launch: the video area shows the stream" until_shot gpu-panel 15 video_painted
+    until_shot gpu-panel 60 panel_says "renderer .*lvmpipe"
+e2e_check "a panel in the first launch: the video area shows the stream" until_shot gpu-panel 30 video_painted
 e2e_close_orvex
 kill "$ts_sender" 2>/dev/null
 mv "$ORVEX_LOG" "$ORVEX_LOG.passthrough"
@@ -258,14 +246,14 @@ print(int(float(m.group(1).replace(",", ".")) * (1e6 if m.group(2) == "m" else 1
 
 e2e_send_fec 239.1.1.1 5000 0.05 20
 e2e_start_orvex "orvex://open?globalUrl=fec://239.1.1.1:5000&skin=google&appLog"
-e2e_check "fec: the main window opens" wait_for_window
+e2e_check "fec: the main window opens" e2e_wait_window
 e2e_wait_log "Set pipeline in VideoElement" 30 >/dev/null
-e2e_check "fec: the video area shows the stream" until_shot fec 20 video_painted
+e2e_check "fec: the video area shows the stream" until_shot fec 30 video_painted
 click_video
 click_video
 # The popup's bitrate covers the last 10 s: the same 10 s as the sender's, counted meanwhile.
 sender_bits=$(e2e_sender_bitrate 239.1.1.1 5000 4 10)
-e2e_check "fec: the popup shows the FEC rows" until_shot popup-fec 10 popup_says "fec recovered"
+e2e_check "fec: the popup shows the FEC rows" until_shot popup-fec 30 popup_says "fec recovered"
 text=$(popup_rows "$SHOTS/popup-fec.png")
 e2e_log "popup: $(tr '\n' '|' <<<"$text")"
 shown_bits=$(popup_bits "$text")

@@ -515,4 +515,154 @@ TestCase {
         verify(logged("Entering full screen"))
         verify(logged("Leaving full screen"))
     }
+
+    function volumeLines() {
+        return qmlLog.lines().filter(function(l) { return l.indexOf("setVolume(") === 0 })
+    }
+
+    // Keys work whatever control has the focus; the volume moves in steps of 5 within 0..100 and
+    // reaches the program through the same line as a move of the slider.
+    function test_volume_keys_data() {
+        return [
+            { tag: "up", start: 50, key: Qt.Key_Up, value: 55, line: "setVolume(55)" },
+            { tag: "down", start: 50, key: Qt.Key_Down, value: 45, line: "setVolume(45)" },
+            { tag: "down to silence mutes", start: 3, key: Qt.Key_Down, value: 0, line: "setVolume(0)", muted: true },
+            { tag: "up from silence unmutes", start: 0, key: Qt.Key_Up, value: 5, line: "setVolume(5)" },
+            { tag: "full stays full", start: 100, key: Qt.Key_Up, value: 100 },
+            { tag: "slider has the focus", start: 50, key: Qt.Key_Up, value: 55, line: "setVolume(55)",
+              focus: "orvexVolumeSlider" },
+            { tag: "m mutes", start: 30, key: Qt.Key_M, value: 0, line: "setVolume(0)", muted: true },
+            { tag: "m with a button focused", start: 30, key: Qt.Key_M, value: 0, line: "setVolume(0)", muted: true,
+              focus: "orvexExit" },
+            { tag: "m unmutes to the usual volume", start: 0, key: Qt.Key_M, value: 50, line: "setVolume(50)" },
+        ]
+    }
+
+    function test_volume_keys(data) {
+        win.requestActivate()
+        tryCompare(win, "active", true)
+        win.handleVolumeSlider(data.start)
+        if (data.focus)
+            child(data.focus).forceActiveFocus()
+        qmlLog.restart()
+        keyClick(data.key)
+        compare(child("orvexVolumeSlider").value, data.value)
+        compare(win.muted, data.muted === true)
+        compare(volumeLines(), data.line ? [data.line] : [])
+    }
+
+    // A notch (120) is one step; a touchpad's small turns add up to one.
+    function test_mouse_wheel_data() {
+        return [
+            { tag: "video area, up", over: "allVideoWrapper", turns: [120], value: 55 },
+            { tag: "video area, two notches down", over: "allVideoWrapper", turns: [-240], value: 40 },
+            { tag: "slider, up", over: "orvexVolumeSlider", turns: [120], value: 55 },
+            { tag: "slider, down", over: "orvexVolumeSlider", turns: [-120], value: 45 },
+            { tag: "touchpad turns add up", over: "allVideoWrapper", turns: [40, 40, 40, 40], value: 55 },
+            { tag: "turn and back", over: "allVideoWrapper", turns: [60, -60, 60], value: 50 },
+        ]
+    }
+
+    function test_mouse_wheel(data) {
+        win.orvex_set_player("gst")
+        var item = child(data.over)
+        data.turns.forEach(function(turn) { mouseWheel(item, item.width / 2, item.height / 2, 0, turn) })
+        compare(child("orvexVolumeSlider").value, data.value)
+        if (data.value !== 50)
+            verify(logged("setVolume(" + data.value + ")"))
+    }
+
+    // A double click on the picture toggles full screen and nothing else; a single click keeps its
+    // work (the popup toggle; play and stop for the native player).
+    function test_double_click_data() {
+        return [
+            { tag: "GStreamer picture", player: "gst", area: "videoClickArea" },
+            { tag: "native player", player: "native", area: "nativeVideoContainer" },
+        ]
+    }
+
+    function test_double_click(data) {
+        win.orvex_set_player(data.player)
+        var area = child(data.area)
+        mouseDoubleClickSequence(area, area.width / 2, area.height / 2)
+        tryCompare(win, "visibility", Window.FullScreen)
+        wait(Qt.styleHints.mouseDoubleClickInterval + 100)
+        verify(!loggedStarting("Got click in video area"), "no play or stop")
+        verify(!child("statisticsPopup").opened)
+        mouseDoubleClickSequence(area, area.width / 2, area.height / 2)
+        tryCompare(win, "visibility", Window.Windowed)
+        // The toggle was not armed by the double clicks: the first single click still only arms it.
+        mouseClick(area)
+        if (data.player === "gst") {
+            wait(Qt.styleHints.mouseDoubleClickInterval + 100)
+            verify(!child("statisticsPopup").opened)
+        } else {
+            tryVerify(function() { return logged("Set to Play") })
+        }
+    }
+
+    function test_i_toggles_the_statistics() {
+        win.requestActivate()
+        tryCompare(win, "active", true)
+        var popup = child("statisticsPopup")
+        keyClick(Qt.Key_I)
+        tryCompare(popup, "opened", true)
+        keyClick(Qt.Key_I)
+        tryCompare(popup, "visible", false)
+    }
+
+    // While a web panel's page has the keyboard, the letters and arrows are the page's.
+    function test_page_keeps_its_keys() {
+        win.requestActivate()
+        tryCompare(win, "active", true)
+        win.orvex_set_qaUrl("data:text/html,<input id=box autofocus>", true)
+        var view = child("orvexQaWebview")
+        tryCompare(child("qaWebviewContainer"), "width", 300)
+        tryCompare(view, "loading", false, 10000)
+        mouseClick(view, 40, 12)
+        tryVerify(function() { return win.webPanelHasFocus })
+        qmlLog.restart()
+        keyClick(Qt.Key_M)
+        keyClick(Qt.Key_F)
+        keyClick(Qt.Key_Up)
+        var typed = null
+        tryVerify(function() {
+            view.runJavaScript("document.getElementById('box').value", function(value) { typed = value })
+            return typed === "mf"
+        }, 5000, "the page got the letters")
+        verify(!win.muted)
+        compare(win.visibility, Window.Windowed)
+        compare(volumeLines(), [])
+        // Back on the picture, the keys are the window's again.
+        win.orvex_set_player("gst")
+        mouseClick(child("videoClickArea"))
+        keyClick(Qt.Key_M)
+        verify(win.muted)
+    }
+
+    // Resting the pointer on a toolbar button says what it does.
+    function test_tool_tips_data() {
+        return [
+            { tag: "mute", button: "orvexMuteImage", hint: "orvexMuteHint", text: "Mute (M)" },
+            { tag: "unmute", button: "orvexMuteImage", hint: "orvexMuteHint", text: "Unmute (M)", muted: true },
+            { tag: "captions", button: "orvexCC", hint: "orvexCCHint", text: "Captions" },
+            { tag: "questions", button: "orvexQA", hint: "orvexQAHint", text: "Questions and answers" },
+            { tag: "quit", button: "orvexExit", hint: "orvexExitHint", text: "Quit" },
+        ]
+    }
+
+    function test_tool_tips(data) {
+        win.orvex_set_ccUrl("about:blank", false)
+        win.orvex_set_qaUrl("about:blank", false)
+        if (data.muted)
+            win.toggleMute()
+        waitForRendering(win.contentItem)
+        var hint = child(data.hint)
+        verify(!hint.visible)
+        hover(child(data.button))
+        tryCompare(hint, "visible", true)
+        compare(hint.text, data.text)
+        hover(child("allVideoWrapper"))
+        tryCompare(hint, "visible", false)
+    }
 }

@@ -14,33 +14,40 @@
 #include <memory>
 #include <vector>
 
+// How long the tests wait for a copy to do what it must: generous, since every wait ends as soon as
+// the copy has done it, and a loaded machine may start a process slowly.
+constexpr int patienceMs = 60000;
+
 // The copies under test are real processes: this executable started again with "--child".
-//   --child        a primary prints "primary <server name>", then "message <id> <hex>" for every
-//                  message until it is killed; a secondary prints "secondary" and ends.
-//   --child busy   a primary also blocks its event loop for 1.5 s right after start.
-//   --child send   a secondary also sends its standard input and prints "sent 1" or "sent 0".
+//   --child             a primary prints "primary <server name>", then "message <id> <hex>" for
+//                       every message until it is killed; a secondary prints "secondary" and ends.
+//   --child busy FILE   a primary also keeps its event loop from running until FILE exists.
+//   --child send [MS]   a secondary also sends its standard input, waiting at most MS (the test's
+//                       patience unless told) for the primary to take it, and prints "sent 1" or "sent 0".
 static int runChild(int argc, char **argv)
 {
     QCoreApplication::setOrganizationName(QStringLiteral("Orvex"));
     LocalInstanceApplication app(argc, argv, true, LocalInstanceApplication::Mode::User, 1000);
     const QByteArray option = argc > 2 ? QByteArray(argv[2]) : QByteArray();
+    const QByteArray value = argc > 3 ? QByteArray(argv[3]) : QByteArray();
     QTextStream out(stdout);
     if (app.isPrimary()) {
         out << "primary " << app.serverName() << Qt::endl;
         QObject::connect(&app, &LocalInstanceApplication::receivedMessage, [&out](quint32 id, const QByteArray &m) {
             out << "message " << id << ' ' << m.toHex() << Qt::endl;
         });
-        if (option == "busy")
-            QTimer::singleShot(0, [] { QThread::msleep(1500); });
+        while (option == "busy" && !QFile::exists(QString::fromLocal8Bit(value)))
+            QThread::msleep(10);
         // Outlives every test; ends on its own should the test run die without killing it.
-        QTimer::singleShot(60000, &app, &QCoreApplication::quit);
+        QTimer::singleShot(2 * patienceMs, &app, &QCoreApplication::quit);
         return app.exec();
     }
     out << "secondary" << Qt::endl;
     if (option == "send") {
         QFile in;
         in.open(stdin, QIODevice::ReadOnly);
-        out << "sent " << int(app.sendMessage(in.readAll(), 100)) << Qt::endl;
+        out << "sent " << int(app.sendMessage(in.readAll(), value.isEmpty() ? patienceMs : value.toInt()))
+            << Qt::endl;
     }
     return 0;
 }
@@ -69,7 +76,7 @@ public:
     }
     QString serverName() { return QString::fromLocal8Bit(lines().first().mid(int(qstrlen("primary ")))); }
     // waitForFinished() alone says false for a copy that has ended already.
-    bool ended() { return state() == QProcess::NotRunning || waitForFinished(10000); }
+    bool ended() { return state() == QProcess::NotRunning || waitForFinished(patienceMs); }
     QList<QByteArray> messages()
     {
         QList<QByteArray> result;
@@ -122,7 +129,7 @@ private slots:
 private:
     Child *start(const QStringList &arguments = {}, const QByteArray &input = {});
     Child *startPrimary(const QStringList &arguments = {});
-    QByteArray sendFromSecondary(const QByteArray &message);
+    QByteArray sendFromSecondary(const QByteArray &message, int timeoutMs = patienceMs);
     QString lockFile() const;
 
     std::unique_ptr<QTemporaryDir> m_runtime;
@@ -165,17 +172,18 @@ Child *TestLocalInstance::start(const QStringList &arguments, const QByteArray &
 Child *TestLocalInstance::startPrimary(const QStringList &arguments)
 {
     Child *primary = start(arguments);
-    if (!QTest::qWaitFor([primary] { return !primary->role().isEmpty(); }, 10000) || primary->role() != "primary") {
+    if (!QTest::qWaitFor([primary] { return !primary->role().isEmpty(); }, patienceMs)
+        || primary->role() != "primary") {
         qWarning() << "no primary:" << primary->output();
         return nullptr;
     }
     return primary;
 }
 
-// Output of a secondary that sent message and ended.
-QByteArray TestLocalInstance::sendFromSecondary(const QByteArray &message)
+// Output of a secondary that sent message, waiting at most timeoutMs for the primary, and ended.
+QByteArray TestLocalInstance::sendFromSecondary(const QByteArray &message, int timeoutMs)
 {
-    Child *secondary = start({QStringLiteral("send")}, message);
+    Child *secondary = start({QStringLiteral("send"), QString::number(timeoutMs)}, message);
     if (!secondary->ended() || secondary->exitStatus() != QProcess::NormalExit
         || secondary->exitCode() != 0)
         return "secondary did not end cleanly: " + secondary->output();
@@ -218,21 +226,25 @@ void TestLocalInstance::deliversMessage()
     const QByteArray secondary = sendFromSecondary(message);
     QCOMPARE(secondary, QByteArray(accepted ? "secondary\nsent 1\n" : "secondary\nsent 0\n"));
     if (accepted) {
-        QTRY_COMPARE(primary->messages().size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(primary->messages().size(), 1, patienceMs);
         QVERIFY(primary->messages().first() == message);
     }
-    QTest::qWait(200);
-    QCOMPARE(primary->messages().size(), accepted ? 1 : 0);
+    // A later message comes after anything more that the first could have brought.
+    QCOMPARE(sendFromSecondary("next"), QByteArray("secondary\nsent 1\n"));
+    QTRY_COMPARE_WITH_TIMEOUT(primary->messages().size(), accepted ? 2 : 1, patienceMs);
+    QCOMPARE(primary->messages().last(), QByteArray("next"));
 }
 
 // A primary still loading its window answers late: the sender gives up after its 100 ms, but the
 // frame it wrote is read once the primary's event loop runs.
 void TestLocalInstance::busyPrimaryStillGetsMessage()
 {
-    Child *primary = startPrimary({QStringLiteral("busy")});
+    const QString release = m_runtime->filePath(QStringLiteral("release"));
+    Child *primary = startPrimary({QStringLiteral("busy"), release});
     QVERIFY(primary);
-    QCOMPARE(sendFromSecondary("while busy"), QByteArray("secondary\nsent 0\n"));
-    QTRY_COMPARE_WITH_TIMEOUT(primary->messages(), QList<QByteArray>{"while busy"}, 5000);
+    QCOMPARE(sendFromSecondary("while busy", 100), QByteArray("secondary\nsent 0\n"));
+    QVERIFY(QFile(release).open(QIODevice::WriteOnly));
+    QTRY_COMPARE_WITH_TIMEOUT(primary->messages(), QList<QByteArray>{"while busy"}, patienceMs);
 }
 
 void TestLocalInstance::runtimeFolderFallback_data()
@@ -257,7 +269,7 @@ void TestLocalInstance::runtimeFolderFallback()
     QCOMPARE(folder.permissions(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadUser
                                        | QFile::WriteUser | QFile::ExeUser);
     QCOMPARE(sendFromSecondary("fallback"), QByteArray("secondary\nsent 1\n"));
-    QTRY_COMPARE(primary->messages(), QList<QByteArray>{"fallback"});
+    QTRY_COMPARE_WITH_TIMEOUT(primary->messages(), QList<QByteArray>{"fallback"}, patienceMs);
 }
 
 void TestLocalInstance::takesOverLockOfEndedPrimary_data()
@@ -292,7 +304,7 @@ void TestLocalInstance::takesOverLockOfEndedPrimary()
     Child *next = startPrimary();
     QVERIFY(next);
     QCOMPARE(sendFromSecondary("after the crash"), QByteArray("secondary\nsent 1\n"));
-    QTRY_COMPARE(next->messages(), QList<QByteArray>{"after the crash"});
+    QTRY_COMPARE_WITH_TIMEOUT(next->messages(), QList<QByteArray>{"after the crash"}, patienceMs);
 }
 
 void TestLocalInstance::simultaneousStartHasOnePrimary()
@@ -308,7 +320,7 @@ void TestLocalInstance::simultaneousStartHasOnePrimary()
         }
         Child *primary = nullptr;
         for (Child *copy : copies) {
-            QVERIFY(QTest::qWaitFor([copy] { return !copy->role().isEmpty(); }, 10000));
+            QVERIFY(QTest::qWaitFor([copy] { return !copy->role().isEmpty(); }, patienceMs));
             if (copy->role() == "primary") {
                 QVERIFY2(!primary, "two primaries");
                 primary = copy;
@@ -321,7 +333,7 @@ void TestLocalInstance::simultaneousStartHasOnePrimary()
             QVERIFY2(copy->ended(), copy->output());
             QVERIFY2(copy->output().endsWith("sent 1\n"), copy->output());
         }
-        QTRY_COMPARE(primary->messages().size(), 5);
+        QTRY_COMPARE_WITH_TIMEOUT(primary->messages().size(), 5, patienceMs);
         const QList<QByteArray> messages = primary->messages();
         const QSet<QByteArray> received(messages.cbegin(), messages.cend());
         QVERIFY(received.size() == 5 && sent.contains(received));
@@ -363,21 +375,21 @@ void TestLocalInstance::survivesGarbage()
         sockets.push_back(std::make_unique<QLocalSocket>());
         QLocalSocket &socket = *sockets.back();
         socket.connectToServer(primary->serverName());
-        QVERIFY(socket.waitForConnected(2000));
+        QVERIFY(socket.waitForConnected(patienceMs));
         socket.write(bytes);
-        QVERIFY(socket.bytesToWrite() == 0 || socket.waitForBytesWritten(2000));
+        QVERIFY(socket.bytesToWrite() == 0 || socket.waitForBytesWritten(patienceMs));
     }
     if (!delivered.isEmpty()) {
         sockets.front()->abort();
-        QTRY_COMPARE(primary->messages(), QList<QByteArray>{delivered});
+        QTRY_COMPARE_WITH_TIMEOUT(primary->messages(), QList<QByteArray>{delivered}, patienceMs);
     }
     // The primary hangs up on every connection that does not bring a whole frame in time.
     QTRY_VERIFY_WITH_TIMEOUT(std::all_of(sockets.cbegin(), sockets.cend(),
                                          [](const auto &s) { return s->state() == QLocalSocket::UnconnectedState; }),
-                             5000);
+                             patienceMs);
 
     QCOMPARE(sendFromSecondary("still there"), QByteArray("secondary\nsent 1\n"));
-    QTRY_COMPARE(primary->messages().size(), delivered.isEmpty() ? 1 : 2);
+    QTRY_COMPARE_WITH_TIMEOUT(primary->messages().size(), delivered.isEmpty() ? 1 : 2, patienceMs);
     QCOMPARE(primary->messages().last(), QByteArray("still there"));
     QCOMPARE(primary->state(), QProcess::Running);
 }

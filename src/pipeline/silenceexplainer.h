@@ -1,0 +1,17 @@
+#pragma once
+
+#include "config/hostportsettings.h"
+
+#include <QString>
+
+// Tells why a stream endpoint received nothing. The pipeline manager asks it; the answer comes
+// from the layer above (diagnostics), whose object main hands to the manager. GUI thread.
+class SilenceExplainer {
+public:
+    virtual ~SilenceExplainer() = default;
+    // The endpoint starts waiting for its first packets.
+    virtual void waitingFor(const HostPortSettings &endpoint) = 0;
+    // Why the endpoint stayed silent, in a few words; empty when nothing can be told. After a
+    // failed start (failedStart) only a fault in the machine's set-up counts as the answer.
+    virtual QString whySilent(const HostPortSettings &endpoint, bool failedStart) = 0;
+};

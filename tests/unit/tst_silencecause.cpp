@@ -1,0 +1,172 @@
+// Why a stream is silent: the cause drawn from the facts of the machine, and the parsers of the
+// Linux tables those facts come from.
+#include "diagnostics/silencecause.h"
+#include "platform/networkstate.h"
+
+#include <QtTest>
+
+Q_DECLARE_METATYPE(SilenceFacts)
+
+namespace {
+// Joined on a working eth0, watched 5 s, a busy link and no stream: nothing to blame.
+SilenceFacts healthy()
+{
+    SilenceFacts facts;
+    facts.group = QStringLiteral("239.1.1.1");
+    facts.routeToGroup = true;
+    facts.interfaceName = QStringLiteral("eth0");
+    facts.interfaceExists = true;
+    facts.interfaceUp = true;
+    facts.interfaceRunning = true;
+    facts.interfaceHasAddress = true;
+    facts.joined = true;
+    facts.seconds = 5;
+    facts.packetsOnInterface = 40;
+    facts.multicastPacketsRouted = 3;
+    facts.reversePathDrops = 0;
+    return facts;
+}
+
+template <typename Change>
+SilenceFacts healthyBut(Change change)
+{
+    SilenceFacts facts = healthy();
+    change(facts);
+    return facts;
+}
+} // namespace
+
+class TestSilenceCause : public QObject {
+    Q_OBJECT
+private slots:
+    void cause_data()
+    {
+        QTest::addColumn<SilenceFacts>("facts");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("setup");
+
+        const QString unknown = QStringLiteral("no packets (the sender may be silent)");
+        QTest::addRow("nothing wrong") << healthy() << unknown << false;
+        QTest::addRow("no route, no interface named") << healthyBut([](SilenceFacts &f) {
+            f.routeToGroup = false;
+            f.interfaceName.clear();
+            f.interfaceExists = false;
+        }) << "no network route for multicast on this machine" << true;
+        QTest::addRow("no route but an interface named")
+            << healthyBut([](SilenceFacts &f) { f.routeToGroup = false; }) << unknown << false;
+        QTest::addRow("named interface missing") << healthyBut([](SilenceFacts &f) {
+            f.interfaceName = QStringLiteral("eth9");
+            f.interfaceExists = false;
+        }) << "interface eth9 does not exist" << true;
+        QTest::addRow("switched off") << healthyBut([](SilenceFacts &f) { f.interfaceUp = false; })
+                                      << "interface eth0 is down" << true;
+        QTest::addRow("no carrier") << healthyBut([](SilenceFacts &f) { f.interfaceRunning = false; })
+                                    << "interface eth0 is down" << true;
+        QTest::addRow("no address") << healthyBut([](SilenceFacts &f) { f.interfaceHasAddress = false; })
+                                    << "interface eth0 has no address" << true;
+        QTest::addRow("not joined") << healthyBut([](SilenceFacts &f) { f.joined = false; })
+                                    << "the group 239.1.1.1 is not joined on eth0" << false;
+        QTest::addRow("membership unknown") << healthyBut([](SilenceFacts &f) { f.joined.reset(); }) << unknown << false;
+        QTest::addRow("reverse-path filter")
+            << healthyBut([](SilenceFacts &f) { f.reversePathDrops = 700; })
+            << "packets reach eth0 but the system drops them (reverse-path filter)" << false;
+        QTest::addRow("a stream's worth of multicast, not delivered")
+            << healthyBut([](SilenceFacts &f) { f.multicastPacketsRouted = 50; })
+            << "packets reach eth0 but the system drops them (a firewall rule)" << false;
+        QTest::addRow("multicast of another joined group") << healthyBut([](SilenceFacts &f) {
+            f.multicastPacketsRouted = 5000;
+            f.otherGroupsJoined = true;
+        }) << unknown << false;
+        QTest::addRow("network chatter only")
+            << healthyBut([](SilenceFacts &f) { f.multicastPacketsRouted = 49; }) << unknown << false;
+        QTest::addRow("quiet link") << healthyBut([](SilenceFacts &f) { f.packetsOnInterface = 4; })
+                                    << "joined on eth0, no packets reach the interface (the network does not forward "
+                                       "this group)"
+                                    << false;
+        QTest::addRow("quiet loopback: no local sender") << healthyBut([](SilenceFacts &f) {
+            f.interfaceName = QStringLiteral("lo");
+            f.interfaceLoopback = true;
+            f.packetsOnInterface = 0;
+        }) << unknown << false;
+        QTest::addRow("counters not watched") << healthyBut([](SilenceFacts &f) {
+            f.seconds = 0;
+            f.packetsOnInterface = 0;
+            f.multicastPacketsRouted = 0;
+        }) << unknown << false;
+        QTest::addRow("counters unknown (Windows)") << healthyBut([](SilenceFacts &f) {
+            f.joined.reset();
+            f.multicastPacketsRouted.reset();
+            f.reversePathDrops.reset();
+        }) << unknown << false;
+    }
+
+    void cause()
+    {
+        QFETCH(SilenceFacts, facts);
+        QFETCH(QString, text);
+        QFETCH(bool, setup);
+        const SilenceCause cause = silenceCause(facts);
+        QCOMPARE(silenceCauseText(cause, facts), text);
+        QCOMPARE(isSetupCause(cause), setup);
+    }
+
+    // Addresses in /proc are the bytes in memory order printed as a native number.
+    void linuxTables()
+    {
+        using namespace Platform::LinuxTables;
+        const QList<Platform::RouteEntry> routes = parseIpv4Routes(
+            "Iface\tDestination\tGateway \tFlags\tRefCnt\tUse\tMetric\tMask\t\tMTU\tWindow\tIRTT\n"
+            "eth0\t00000000\t010200C0\t0003\t0\t0\t0\t00000000\t0\t0\t0\n"
+            "eth1\t000000E0\t00000000\t0001\t0\t0\t0\t000000F0\t0\t0\t0\n"
+            "eth2\t0000000A\t00000000\t0200\t0\t0\t0\t000000FF\t0\t0\t0\n");
+        QCOMPARE(routes.size(), 2);
+        QCOMPARE(routes.at(0).gateway, QHostAddress(QStringLiteral("192.0.2.1")));
+        QCOMPARE(routes.at(0).prefixLength, 0);
+        QCOMPARE(routes.at(1).destination, QHostAddress(QStringLiteral("224.0.0.0")));
+        QCOMPARE(routes.at(1).prefixLength, 4);
+        QCOMPARE(routes.at(1).interfaceName, QStringLiteral("eth1"));
+        QVERIFY(routes.at(1).gateway.isNull());
+
+        const QList<Platform::RouteEntry> routes6 = parseIpv6Routes(
+            "ff000000000000000000000000000000 08 00000000000000000000000000000000 00 "
+            "00000000000000000000000000000000 00000100 00000001 00000000 00000001     eth0\n"
+            "00000000000000000000000000000000 00 00000000000000000000000000000000 00 "
+            "00000000000000000000000000000000 ffffffff 00000001 00000000 00200200       lo\n");
+        QCOMPARE(routes6.size(), 1);
+        QCOMPARE(routes6.at(0).destination, QHostAddress(QStringLiteral("ff00::")));
+        QCOMPARE(routes6.at(0).prefixLength, 8);
+
+        const QList<Platform::MulticastMembership> igmp =
+            parseIgmp("Idx\tDevice    : Count Querier\tGroup    Users Timer\tReporter\n"
+                      "1\tlo        :     2      V3\n"
+                      "\t\t\t\t010101EF     1 0:00000000\t\t0\n"
+                      "\t\t\t\t010000E0     1 0:00000000\t\t0\n"
+                      "4\teth0      :     1      V3\n"
+                      "\t\t\t\t020101EF     1 0:00000000\t\t1\n");
+        QCOMPARE(igmp.size(), 3);
+        QCOMPARE(igmp.at(0).interfaceName, QStringLiteral("lo"));
+        QCOMPARE(igmp.at(0).group, QHostAddress(QStringLiteral("239.1.1.1")));
+        QCOMPARE(igmp.at(2).interfaceName, QStringLiteral("eth0"));
+        QCOMPARE(igmp.at(2).group, QHostAddress(QStringLiteral("239.1.1.2")));
+
+        const QList<Platform::MulticastMembership> igmp6 =
+            parseIgmp6("2    eth0            ff0e0000000000000000000000000101     1 00000004 0\n");
+        QCOMPARE(igmp6.size(), 1);
+        QCOMPARE(igmp6.at(0).group, QHostAddress(QStringLiteral("ff0e::101")));
+
+        const QByteArray netstat = "TcpExt: SyncookiesSent IPReversePathFilter\nTcpExt: 0 17\n"
+                                   "IpExt: InNoRoutes InMcastPkts\nIpExt: 0 1234\n";
+        QCOMPARE(pairedCounter(netstat, "TcpExt", "IPReversePathFilter"), std::optional<quint64>(17));
+        QCOMPARE(pairedCounter(netstat, "IpExt", "InMcastPkts"), std::optional<quint64>(1234));
+        QVERIFY(!pairedCounter(netstat, "IpExt", "Absent"));
+        const QByteArray dev = "Inter-|   Receive\n face |bytes    packets errs\n"
+                               "    lo:    1000      10    0    0\n  eth0: 8000 77 0 0\n";
+        QCOMPARE(receivedPackets(dev, QStringLiteral("eth0")), std::optional<quint64>(77));
+        QVERIFY(!receivedPackets(dev, QStringLiteral("eth1")));
+        QCOMPARE(listedCounter("Ip6InReceives      9\nIp6InMcastPkts     42\n", "Ip6InMcastPkts"),
+                 std::optional<quint64>(42));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSilenceCause)
+#include "tst_silencecause.moc"
