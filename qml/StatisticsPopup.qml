@@ -9,6 +9,9 @@ Popup {
     // {label, value} per row below Version and SHA (see statistics.js).
     property var rows: []
 
+    // "Copy diagnostics": the program puts its report on the clipboard.
+    signal copyDiagnostics()
+
     x: 100
     y: 100
     modal: true
@@ -48,7 +51,14 @@ Popup {
 
         Row {
             spacing: 10
-            StatsCell { width: 110 }
+            Button {
+                objectName: "copyDiagnosticsButton"
+                width: 110
+                height: 20
+                text: "Copy diagnostics"
+                font.pixelSize: 11
+                onClicked: popup.copyDiagnostics()
+            }
             Rectangle {
                 width: 180
                 height: 20

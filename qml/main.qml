@@ -21,6 +21,8 @@ Window {
 
     signal mute()
     signal unmute()
+    // The statistics popup's "Copy diagnostics" was pressed.
+    signal copyDiagnostics()
 
     property string zoom_black: "#212121"
     property string microsoft_black: "#1d1d1d"
@@ -419,5 +421,6 @@ Window {
         versionText: mainWindow.versionText
         shaText: mainWindow.shaText
         rows: statisticsRows
+        onCopyDiagnostics: mainWindow.copyDiagnostics()
     }
 }

@@ -5,6 +5,7 @@
 #include "app/orvexapp.h"
 #include "app/startup.h"
 #include "config/iniconfig.h"
+#include "diagnostics/diagnosticsreporter.h"
 #include "diagnostics/networksilenceexplainer.h"
 #include "logging/applogger.h"
 #include "logging/jsonlogger.h"
@@ -35,7 +36,7 @@ void runRemoteSessionWarning(OrvexApp &app)
     app.m_engine = nullptr;
 }
 
-void runMainWindow(OrvexApp &app, PipelineManager *manager)
+void runMainWindow(OrvexApp &app, PipelineManager *manager, DiagnosticsReporter *reporter)
 {
     qDebug() << "Instantiate QQmlApplicationEngine";
     QQmlApplicationEngine engine;
@@ -57,6 +58,7 @@ void runMainWindow(OrvexApp &app, PipelineManager *manager)
         QObject *root = engine.rootObjects().first();
         QObject::connect(root, SIGNAL(mute()), manager, SLOT(mute()));
         QObject::connect(root, SIGNAL(unmute()), manager, SLOT(unmute()));
+        QObject::connect(root, SIGNAL(copyDiagnostics()), reporter, SLOT(copyReport()));
         OrvexApp::exec();
     }
 
@@ -168,7 +170,8 @@ int main(int argc, char *argv[])
             preloadPipelinePlugins(mainLoop.context(), manager->endpoints().first().protocol);
         qDebug() << "Register VideoElement type with qml system.";
         qmlRegisterType<VideoElement>("VideoElement", 1, 0, "VideoElement");
-        runMainWindow(app, manager);
+        DiagnosticsReporter reporter(manager, &silenceExplainer);
+        runMainWindow(app, manager, &reporter);
     }
 
     mainLoop.quitAndJoin();

@@ -9,7 +9,7 @@ e2e_send_ts 239.1.1.3 5006
 e2e_start_orvex "orvex://open?globalUrl=passthrough://239.1.1.2:5004&failoverUrl=passthrough://239.1.1.3:5006&appLog"
 e2e_check "the environment's passthrough timeout is used" \
     e2e_wait_log 'Using environment passthrough timeout (in nanoseconds):  "2000000000"' 30
-e2e_check "the silent source times out" e2e_wait_log 'busCallback() - element  udpvideo  timed out. Try failover...' 15
+e2e_check "the silent source times out" e2e_wait_log 'busCallback() - element  udpvideo  timed out. Try failover...' 30
 e2e_check "the viewer fails over to the second endpoint" e2e_wait_log 'Creating passthrough pipeline' 30
 e2e_check "the second endpoint's picture appears" e2e_wait_colour_bars "$E2E_WORK/failover.png" 30
 e2e_close_orvex

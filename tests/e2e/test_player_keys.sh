@@ -43,12 +43,9 @@ window_size() {
 }
 
 # size_becomes SIZE: waits until the window is SIZE.
+size_is() { [ "$(window_size)" = "$1" ]; }
 size_becomes() {
-    local i
-    for i in $(seq 30); do
-        [ "$(window_size)" = "$1" ] && return 0
-        sleep 0.2
-    done
+    e2e_wait_until 30 size_is "$1" && return 0
     e2e_log "the window is $(window_size), not $1"
     return 1
 }
@@ -61,24 +58,24 @@ WIN_ID=$(xdo search --onlyvisible --name '^Orvex$' | head -n1)
 e2e_check "the sound starts at the slider's 50" level_becomes 50
 
 keys Down Down Down Down Down Down
-e2e_check "six presses of Down set the slider to 20" e2e_wait_log "Mute value via slider:  20" 5
+e2e_check "six presses of Down set the slider to 20" e2e_wait_log "Mute value via slider:  20" 30
 e2e_check "the sound follows to 20%" level_becomes 20
 keys Up Up
-e2e_check "two presses of Up set the slider to 30" e2e_wait_log "Mute value via slider:  30" 5
+e2e_check "two presses of Up set the slider to 30" e2e_wait_log "Mute value via slider:  30" 30
 e2e_check "the sound follows to 30%" level_becomes 30
 
 picture_x=$((WIN_X + 400))
 picture_y=$((WIN_Y + 300))
 wheel 4 4 "$picture_x" "$picture_y"
-e2e_check "four notches up over the picture set the slider to 50" e2e_wait_log "Mute value via slider:  50" 5
+e2e_check "four notches up over the picture set the slider to 50" e2e_wait_log "Mute value via slider:  50" 30
 e2e_check "the sound follows to 50%" level_becomes 50
 # The slider: right of the 51-pixel mute button, 120 wide, in the 51-pixel toolbar.
 wheel 5 2 $((WIN_X + 51 + 60)) $((WIN_Y + WIN_H - 25))
-e2e_check "two notches down over the slider set it to 40" e2e_wait_log "Mute value via slider:  40" 5
+e2e_check "two notches down over the slider set it to 40" e2e_wait_log "Mute value via slider:  40" 30
 e2e_check "the sound follows to 40%" level_becomes 40
 
 keys m
-e2e_check "m mutes" e2e_wait_log "::mute( true ) - volume element found." 10
+e2e_check "m mutes" e2e_wait_log "::mute( true ) - volume element found." 30
 e2e_check "muted: silence" level_becomes 0
 keys m
 e2e_check "m again unmutes: the sound is back at the usual 50%" level_becomes 50

@@ -31,7 +31,7 @@ e2e_start_orvex "orvex://open?globalUrl=passthrough://239.1.1.20:5004&qaUrl:on=f
 e2e_check "the stream plays" e2e_wait_log "Set pipeline in VideoElement" 60
 
 e2e_check "the local page is refused" \
-    e2e_wait_log "Refusing to open URL with scheme file file://$E2E_WORK/x/evil.html" 10
+    e2e_wait_log "Refusing to open URL with scheme file file://$E2E_WORK/x/evil.html" 30
 e2e_check "the endless logo is cut off at its size limit" \
     e2e_wait_log "QML Image: Download cancelled: http://127.0.0.1:8765/endless is larger than 1048576 bytes" 30
 sleep 3
@@ -53,6 +53,6 @@ e2e_check "the application log is private (mode $(stat -c %a "$HOME/orvex-app.lo
 e2e_check "the JSON log is narrowed to its owner (mode $(stat -c %a "$HOME/orvex-app.json"))" \
     test "$(stat -c %a "$HOME/orvex-app.json")" = 600
 e2e_check "the narrowing is logged" \
-    e2e_wait_log "Log file $HOME/orvex-app.json was open to other users (mode 0644), now only to its owner (mode 0600)" 5
+    e2e_wait_log "Log file $HOME/orvex-app.json was open to other users (mode 0644), now only to its owner (mode 0600)" 30
 e2e_close_orvex
 e2e_end

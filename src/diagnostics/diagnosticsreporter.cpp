@@ -1,0 +1,57 @@
+#include "diagnostics/diagnosticsreporter.h"
+
+#include "app/buildinfo.h"
+#include "diagnostics/diagnosticreport.h"
+#include "diagnostics/networksilenceexplainer.h"
+#include "pipeline/pipelinehelper.h"
+#include "pipeline/pipelinemanager.h"
+
+#include <QClipboard>
+#include <QDebug>
+#include <QGuiApplication>
+
+DiagnosticsReporter::DiagnosticsReporter(const PipelineManager *manager, const NetworkSilenceExplainer *explainer)
+    : m_manager(manager), m_explainer(explainer)
+{
+}
+
+QString DiagnosticsReporter::report() const
+{
+    ReportInput input;
+    input.time = QDateTime::currentDateTimeUtc();
+    input.version = BuildInfo::versionText() + QLatin1Char(' ') + QString::fromLatin1(BuildInfo::buildId).trimmed();
+    input.status = m_manager->statusText();
+    const PipelineHelper *helper = m_manager->helper();
+    const QList<HostPortSettings> &endpoints = m_manager->endpoints();
+    const int current = m_manager->currentIndex();
+    const bool playing = helper && input.status.isEmpty();
+    for (int i = 0; i < endpoints.size(); ++i) {
+        const HostPortSettings &endpoint = endpoints.at(i);
+        const QString place = PipelineManager::endpointText(endpoint);
+        ReportEndpoint entry{endpoint.protocol + QStringLiteral("://") + place, {}, m_explainer->causes().value(place)};
+        if (i == current && helper)
+            entry.state = playing ? QStringLiteral("playing") : QStringLiteral("current, no picture yet");
+        else
+            entry.state = entry.cause.isEmpty() ? QStringLiteral("standing by") : QStringLiteral("silent when last tried");
+        input.endpoints << entry;
+    }
+    if (!helper)
+        input.playing = QStringLiteral("nothing");
+    else if (current >= 0 && current < endpoints.size())
+        input.playing = (playing ? QStringLiteral("multicast stream ") : QStringLiteral("no picture yet, trying "))
+                        + input.endpoints.at(current).url;
+    else
+        input.playing = QStringLiteral("test pattern");
+    if (helper)
+        input.statistics = helper->latestStatistics().summary();
+    input.network = takeNetworkSnapshot();
+    return diagnosticReport(input);
+}
+
+void DiagnosticsReporter::copyReport()
+{
+    const QString text = report();
+    if (QClipboard *clipboard = QGuiApplication::clipboard())
+        clipboard->setText(text);
+    qInfo().noquote() << "Diagnostics report copied to the clipboard:\n" + text;
+}
