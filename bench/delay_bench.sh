@@ -27,8 +27,8 @@ E2E_PIDS+=($!)
 viewer() { exec "$ORVEX_BIN" "orvex://open?globalUrl=passthrough://$GROUP:$PORT"; }
 reference() { eval "exec gst-launch-1.0 -q $(bench_passthrough_reference $GROUP $PORT)"; }
 stock_reference() { eval "exec gst-launch-1.0 -q $(bench_passthrough_reference $GROUP $PORT stock)"; }
-vlc_player() { bench_as_user vlc -I dummy --no-video-title-show --video-x=0 --video-y=0 "rtp://@$GROUP:$PORT"; }
-ffplayer() { exec ffplay -hide_banner -loglevel error -left 0 -top 0 "rtp://$GROUP:$PORT"; }
+vlc_player() { bench_vlc passthrough $GROUP $PORT; }
+ffplayer() { bench_ffplay passthrough $GROUP $PORT; }
 
 # delay COMMAND...: plays until the picture has shown white once, watches WATCH_SECONDS of flips,
 # prints the median delay in seconds ("-" when no flip was seen).

@@ -47,7 +47,8 @@ bench_require() {
         dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
     done
     [ ${#missing[@]} -eq 0 ] && return 0
-    DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}" >/dev/null
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}" >/dev/null \
+        || { echo "cannot install ${missing[*]}"; exit 2; }
 }
 
 BENCH_TS_CAPS='application/x-rtp, media=(string)video, clock-rate=(int)90000, encoding-name=(string)MP2T'
@@ -86,6 +87,35 @@ bench_send() {
         "$E2E_WORK/flip_sender" "$2" "$3" 0 "${4:-white}" >/dev/null 2>&1 &
         E2E_PIDS+=($!)
         E2E_LAST_SENDER=$!
+    fi
+}
+
+# bench_fec_sdp GROUP PORT: writes the session description by which VLC and ffplay receive the
+# "fec" stream (VP8 on PORT, Opus on PORT+2; they skip the FEC packets) and prints its path.
+bench_fec_sdp() {
+    local sdp="$E2E_WORK/fec-$2.sdp"
+    printf '%s\n' "v=0" "o=- 0 0 IN IP4 127.0.0.1" "s=fec" "c=IN IP4 $1/1" "t=0 0" \
+        "m=video $2 RTP/AVP 96" "a=rtpmap:96 VP8/90000" \
+        "m=audio $(($2 + 2)) RTP/AVP 97" "a=rtpmap:97 opus/48000/2" >"$sdp"
+    chmod 644 "$sdp"
+    echo "$sdp"
+}
+
+# bench_vlc KIND GROUP PORT: becomes VLC with its default settings, its window at the screen's top
+# left corner, playing a stream kind (run as the benchmark user; call it in a subshell).
+bench_vlc() {
+    local source="rtp://@$2:$3"
+    [ "$1" = fec ] && source=$(bench_fec_sdp "$2" "$3")
+    bench_as_user vlc -I dummy --no-video-title-show --video-x=0 --video-y=0 "$source"
+}
+
+# bench_ffplay KIND GROUP PORT: becomes ffplay with its defaults, its window at the top left corner.
+bench_ffplay() {
+    if [ "$1" = fec ]; then
+        exec ffplay -hide_banner -loglevel error -left 0 -top 0 -protocol_whitelist file,udp,rtp \
+            -i "$(bench_fec_sdp "$2" "$3")"
+    else
+        exec ffplay -hide_banner -loglevel error -left 0 -top 0 "rtp://$2:$3"
     fi
 }
 

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Passthrough playback cost: the viewer against gst-launch-1.0 running the same pipeline description
-# with glimagesink in place of qmlglsink, both playing one 1280x720 30 fps stream side by side under
-# Xvfb, in a private network namespace. Several rounds; CPU seconds and peak memory of each process,
-# their ratios and the median ratio. bench/failover_bench.sh times the failover and
+# with glimagesink in place of qmlglsink, VLC with its default settings and ffplay, all four playing
+# one 1280x720 30 fps stream side by side under Xvfb, in a private network namespace. Several
+# rounds; CPU seconds and peak memory of each process, the viewer's ratios to each within the round
+# and the median ratios. bench/failover_bench.sh times the failover and
 # bench/memory_bench.sh weighs the whole process tree.
 #
 #   bench/passthrough_bench.sh BUILD_DIR [ROUNDS] [SECONDS]
@@ -17,6 +18,8 @@ source "$ORVEX_SOURCE_DIR/bench/lib.sh" # the reference's description
 E2E_NAME=passthrough_bench
 e2e_begin "$@"
 bench_xclose
+bench_require vlc ffmpeg
+bench_sound_server
 
 # send_720p GROUP PORT PATTERN: the stream of the benchmark.
 send_720p() {
@@ -42,35 +45,50 @@ send_720p 239.1.1.1 5004 smpte
 results=()
 for round in $(seq "$ROUNDS"); do
     : >"$ORVEX_LOG"
-    e2e_start_orvex "orvex://open?globalUrl=passthrough://239.1.1.1:5004&appLog"
     (eval "exec gst-launch-1.0 -q $(bench_passthrough_reference 239.1.1.1 5004)" >/dev/null 2>&1) &
     reference=$!
-    E2E_PIDS+=($reference)
+    (bench_vlc passthrough 239.1.1.1 5004 >/dev/null 2>&1) &
+    vlc=$!
+    (bench_ffplay passthrough 239.1.1.1 5004 >/dev/null 2>&1) &
+    ffplay=$!
+    E2E_PIDS+=($reference $vlc $ffplay)
+    # The viewer starts last, so that its window is on top: Qt Quick stops drawing a window that others
+    # cover entirely, which would spare it the work the other players do.
+    sleep 2
+    e2e_start_orvex "orvex://open?globalUrl=passthrough://239.1.1.1:5004&appLog"
     e2e_wait_log "Set pipeline in VideoElement" 30 >/dev/null
-    viewer_start=$(cpu_seconds "$ORVEX_PID")
-    reference_start=$(cpu_seconds "$reference")
+    sleep 3 # every player past its start
+    players=("$ORVEX_PID" "$reference" "$vlc" "$ffplay")
+    starts=()
+    for pid in "${players[@]}"; do starts+=("$(cpu_seconds "$pid")"); done
     sleep "$PLAY_SECONDS"
-    viewer_cpu=$(python3 -c "print(round($(cpu_seconds "$ORVEX_PID") - $viewer_start, 2))")
-    reference_cpu=$(python3 -c "print(round($(cpu_seconds "$reference") - $reference_start, 2))")
-    viewer_peak=$(peak_kib "$ORVEX_PID")
-    reference_peak=$(peak_kib "$reference")
+    row=""
+    for i in "${!players[@]}"; do
+        row+="$(python3 -c "print(round($(cpu_seconds "${players[$i]}") - ${starts[$i]}, 2))") "
+    done
+    for pid in "${players[@]}"; do row+="$(peak_kib "$pid") "; done
     kill -INT "$reference" 2>/dev/null
+    bench_stop "$vlc"
+    bench_stop "$ffplay"
     e2e_close_orvex >/dev/null
-    results+=("$viewer_cpu $reference_cpu $viewer_peak $reference_peak")
-    echo "round $round: viewer ${viewer_cpu}s CPU, ${viewer_peak} KiB peak; reference ${reference_cpu}s CPU, ${reference_peak} KiB peak"
+    results+=("$row")
+    echo "round $round: CPU seconds viewer, reference, VLC, ffplay, then peak KiB of each: $row"
 done
 
 python3 - "$PLAY_SECONDS" "${results[@]}" <<'PY'
 import statistics, sys
 seconds = float(sys.argv[1])
 rows = [list(map(float, r.split())) for r in sys.argv[2:]]
-cpu = [r[0] / r[1] for r in rows]
-mem = [r[2] / r[3] for r in rows]
-print(f"\n{'round':>5} {'viewer CPU s':>13} {'ref CPU s':>10} {'CPU ratio':>10} {'viewer MiB':>11} {'ref MiB':>8} {'mem ratio':>10}")
+names = ["reference", "VLC", "ffplay"]
+print(f"\n{'round':>5} {'viewer CPU s':>13} {'ref CPU s':>10} {'VLC CPU s':>10} {'ffplay CPU s':>13}"
+      f" {'/ref':>6} {'/VLC':>6} {'/ffplay':>8} {'viewer MiB':>11} {'ref MiB':>8} {'mem /ref':>9}")
 for i, r in enumerate(rows, 1):
-    print(f"{i:>5} {r[0]:>13.2f} {r[1]:>10.2f} {cpu[i-1]:>10.3f} {r[2]/1024:>11.1f} {r[3]/1024:>8.1f} {mem[i-1]:>10.3f}")
-print(f"median CPU ratio (viewer / reference): {statistics.median(cpu):.3f}  (target at most 1.10)")
-print(f"median peak-memory ratio (viewer / reference): {statistics.median(mem):.3f}")
+    print(f"{i:>5} {r[0]:>13.2f} {r[1]:>10.2f} {r[2]:>10.2f} {r[3]:>13.2f} {r[0]/r[1]:>6.3f} {r[0]/r[2]:>6.3f}"
+          f" {r[0]/r[3]:>8.3f} {r[4]/1024:>11.1f} {r[5]/1024:>8.1f} {r[4]/r[5]:>9.3f}")
+for column, name in enumerate(names, 1):
+    print(f"median CPU ratio, viewer / {name}: {statistics.median(r[0] / r[column] for r in rows):.3f}")
+print("goals: at most 0.85 of the reference's, at most 1.10 of ffplay's")
+print(f"median peak-memory ratio (viewer / reference, the processes alone): {statistics.median(r[4] / r[5] for r in rows):.3f}")
 print(f"viewer CPU load: {statistics.median(r[0] for r in rows) / seconds * 100:.0f}% of one core over {seconds:.0f} s")
 PY
 

@@ -4,8 +4,9 @@
 # 1280x720 30 fps with a keyframe every second: plain white over passthrough (from
 # bench/flip_sender.c), colour bars over "fec". Every round starts, one after the other on the
 # same screen, the viewer, the reference (gst-launch-1.0 with the same description and
-# glimagesink; bench/fec_reference.c for "fec") and, for passthrough, ffplay; each round's
-# ratios compare players that met the same load. A player shows its first frame only after the
+# glimagesink; bench/fec_reference.c for "fec"), VLC with its default settings and ffplay (both
+# kinds; "fec" through a session description); each round's differences compare players that
+# met the same load. A player shows its first frame only after the
 # next keyframe, so every player of a round starts at the same point of the sender's keyframe
 # interval, and the rounds spread that point evenly over the interval. A warm-up run of each fills
 # the registry caches first, as any start after the first one finds them.
@@ -18,7 +19,7 @@ BENCH_NAME=startup_bench
 source "$(dirname "$0")/lib.sh"
 bench_begin "${1:?usage: startup_bench.sh BUILD_DIR [ROUNDS]}" "${@:2}"
 ROUNDS=${2:-10}
-bench_require ffmpeg
+bench_require vlc ffmpeg
 bench_sound_server
 GROUP=239.1.1.1
 PORT=5000
@@ -89,7 +90,8 @@ reference() {
     if [ "$1" = fec ]; then exec "$E2E_WORK/fec_reference" $GROUP $PORT
     else eval "exec gst-launch-1.0 -q $(bench_passthrough_reference $GROUP $PORT)"; fi
 }
-ffplayer() { exec ffplay -hide_banner -loglevel error -left 0 -top 0 "rtp://$GROUP:$PORT"; }
+vlc_player() { bench_vlc "$1" $GROUP $PORT; }
+ffplayer() { bench_ffplay "$1" $GROUP $PORT; }
 
 for kind in ${BENCH_KINDS:-passthrough fec}; do
     bench_send "$kind" $GROUP $PORT
@@ -97,28 +99,30 @@ for kind in ${BENCH_KINDS:-passthrough fec}; do
     sender=$E2E_LAST_SENDER
     first_picture 0 viewer "$kind" >/dev/null
     first_picture 0 reference "$kind" >/dev/null
+    first_picture 0 vlc_player "$kind" >/dev/null
+    first_picture 0 ffplayer "$kind" >/dev/null
     rows="" phases=""
     for round in $(seq "$ROUNDS"); do
         phase=$(python3 -c "print(($round - 1) / $ROUNDS)")
         viewer_s=$(first_picture "$phase" viewer "$kind")
         phases+="$round $(breakdown) ${viewer_s}"$'\n'
         reference_s=$(first_picture "$phase" reference "$kind")
-        ffplay_s="-"
-        [ "$kind" = passthrough ] && ffplay_s=$(first_picture "$phase" ffplayer)
-        e2e_log "$kind round $round (keyframe phase $phase): viewer $viewer_s s, reference $reference_s s, ffplay $ffplay_s s"
+        vlc_s=$(first_picture "$phase" vlc_player "$kind")
+        ffplay_s=$(first_picture "$phase" ffplayer "$kind")
+        e2e_log "$kind round $round (keyframe phase $phase): viewer $viewer_s s, reference $reference_s s, VLC $vlc_s s, ffplay $ffplay_s s"
         rows+=$(python3 -c "
-v, r, f = '$viewer_s', '$reference_s', '$ffplay_s'
-num = lambda t: float(t) if t != '-' else None
-dv, dr, df = num(v), num(r), num(f)
-print($round, v, r, f, f'{dv - dr:.3f}' if dv and dr else '-', f'{dv / dr:.3f}' if dv and dr else '-',
-      f'{dv / df:.3f}' if dv and df else '-')")$'\n'
+figures = ['$viewer_s', '$reference_s', '$vlc_s', '$ffplay_s']
+v, r, l, f = (float(t) if t != '-' else None for t in figures)
+difference = lambda a, b: f'{a - b:.3f}' if a is not None and b is not None else '-'
+print($round, *figures, difference(v, r), difference(v, l), difference(v, f))")$'\n'
     done
     bench_stop "$sender"
-    bench_median_table "$kind: seconds from process start to the first frame on screen (goal: viewer - reference at most 0.3 s)" \
-        round viewer reference ffplay viewer-ref viewer/ref viewer/ffplay <<<"$rows"
+    bench_median_table "$kind: seconds from process start to the first frame on screen (goals: viewer-ref at most 0 in every round, viewer-VLC and viewer-ffplay at most -0.2 s)" \
+        round viewer reference VLC ffplay viewer-ref viewer-VLC viewer-ffplay <<<"$rows"
+    awk '$6 != "-" && $6 > 0 { late++ } END { printf "rounds in which the viewer was later than the reference: %d\n", late }' <<<"$rows"
     # Over rounds spread evenly across the keyframe interval, the mean is what a start at a random
     # moment can expect.
-    awk 'NF >= 5 && $5 != "-" { sum += $5; n++ } END { if (n) printf "mean viewer-ref over the keyframe interval: %.3f s\n", sum / n }' <<<"$rows"
+    awk '$6 != "-" { sum += $6; n++ } END { if (n) printf "mean viewer-ref over the keyframe interval: %.3f s\n", sum / n }' <<<"$rows"
     names=(round)
     for phase in "${PHASES[@]}"; do names+=("${phase#*|}"); done
     names+=("first frame on screen")

@@ -147,6 +147,12 @@ void reportDecoder(OrvexDecodeBin *self)
             << (self->state->hardware ? "(hardware)" : "(software)");
 }
 
+void setPhase(DecoderBinState *state, Phase phase)
+{
+    const std::lock_guard<std::mutex> guard(state->lock);
+    state->phase = phase;
+}
+
 // Chooses and plugs the decoder when the bin first goes to READY. A hardware decoder that cannot
 // even open its device is replaced at once. Application thread of the state change.
 bool plugChosenDecoder(OrvexDecodeBin *self)
@@ -156,7 +162,11 @@ bool plugChosenDecoder(OrvexDecodeBin *self)
     const DecoderChoice choice =
         chooseDecoder(codec, forceSoftware ? std::vector<DecoderCandidate>{} : offeredDecoders(codec), forceSoftware);
     if (choice.hardware && plugDecoder(self, choice.name, true)) {
-        if (gst_element_set_state(self->state->decoder, GST_STATE_READY) != GST_STATE_CHANGE_FAILURE) {
+        // An error the decoder posts while it tries its device stays inside (see handleMessage).
+        setPhase(self->state, Phase::Failed);
+        const bool started = gst_element_set_state(self->state->decoder, GST_STATE_READY) != GST_STATE_CHANGE_FAILURE;
+        setPhase(self->state, Phase::Running);
+        if (started) {
             reportDecoder(self);
             return true;
         }
@@ -183,10 +193,7 @@ void replaceFailedDecoder(GstElement *element, gpointer)
     }
     if (GST_STATE_TARGET(element) > GST_STATE_READY)
         gst_element_sync_state_with_parent(state->decoder);
-    {
-        const std::lock_guard<std::mutex> guard(state->lock);
-        state->phase = Phase::AwaitingKeyframe;
-    }
+    setPhase(state, Phase::AwaitingKeyframe);
     reportDecoder(self);
     // The new decoder may hold frames for another time: the pipeline asks every element again.
     gst_element_post_message(element, gst_message_new_latency(GST_OBJECT(element)));
@@ -239,10 +246,10 @@ Admission admit(DecoderBinState *state, GstBuffer *buffer)
     return state->watchdog.expired(now) ? Admission::Expired : Admission::Pass;
 }
 
-bool replacementUnderway(DecoderBinState *state)
+Phase phaseOf(DecoderBinState *state)
 {
     const std::lock_guard<std::mutex> guard(state->lock);
-    return state->phase != Phase::Running;
+    return state->phase;
 }
 
 GstFlowReturn sinkChain(GstPad *pad, GstObject *parent, GstBuffer *buffer)
@@ -265,7 +272,7 @@ GstFlowReturn sinkChain(GstPad *pad, GstObject *parent, GstBuffer *buffer)
     const GstFlowReturn result = gst_proxy_pad_chain_default(pad, parent, buffer);
     // The failing decoder's answer stays inside: upstream would stop the whole stream on it.
     if (result != GST_FLOW_OK && result != GST_FLOW_FLUSHING && result != GST_FLOW_EOS
-        && replacementUnderway(self->state))
+        && phaseOf(self->state) != Phase::Running)
         return GST_FLOW_OK;
     return result;
 }
@@ -307,7 +314,10 @@ void handleMessage(GstBin *bin, GstMessage *message)
         GError *rawError = nullptr;
         gst_message_parse_error(message, &rawError, nullptr);
         const GErrorPtr error(rawError);
-        if (beginFallback(decodeBin(bin), QString::fromUtf8(error ? error->message : "error"))) {
+        // The failed decoder may post more before it is out.
+        OrvexDecodeBin *self = decodeBin(bin);
+        if (beginFallback(self, QString::fromUtf8(error ? error->message : "error"))
+            || phaseOf(self->state) == Phase::Failed) {
             gst_message_unref(message);
             return;
         }

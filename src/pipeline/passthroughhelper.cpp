@@ -1,7 +1,7 @@
 // udpsrc "udpvideo" --> rtpjitterbuffer --> rtpmp2tdepay --> tsdemux "demux"
 //
 //         +--> video/x-h264 --> queue --> h264parse --> orvexdecodebin "videodecoder" --> videoconvert --> glupload
-//         |                                                             --> glcolorconvert --> qmlglsink "glsink"
+//         |                                                             --> qmlglsink "glsink"
 // demux --+
 //         +--> audio/mpeg --> queue --> aacparse --> avdec_aac --> audioconvert --> volume "volume" --> audio sink
 
@@ -20,8 +20,8 @@ constexpr int statisticsIntervalMs = 1000;
 // network, so a short margin keeps the picture close to live: about half a second from camera to
 // screen in place of 1.1 s.
 //
-// The decoder's YUV is converted to RGB on the graphics side (glcolorconvert); videoconvert passes it
-// through and converts only a format that glupload cannot take.
+// videoconvert converts the decoder's YUV to RGB on the CPU: converting on the graphics side
+// (glupload ! glcolorconvert) cost more CPU and 10 to 30 MiB more memory on a software renderer.
 constexpr int demuxLatencyMs = 100;
 
 // ORVEX_PIPELINE replaces the built-in description and is used exactly as given.
@@ -39,7 +39,7 @@ QString builtInDescription()
                "         ! rtpjitterbuffer ! rtpmp2tdepay"
                "         ! tsdemux name=demux demux. ! video/x-h264 ! queue ! h264parse"
                " ! orvexdecodebin name=videodecoder ! videoconvert"
-               "         ! glupload ! glcolorconvert ! qmlglsink name=\"glsink\" sync=true async=false demux."
+               "         ! glupload ! qmlglsink name=\"glsink\" sync=true async=false demux."
                "         ! audio/mpeg ! queue ! aacparse ! avdec_aac ! audioconvert ! volume name=volume ! ")
            + Platform::audioSinkElement();
 }

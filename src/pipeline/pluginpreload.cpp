@@ -8,10 +8,10 @@ namespace {
 // The elements of each kind's pipeline that live in plugins, the Qt sink excepted: its plugin
 // registers QML types and is loaded by the GUI thread.
 const char *const passthroughElements[] = {"udpsrc", "rtpjitterbuffer", "rtpmp2tdepay", "tsdemux", "h264parse",
-                                           "avdec_h264", "videoconvert", "glupload", "glcolorconvert", "aacparse", "avdec_aac",
+                                           "avdec_h264", "videoconvert", "glupload", "aacparse", "avdec_aac",
                                            "audioconvert", "volume", "autoaudiosink", nullptr};
 const char *const fecElements[] = {"udpsrc", "rtpbin", "rtpulpfecdec", "rtpvp8depay", "vp8dec", "rtpopusdepay",
-                                   "opusdec", "videoconvert", "videoscale", "glupload", "glcolorconvert", "audioconvert",
+                                   "opusdec", "videoconvert", "videoscale", "glupload", "audioconvert",
                                    "audioresample", "volume", "autoaudiosink", nullptr};
 
 // Runs on the context's thread. GStreamer's plugin loader serialises this with any load that the

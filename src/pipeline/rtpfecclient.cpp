@@ -3,14 +3,9 @@
 //
 //   udpsrc "udpvideo" (P)   --> netsim --> +--------+ --> rtpvp8depay --> queue --> orvexdecodebin "videodecoder" --> queue
 //   udpsrc (P+1)                       --> | rtpbin |       --> videoconvert --> videoscale --> capsfilter (<= 1920x1080)
-//   udpsrc "udpaudio" (P+2) --> netsim --> | (ulp-  |       --> glupload --> glcolorconvert --> qmlglsink "glsink"
+//   udpsrc "udpaudio" (P+2) --> netsim --> | (ulp-  |       --> glupload --> qmlglsink "glsink"
 //   udpsrc (P+3)                       --> |  fec)  | --> rtpopusdepay --> queue --> opusdec --> audioconvert
 //                                          +--------+       --> audioresample --> [volume "volume" --> audio sink]
-//
-// The decoder's YUV goes to the graphics side as it is and is converted to RGB there
-// (glcolorconvert); videoconvert passes it through and converts only a format that glupload cannot
-// take. A picture in graphics memory (a hardware decoder's) passes videoconvert, videoscale and the
-// size limit untouched while it is within 1920x1080.
 //
 // Failures go to GStreamer's debug log (default category), not to Qt's message handler.
 
@@ -136,7 +131,7 @@ GstPipelinePtr build_pipeline(FecClientContext *context)
 
 GstCapsPtr picture_size_caps()
 {
-    return GstCapsPtr(gst_caps_from_string("video/x-raw(ANY), width=(int)[1, 1920], height=(int)[1, 1080]"));
+    return GstCapsPtr(gst_caps_from_string("video/x-raw, width=(int)[1, 1920], height=(int)[1, 1080]"));
 }
 
 GstElement *plug_video(GstElement *pipeline, GstElement *rtpbin, FecClientContext *context)
@@ -144,7 +139,7 @@ GstElement *plug_video(GstElement *pipeline, GstElement *rtpbin, FecClientContex
     const std::vector<GstElement *> made = make_elements(pipeline,
         {"udpsrc name=udpvideo auto-multicast=true", "udpsrc auto-multicast=true", "netsim", "rtpvp8depay",
          "queue", "orvexdecodebin name=videodecoder codec=vp8", "videoconvert", "videoscale", "capsfilter", "queue",
-         "glupload", "glcolorconvert", "qmlglsink name=\"glsink\" sync=true"},
+         "glupload", "qmlglsink name=\"glsink\" sync=true"},
         __FUNCTION__);
     if (made.empty())
         return nullptr;
@@ -155,7 +150,7 @@ GstElement *plug_video(GstElement *pipeline, GstElement *rtpbin, FecClientContex
     GstElement *capsfilter = made[8];
 
     if (!gst_element_link_many(depayloader, made[4], made[5], made[9], made[6], made[7], capsfilter, made[10],
-                               made[11], made[12], nullptr)) {
+                               made[11], nullptr)) {
         GST_ERROR("Failed to link video elements");
         return nullptr;
     }

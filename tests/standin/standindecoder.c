@@ -2,7 +2,8 @@
  * at a rank above the software decoders and the class of a hardware decoder, and then fails.
  * ORVEX_STANDIN_FAILURE chooses how: "error" (default) posts a decoding error and fails the flow on
  * the first buffer, as a decoder whose device gives up does; "silent" swallows every buffer and
- * produces no picture, as a stuck device does. Loaded through GST_PLUGIN_PATH. */
+ * produces no picture, as a stuck device does; "nostart" cannot open its device and fails to start.
+ * Loaded through GST_PLUGIN_PATH. */
 
 #include <gst/gst.h>
 #include <string.h>
@@ -25,16 +26,16 @@ static GstStaticPadTemplate sink_template = GST_STATIC_PAD_TEMPLATE(
 static GstStaticPadTemplate src_template =
     GST_STATIC_PAD_TEMPLATE("src", GST_PAD_SRC, GST_PAD_ALWAYS, GST_STATIC_CAPS("video/x-raw, format=(string)NV12"));
 
-static gboolean fails_silently(void)
+static gboolean fails_as(const char *failure)
 {
-    return g_strcmp0(g_getenv("ORVEX_STANDIN_FAILURE"), "silent") == 0;
+    return g_strcmp0(g_getenv("ORVEX_STANDIN_FAILURE"), failure) == 0;
 }
 
 static GstFlowReturn standin_chain(GstPad *pad, GstObject *parent, GstBuffer *buffer)
 {
     (void)pad;
     gst_buffer_unref(buffer);
-    if (fails_silently())
+    if (fails_as("silent"))
         return GST_FLOW_OK;
     GST_ELEMENT_ERROR(parent, STREAM, DECODE, ("The stand-in decoder's device failed"), (NULL));
     return GST_FLOW_ERROR;
@@ -50,9 +51,19 @@ static gboolean standin_sink_event(GstPad *pad, GstObject *parent, GstEvent *eve
     return gst_pad_event_default(pad, parent, event);
 }
 
+static GstStateChangeReturn standin_change_state(GstElement *element, GstStateChange transition)
+{
+    if (transition == GST_STATE_CHANGE_NULL_TO_READY && fails_as("nostart")) {
+        GST_ELEMENT_ERROR(element, RESOURCE, OPEN_READ, ("The stand-in decoder's device cannot be opened"), (NULL));
+        return GST_STATE_CHANGE_FAILURE;
+    }
+    return GST_ELEMENT_CLASS(standin_decoder_parent_class)->change_state(element, transition);
+}
+
 static void standin_decoder_class_init(StandinDecoderClass *klass)
 {
     GstElementClass *element_class = GST_ELEMENT_CLASS(klass);
+    element_class->change_state = standin_change_state;
     gst_element_class_add_static_pad_template(element_class, &sink_template);
     gst_element_class_add_static_pad_template(element_class, &src_template);
     gst_element_class_set_static_metadata(element_class, "Stand-in hardware video decoder",

@@ -213,18 +213,18 @@ void TstRtpFecClient::elementsInOrder()
     const QList<GstElement *> children = childrenInAddOrder(pipeline.get());
     const QStringList expected{"rtpbin",       "udpsrc",         "udpsrc",       "netsim",     "rtpvp8depay",
                                "queue",        "orvexdecodebin", "videoconvert", "videoscale", "capsfilter",
-                               "queue",        "glupload",       "glcolorconvert", "qmlglsink", "udpsrc",
-                               "udpsrc",       "netsim",         "rtpopusdepay", "queue",      "opusdec",
-                               "audioconvert", "audioresample"};
+                               "queue",        "glupload",       "qmlglsink",    "udpsrc",     "udpsrc",
+                               "netsim",       "rtpopusdepay",   "queue",        "opusdec",    "audioconvert",
+                               "audioresample"};
     QCOMPARE(factoryNames(children.mid(0, expected.size())), expected);
     QCOMPARE(children.size(), expected.size() + 1);
     QVERIFY(GST_IS_BIN(children.last()));
 
     QCOMPARE(QString::fromUtf8(GST_OBJECT_NAME(children[1])), QStringLiteral("udpvideo"));
-    QCOMPARE(QString::fromUtf8(GST_OBJECT_NAME(children[14])), QStringLiteral("udpaudio"));
-    QCOMPARE(QString::fromUtf8(GST_OBJECT_NAME(children[13])), QStringLiteral("glsink"));
+    QCOMPARE(QString::fromUtf8(GST_OBJECT_NAME(children[13])), QStringLiteral("udpaudio"));
+    QCOMPARE(QString::fromUtf8(GST_OBJECT_NAME(children[12])), QStringLiteral("glsink"));
     QCOMPARE(context.videoDepayloader, children[4]);
-    QCOMPARE(context.audioDepayloader, children[17]);
+    QCOMPARE(context.audioDepayloader, children[16]);
 
     // The volume element sits inside the audio sink bin and is still found by name.
     const GstElementPtr volume = byName(pipeline.get(), "volume");
@@ -241,7 +241,7 @@ void TstRtpFecClient::branchesLinked()
 
     QCOMPARE(factoryNames(downstreamOf(context.videoDepayloader)),
              QStringList({"queue", "orvexdecodebin", "queue", "videoconvert", "videoscale", "capsfilter", "glupload",
-                          "glcolorconvert", "qmlglsink"}));
+                          "qmlglsink"}));
     const QList<GstElement *> audio = downstreamOf(context.audioDepayloader);
     QCOMPARE(factoryNames(audio.mid(0, 4)), QStringList({"queue", "opusdec", "audioconvert", "audioresample"}));
     QCOMPARE(audio.size(), 5);

@@ -202,6 +202,8 @@ private slots:
             << "error" << h264Encoder << "h264" << "avdec_h264" << "The stand-in decoder's device failed";
         QTest::addRow("H.264, no picture at all")
             << "silent" << h264Encoder << "h264" << "avdec_h264" << "no picture 2000 ms after its first keyframe";
+        QTest::addRow("H.264, the device cannot be opened")
+            << "nostart" << h264Encoder << "h264" << "avdec_h264" << "did not start";
         QTest::addRow("VP8, an error on the first buffer")
             << "error" << vp8Encoder << "vp8" << "vp8dec" << "The stand-in decoder's device failed";
     }
@@ -219,7 +221,8 @@ private slots:
         QCOMPARE(result.decoder, software);
         QVERIFY2(result.pictures > 30, qPrintable(QString::number(result.pictures)));
         const QStringList info = CapturedMessages::texts(QtInfoMsg);
-        QVERIFY2(info.contains(QStringLiteral("Video decoder: standinhwdec (hardware)")), qPrintable(info.join('\n')));
+        // A decoder that cannot even start is never reported as the one that runs.
+        QCOMPARE(info.contains(QStringLiteral("Video decoder: standinhwdec (hardware)")), failure != "nostart");
         QVERIFY2(info.contains(QStringLiteral("Video decoder: %1 (software)").arg(software)),
                  qPrintable(info.join('\n')));
         const QStringList warnings = CapturedMessages::texts(QtWarningMsg, QStringLiteral("Hardware video decoder"));
