@@ -341,32 +341,7 @@ Window {
         onWheelTurned: turnVolumeWheel(angleDelta)
     }
 
-    SlidingPanel {
-        id: qaWebviewContainer
-        objectName: "qaWebviewContainer"
-        pageName: "orvexQaWebview"
-        panelName: "qa"
-        ignoreCertificateErrors: ignore_certificate_errors
-        anchors.right: parent.right
-        anchors.top: parent.top
-        anchors.bottom: toolAreaWrapper.top
-        width: extent
-        openExtent: 300
-    }
-
-    SlidingPanel {
-        id: ccContainer
-        objectName: "ccContainer"
-        pageName: "ccWebView"
-        panelName: "cc"
-        ignoreCertificateErrors: ignore_certificate_errors
-        anchors.left: parent.left
-        anchors.right: qaWebviewContainer.left
-        anchors.bottom: toolAreaWrapper.top
-        height: extent
-        openExtent: 150
-    }
-
+    // Before the panels: Tab goes from the picture to the toolbar first.
     Toolbar {
         id: toolAreaWrapper
         anchors.bottom: parent.bottom
@@ -402,6 +377,34 @@ Window {
         questionsButton.activeImage: qaButtonActive
         questionsButton.highlightedImage: qaButtonHighlighted
         questionsButton.activeHighlightedImage: qaButtonActiveHighlighted
+    }
+
+    SlidingPanel {
+        id: ccContainer
+        objectName: "ccContainer"
+        pageName: "ccWebView"
+        panelName: "cc"
+        Accessible.name: qsTr("Captions")
+        ignoreCertificateErrors: ignore_certificate_errors
+        anchors.left: parent.left
+        anchors.right: qaWebviewContainer.left
+        anchors.bottom: toolAreaWrapper.top
+        height: extent
+        openExtent: 150
+    }
+
+    SlidingPanel {
+        id: qaWebviewContainer
+        objectName: "qaWebviewContainer"
+        pageName: "orvexQaWebview"
+        panelName: "qa"
+        Accessible.name: qsTr("Questions and answers")
+        ignoreCertificateErrors: ignore_certificate_errors
+        anchors.right: parent.right
+        anchors.top: parent.top
+        anchors.bottom: toolAreaWrapper.top
+        width: extent
+        openExtent: 300
     }
 
     PlayerKeys {

@@ -1,7 +1,5 @@
 #include "pipeline/bytecounter.h"
 
-#include "pipeline/gstowners.h"
-
 #include <QRandomGenerator>
 
 namespace {
@@ -13,27 +11,26 @@ GstPadProbeReturn byte_counter_probe_cb(GstPad *, GstPadProbeInfo *info, gpointe
     return GST_PAD_PROBE_OK;
 }
 
+// Streaming thread of the source.
 GstPadProbeReturn packet_counter_probe_cb(GstPad *, GstPadProbeInfo *, gpointer data)
 {
     static_cast<ByteCounter *>(data)->fetch_add(1, std::memory_order_relaxed);
     return GST_PAD_PROBE_OK;
 }
 
-gulong add_counter(GstElement *element, GstPadProbeCallback probe, ByteCounter *counter)
+PadProbe add_counter(GstElement *element, GstPadProbeCallback probe, ByteCounter *counter)
 {
-    GstPadPtr pad(gst_element_get_static_pad(element, "src"));
-    if (!pad)
-        return 0;
-    return gst_pad_add_probe(pad.get(), GST_PAD_PROBE_TYPE_BUFFER, probe, counter, nullptr);
+    const GstPadPtr pad(gst_element_get_static_pad(element, "src"));
+    return pad ? addPadProbe(pad.get(), GST_PAD_PROBE_TYPE_BUFFER, probe, counter) : PadProbe();
 }
 } // namespace
 
-gulong add_byte_counter(GstElement *element, ByteCounter *counter)
+PadProbe add_byte_counter(GstElement *element, ByteCounter *counter)
 {
     return add_counter(element, byte_counter_probe_cb, counter);
 }
 
-gulong add_packet_counter(GstElement *element, ByteCounter *counter)
+PadProbe add_packet_counter(GstElement *element, ByteCounter *counter)
 {
     return add_counter(element, packet_counter_probe_cb, counter);
 }

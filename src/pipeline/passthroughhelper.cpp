@@ -60,7 +60,8 @@ QString builtInDescription(bool secondPath)
 } // namespace
 
 PassthroughHelper::PassthroughHelper(const QString &host, int port, const QString &timeout)
-    : m_paths(streamPaths(HostPortSettings{host, port, 0.0, QString()})),
+    : PipelineHelper({false, true}),
+      m_paths(streamPaths(HostPortSettings{host, port, 0.0, QString()})),
       // One any-source path: its host as given, as it has always been.
       m_address(m_paths.isEmpty() || (m_paths.size() == 1 && m_paths.front().source.isEmpty()) ? host
                                                                                              : m_paths.front().group),
@@ -113,7 +114,7 @@ GstElement *PassthroughHelper::pipeline()
         m_statisticsSampler.start(currentPipeline, nullptr);
         return m_pipeline.get();
     }
-    add_byte_counter(udpVideo.get(), &m_videoRtpBytes);
+    m_videoRtpProbe = add_byte_counter(udpVideo.get(), &m_videoRtpBytes);
     m_statisticsSampler.start(currentPipeline, [this] { return m_videoRtpBytes.load(std::memory_order_relaxed); });
     if (!m_statisticsTimer) {
         m_statisticsTimer = new QTimer(this);
@@ -139,8 +140,8 @@ void PassthroughHelper::receivePaths()
     for (size_t i = 0; i < sources.size(); ++i) {
         g_object_set(sources[i].get(), "timeout", guint64(0), nullptr);
         m_pathWatch->countPackets(int(i), sources[i].get());
-        if (i > 0)
-            add_byte_counter(sources[i].get(), &m_videoRtpBytes);
+        if (i == 1)
+            m_secondPathRtpProbe = add_byte_counter(sources[i].get(), &m_videoRtpBytes);
     }
     m_pathWatch->start(sources.front().get());
     m_statisticsSampler.setPathSource([this] { return m_pathWatch->figures(); });
@@ -157,25 +158,4 @@ void PassthroughHelper::emitStatistics()
 {
     if (m_pipeline)
         emit update(0, 0, lowBits(m_videoRtpBytes), 0);
-}
-
-void PassthroughHelper::destroyPipeline()
-{
-    if (!m_pipeline)
-        return;
-    qDebug() << "Destroying the pipeline";
-    m_pipeline.reset();
-}
-
-void PassthroughHelper::setMute(bool onOff)
-{
-    if (m_pipeline)
-        applyMute(m_pipeline.get(), onOff);
-}
-
-void PassthroughHelper::setVolume(float level)
-{
-    qDebug() << "::volume(" << level << ")";
-    if (m_pipeline)
-        applyVolume(m_pipeline.get(), level);
 }

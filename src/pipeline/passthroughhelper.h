@@ -25,16 +25,11 @@ public:
     bool isReady() override { return true; }
     GstElement *pipeline() override;
     void prepare() override {}
-    void destroyPipeline() override;
 
     // The description the next build uses: ORVEX_PIPELINE unchanged when present, otherwise the
     // built-in one with its placeholders replaced. A custom description is also built unchanged;
     // the built-in one gets a short demuxer latency.
     QString description() const;
-
-public slots:
-    void setMute(bool onOff) override;
-    void setVolume(float level) override;
 
 private:
     // The built-in description's demuxer waits only briefly before it hands frames on.
@@ -49,9 +44,12 @@ private:
     QString m_port;
     QString m_timeout;
     QString m_endpointText;
-    // Declared before the pipeline: the probes write them until the pipeline is gone.
     ByteCounter m_videoRtpBytes{0};
+    // The probes that write m_videoRtpBytes, on the first path's source and the second's; declared
+    // after it, and so removed before it goes.
+    PadProbe m_videoRtpProbe;
+    PadProbe m_secondPathRtpProbe;
+    // With two paths: their packets, their silence and when the endpoint fails over.
     std::unique_ptr<PathWatch> m_pathWatch;
-    GstPipelinePtr m_pipeline;
     QTimer *m_statisticsTimer = nullptr; // child of this helper
 };

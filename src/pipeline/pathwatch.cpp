@@ -69,7 +69,7 @@ PathWatch::PathWatch(const QString &endpoint, int pathCount, qint64 timeoutMs)
 void PathWatch::countPackets(int path, GstElement *udpsrc)
 {
     if (path >= 0 && path < m_pathCount)
-        add_packet_counter(udpsrc, &m_packets[size_t(path)]);
+        m_packetProbes.push_back(add_packet_counter(udpsrc, &m_packets[size_t(path)]));
 }
 
 void PathWatch::start(GstElement *timeoutSource)

@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <array>
 #include <gst/gst.h>
+#include <vector>
 
 // Sets udpsrc up to receive the path's group at port: an any-source path through udpsrc's own
 // join, on each of the interfaces; a source-specific one, and every path of an endpoint with two
@@ -28,7 +29,7 @@ QByteArray pathSourceName(const QByteArray &name, int path);
 // the log once when a path goes silent and once when it receives again, and fails the endpoint
 // over only when every path has been silent for the timeout, by posting the timeout message of
 // the pipeline's "udpvideo" source (whose own timeout is then off). GUI thread, except the
-// packet-count probes (streaming threads of the paths' sources). Must outlive the pipeline.
+// packet-count probes (streaming threads of the paths' sources), which go with it.
 class PathWatch : public QObject {
     Q_OBJECT
 public:
@@ -47,6 +48,8 @@ private:
     int m_pathCount;
     qint64 m_timeoutMs;
     std::array<ByteCounter, maximumStreamPaths> m_packets{};
+    // The probes that write m_packets; declared after it, and so removed before it goes.
+    std::vector<PadProbe> m_packetProbes;
     PathActivity m_activity;
     QElapsedTimer m_clock;
     QTimer m_timer;

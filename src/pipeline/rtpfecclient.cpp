@@ -127,12 +127,13 @@ GstElement *add_path_sources(GstElement *pipeline, const FecClientContext *conte
     return made.back();
 }
 
-// Every buffer that leaves the sources named name and name-path2 counts into counter.
-void count_path_bytes(GstElement *pipeline, const QByteArray &name, int pathCount, ByteCounter *counter)
+// Every buffer that leaves the sources named name and name-path2 counts into counter, through
+// probes the context owns.
+void count_path_bytes(GstElement *pipeline, const QByteArray &name, ByteCounter *counter, FecClientContext *context)
 {
-    for (int i = 0; i < pathCount; ++i) {
+    for (int i = 0; i < context->paths.size(); ++i) {
         if (const GstElementPtr source{gst_bin_get_by_name(GST_BIN(pipeline), pathSourceName(name, i).constData())})
-            add_byte_counter(source.get(), counter);
+            context->byteProbes.push_back(add_byte_counter(source.get(), counter));
     }
 }
 
@@ -179,6 +180,8 @@ GstPipelinePtr build_pipeline(FecClientContext *context)
     context->videoRtpBytes = 0;
     context->videoRtcpBytes = 0;
     context->pathWatch.reset();
+    context->byteProbes.clear();
+    context->rtpbinHandlers.clear();
 
     const std::vector<GstElement *> made = make_elements(pipeline.get(), {"rtpbin"}, __FUNCTION__);
     if (made.empty())
@@ -186,7 +189,7 @@ GstPipelinePtr build_pipeline(FecClientContext *context)
     GstElement *rtpbin = made.front();
 
     // Before any receive pad is requested, so every session's storage gets its size.
-    g_signal_connect(rtpbin, "new-storage", G_CALLBACK(new_storage_cb), nullptr);
+    context->rtpbinHandlers.push_back(connectSignal(rtpbin, "new-storage", G_CALLBACK(new_storage_cb), nullptr));
 
     context->videoDepayloader = plug_video(pipeline.get(), rtpbin, context);
     if (!context->videoDepayloader)
@@ -195,9 +198,10 @@ GstPipelinePtr build_pipeline(FecClientContext *context)
     if (!context->audioDepayloader)
         return nullptr;
 
-    g_signal_connect(rtpbin, "request-pt-map", G_CALLBACK(request_pt_map_cb), nullptr);
-    g_signal_connect(rtpbin, "request-fec-decoder", G_CALLBACK(request_fec_decoder_cb), nullptr);
-    g_signal_connect(rtpbin, "pad-added", G_CALLBACK(pad_added_cb), context);
+    context->rtpbinHandlers.push_back(connectSignal(rtpbin, "request-pt-map", G_CALLBACK(request_pt_map_cb), nullptr));
+    context->rtpbinHandlers.push_back(
+        connectSignal(rtpbin, "request-fec-decoder", G_CALLBACK(request_fec_decoder_cb), nullptr));
+    context->rtpbinHandlers.push_back(connectSignal(rtpbin, "pad-added", G_CALLBACK(pad_added_cb), context));
     g_object_set(rtpbin, "do-lost", TRUE, nullptr);
     watch_paths(pipeline.get(), context);
     return pipeline;
@@ -244,8 +248,8 @@ GstElement *plug_video(GstElement *pipeline, GstElement *rtpbin, FecClientContex
 
     g_object_set(capsfilter, "caps", picture_size_caps().get(), nullptr);
 
-    count_path_bytes(pipeline, "udpvideo", context->paths.size(), &context->videoRtpBytes);
-    add_byte_counter(rtcpSource, &context->videoRtcpBytes);
+    count_path_bytes(pipeline, "udpvideo", &context->videoRtpBytes, context);
+    context->byteProbes.push_back(add_byte_counter(rtcpSource, &context->videoRtcpBytes));
     return depayloader;
 }
 
@@ -275,8 +279,8 @@ GstElement *plug_audio(GstElement *pipeline, GstElement *rtpbin, FecClientContex
     g_object_set(netsim, "drop-probability", context->audioDropProbability, nullptr);
     g_object_set(opusdec, "plc", TRUE, "use-inband-fec", TRUE, nullptr);
 
-    count_path_bytes(pipeline, "udpaudio", context->paths.size(), &context->audioRtpBytes);
-    add_byte_counter(rtcpSource, &context->audioRtcpBytes);
+    count_path_bytes(pipeline, "udpaudio", &context->audioRtpBytes, context);
+    context->byteProbes.push_back(add_byte_counter(rtcpSource, &context->audioRtcpBytes));
     return depayloader;
 }
 
