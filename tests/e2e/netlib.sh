@@ -52,17 +52,25 @@ net_route() {
     esac
 }
 
+# _net_ts_branches PATTERN: sets NET_TS_BRANCHES to the encoding branches of an MPEG-TS sender that
+# feed its muxer "mux": videotestsrc's PATTERN with a running clock in H.264, a tone in AAC.
+_net_ts_branches() {
+    NET_TS_BRANCHES=(
+        videotestsrc is-live=true pattern="$1" ! video/x-raw,width=640,height=360,framerate=30/1
+        ! timeoverlay "font-desc=Sans 36"
+        ! x264enc tune=zerolatency speed-preset=ultrafast key-int-max=30 bitrate=1500 ! h264parse ! queue ! mux.
+        audiotestsrc is-live=true ! audioconvert ! avenc_aac ! aacparse ! queue ! mux.
+    )
+}
+
 # net_send_ts LINK FROM GROUP PORT PATTERN: an MPEG-TS stream in RTP, sent from address FROM out of
 # link LINK (1 or 2), showing videotestsrc's PATTERN with a running clock.
 net_send_ts() {
     local link=$1 from=$2 group=$3 port=$4 pattern=$5
+    _net_ts_branches "$pattern"
     ip netns exec "$NET_TX" gst-launch-1.0 -q mpegtsmux name=mux alignment=7 ! rtpmp2tpay \
         ! udpsink host="$group" port="$port" bind-address="$from" multicast-iface="tx$link" ttl-mc=1 \
-            auto-multicast=true sync=false \
-        videotestsrc is-live=true pattern="$pattern" ! video/x-raw,width=640,height=360,framerate=30/1 \
-        ! timeoverlay font-desc="Sans 36" \
-        ! x264enc tune=zerolatency speed-preset=ultrafast key-int-max=30 bitrate=1500 ! h264parse ! queue ! mux. \
-        audiotestsrc is-live=true ! audioconvert ! avenc_aac ! aacparse ! queue ! mux. \
+            auto-multicast=true sync=false "${NET_TS_BRANCHES[@]}" \
         >"$E2E_WORK/sender-$link-$from-$port.log" 2>&1 &
     E2E_PIDS+=($!)
 }
@@ -89,14 +97,11 @@ net_send_fec() {
 # sent to GROUP1 out of link 1 and to GROUP2 out of link 2 (the same SSRC and sequence numbers).
 net_send_ts_two_paths() {
     local group1=$1 group2=$2 port=$3
+    _net_ts_branches smpte
     ip netns exec "$NET_TX" gst-launch-1.0 -q mpegtsmux name=mux alignment=7 ! rtpmp2tpay ! tee name=paths \
         paths. ! queue ! udpsink host="$group1" port="$port" multicast-iface=tx1 ttl-mc=1 auto-multicast=true sync=false \
         paths. ! queue ! udpsink host="$group2" port="$port" multicast-iface=tx2 ttl-mc=1 auto-multicast=true sync=false \
-        videotestsrc is-live=true pattern=smpte ! video/x-raw,width=640,height=360,framerate=30/1 \
-        ! timeoverlay font-desc="Sans 36" \
-        ! x264enc tune=zerolatency speed-preset=ultrafast key-int-max=30 bitrate=1500 ! h264parse ! queue ! mux. \
-        audiotestsrc is-live=true ! audioconvert ! avenc_aac ! aacparse ! queue ! mux. \
-        >"$E2E_WORK/sender-two-paths.log" 2>&1 &
+        "${NET_TS_BRANCHES[@]}" >"$E2E_WORK/sender-two-paths.log" 2>&1 &
     E2E_PIDS+=($!)
 }
 
