@@ -159,6 +159,7 @@ int main(int argc, char *argv[])
     } else {
         manager->m_useTestPattern = startup.useTestPattern;
         QObject::connect(manager, &PipelineManager::statusChanged, &app, &OrvexApp::showStatus);
+        QObject::connect(manager, &PipelineManager::captionsChanged, &app, &OrvexApp::showCaptions);
         if (!manager->endpoints().isEmpty())
             preloadPipelinePlugins(mainLoop.context(), manager->endpoints().first().protocol);
         qDebug() << "Register VideoElement type with qml system.";

@@ -33,6 +33,9 @@ public:
     void onStatistics(const StreamStatistics &figures);
     // The status line over the video area; kept, and shown again when the window appears.
     void showStatus(const QString &text);
+    // Closed captions of the stream: whether it carries any (the captions button shows), and the
+    // caption to draw over the picture.
+    void showCaptions(bool present, const QString &text);
 
     // Packet trace mode and network report (src/diagnostics).
     void runTraceMode();
@@ -65,6 +68,7 @@ public:
     bool m_qmlLoaded = false;
     bool m_userActionShown = false;
     QString m_statusText;
+    bool m_streamHasCaptions = false;
     struct PanelValue {
         QString url;
         bool open = false;

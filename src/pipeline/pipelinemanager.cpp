@@ -308,6 +308,8 @@ PipelineHelper *PipelineManager::createPipelineHelper()
     qDebug() << "Wiring update and onStatistics together";
     if (m_app)
         connect(helper.get(), &PipelineHelper::statistics, m_app, &OrvexApp::onStatistics);
+    connect(helper.get(), &PipelineHelper::captionsChanged, this,
+            [this](const QString &text) { emit captionsChanged(true, text); });
     qDebug() << "Done with pump-priming onStatistics";
     return helper.release();
 }
@@ -387,6 +389,7 @@ void PipelineManager::stopPipeline()
         m_videoElement->forgetPipeline(m_videoPipeline);
     m_videoPipeline = nullptr;
     m_helper.reset();
+    emit captionsChanged(false, QString());
     qDebug() << "PipelineManager::stopPipeline(): done";
 }
 

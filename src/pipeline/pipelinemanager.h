@@ -62,6 +62,8 @@ signals:
     void pictureShown(quint64 pipelineId);
     // The text of the window's status line; empty hides it.
     void statusChanged(QString text);
+    // Whether the current stream carries closed captions, and the caption it shows now.
+    void captionsChanged(bool present, QString text);
 
 public slots:
     void restartPipeline();

@@ -152,6 +152,19 @@ void OrvexApp::onStatistics(const StreamStatistics &figures)
                               Q_ARG(QVariant, QVariant(figures.toVariantMap())));
 }
 
+// Like the status line, not an "orvex_set_" function: no key of a launch URL can reach it.
+void OrvexApp::showCaptions(bool present, const QString &text)
+{
+    if (present != m_streamHasCaptions)
+        qDebug() << (present ? "The stream carries closed captions" : "No closed captions");
+    m_streamHasCaptions = present;
+    if (!m_qmlLoaded || !m_engine)
+        return;
+    if (QObject *root = firstRootObject(m_engine))
+        QMetaObject::invokeMethod(root, "orvex_show_captions", Qt::AutoConnection, Q_ARG(QVariant, QVariant(present)),
+                                  Q_ARG(QVariant, QVariant(text)));
+}
+
 // Not an "orvex_set_" function, so no key of a launch URL can reach it.
 void OrvexApp::showStatus(const QString &text)
 {
