@@ -67,13 +67,13 @@ Popup {
                 Button {
                     anchors.fill: parent
                     height: 20
-                    text: "Close"
+                    text: qsTr("Close")
                     onClicked: popup.close()
                 }
             }
         }
 
-        StatsRow { label: "Version"; value: popup.versionText; valueObjectName: "versionValue" }
+        StatsRow { label: qsTr("Version"); value: popup.versionText; valueObjectName: "versionValue" }
         StatsRow { label: "SHA"; value: popup.shaText; valueObjectName: "shaValue" }
 
         Repeater {

@@ -4,7 +4,7 @@ set -euo pipefail
 
 PACKAGES=(
   build-essential cmake pkg-config
-  qtbase5-dev qtdeclarative5-dev qtwebengine5-dev qtmultimedia5-dev
+  qtbase5-dev qtdeclarative5-dev qtwebengine5-dev qtmultimedia5-dev qttools5-dev qttools5-dev-tools
   qml-module-qtquick2 qml-module-qtquick-window2 qml-module-qtquick-controls2
   qml-module-qtquick-layouts qml-module-qtwebengine qml-module-qtmultimedia
   qml-module-qttest qml-module-qtgraphicaleffects libqt5multimedia5-plugins

@@ -15,6 +15,7 @@
 #include "platform/platform.h"
 #include "ui/boundeddownloads.h"
 #include "ui/resourceimages.h"
+#include "ui/translation.h"
 #include "ui/videoelement.h"
 
 #include <QDebug>
@@ -99,6 +100,7 @@ int main(int argc, char *argv[])
     qDebug() << "Instantiate OrvexApp";
     OrvexApp app(argc, argv);
     qDebug() << "Started orvex app";
+    installTranslation(&app);
     Platform::quitOnTerminationRequest();
 
     QObject::connect(&app, &OrvexApp::receivedMessage, &app, &OrvexApp::onMessageReceived);

@@ -357,7 +357,7 @@ void PipelineManager::startPipeline()
         qDebug() << "PipelineManager::startPipeline() - create pipeline...";
         m_helper.reset(createPipelineHelper());
         if (!m_helper) {
-            setStatus(QStringLiteral("This link names no stream"));
+            setStatus(UserText(QT_TRANSLATE_NOOP("Status", "This link names no stream")));
         } else {
             applyUserLevels(*m_helper);
             m_startedAtMs.insert(m_currentIndex, m_clock.elapsed());
@@ -365,7 +365,8 @@ void PipelineManager::startPipeline()
             if (endpoint && m_silenceExplainer)
                 m_silenceExplainer->waitingFor(*endpoint);
             if (!m_keepFailureText)
-                setStatus(endpoint ? QStringLiteral("Connecting to ") + endpointText(*endpoint) + QChar(0x2026) : QString());
+                setStatus(endpoint ? UserText(QT_TRANSLATE_NOOP("Status", "Connecting to %1…")).arg(endpointText(*endpoint))
+                                   : UserText());
         }
     }
     qDebug() << "PipelineManager::startPipeline() - finished.";
@@ -502,22 +503,27 @@ void PipelineManager::failOver(const QString &errorReason)
     m_restartTimer.start(int(delayMs));
 }
 
-QString PipelineManager::failureText(const HostPortSettings &failed, const QString &errorReason, const QString &cause,
-                                     bool restarting) const
+UserText PipelineManager::failureText(const HostPortSettings &failed, const QString &errorReason, const QString &cause,
+                                      bool restarting) const
 {
+    const QString endpoint = endpointText(failed);
     if (!errorReason.isEmpty() && cause.isEmpty())
-        return QStringLiteral("Cannot receive %1: %2").arg(endpointText(failed), errorReason);
-    QString noSignal = QStringLiteral("No signal from ") + endpointText(failed);
-    if (!cause.isEmpty())
-        noSignal += QStringLiteral(": ") + cause;
-    if (!restarting)
-        return noSignal;
-    if (m_endpoints.size() < 2)
-        return noSignal + QStringLiteral(" \u2014 retrying");
-    return noSignal + QStringLiteral(" \u2014 trying %1 (%2 of %3)")
-                          .arg(endpointText(m_endpoints.at(m_currentIndex)))
-                          .arg(m_currentIndex + 1)
-                          .arg(m_endpoints.size());
+        return UserText(QT_TRANSLATE_NOOP("Status", "Cannot receive %1: %2")).arg(endpoint).arg(errorReason);
+    if (!restarting) {
+        return cause.isEmpty() ? UserText(QT_TRANSLATE_NOOP("Status", "No signal from %1")).arg(endpoint)
+                               : UserText(QT_TRANSLATE_NOOP("Status", "No signal from %1: %2")).arg(endpoint).arg(cause);
+    }
+    if (m_endpoints.size() < 2) {
+        return cause.isEmpty()
+                   ? UserText(QT_TRANSLATE_NOOP("Status", "No signal from %1 — retrying")).arg(endpoint)
+                   : UserText(QT_TRANSLATE_NOOP("Status", "No signal from %1: %2 — retrying")).arg(endpoint).arg(cause);
+    }
+    const UserText trying = cause.isEmpty()
+                                ? UserText(QT_TRANSLATE_NOOP("Status", "No signal from %1 — trying %2 (%3 of %4)")).arg(endpoint)
+                                : UserText(QT_TRANSLATE_NOOP("Status", "No signal from %1: %2 — trying %3 (%4 of %5)"))
+                                      .arg(endpoint)
+                                      .arg(cause);
+    return trying.arg(endpointText(m_endpoints.at(m_currentIndex))).arg(m_currentIndex + 1).arg(m_endpoints.size());
 }
 
 qint64 PipelineManager::restartDelayMs(int index) const
@@ -539,16 +545,17 @@ void PipelineManager::pictureShownBy(quint64 pipelineId)
         qDebug() << "Failure count reset after" << m_failureCount << "failovers";
     m_failureCount = 0;
     m_keepFailureText = false;
-    setStatus(QString());
+    setStatus(UserText());
 }
 
-void PipelineManager::setStatus(const QString &text)
+void PipelineManager::setStatus(const UserText &text)
 {
-    if (text == m_statusText)
+    const QString english = text.english();
+    if (english == m_statusText)
         return;
-    m_statusText = text;
-    qDebug() << "Status line:" << text;
-    emit statusChanged(text);
+    m_statusText = english;
+    qDebug() << "Status line:" << english;
+    emit statusChanged(english, text.shown());
 }
 
 void PipelineManager::qmlObjectCreated(QObject *obj, QUrl objUrl)

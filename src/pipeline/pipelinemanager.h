@@ -1,6 +1,7 @@
 #pragma once
 
 #include "config/hostportsettings.h"
+#include "pipeline/usertext.h"
 
 #include <QElapsedTimer>
 #include <QHash>
@@ -61,7 +62,8 @@ signals:
     // queued on the manager's thread.
     void pictureShown(quint64 pipelineId);
     // The text of the window's status line; empty hides it.
-    void statusChanged(QString text);
+    // text in English, shownText in the user's language.
+    void statusChanged(QString text, QString shownText);
     // Whether the current stream carries closed captions, and the caption it shows now.
     void captionsChanged(bool present, QString text);
 
@@ -109,11 +111,11 @@ private:
     // The endpoint the current helper plays; none for the test pattern or without a helper.
     const HostPortSettings *playedEndpoint() const;
     // cause: why the endpoint stayed silent, when the machine can tell.
-    QString failureText(const HostPortSettings &failed, const QString &errorReason, const QString &cause,
-                        bool restarting) const;
+    UserText failureText(const HostPortSettings &failed, const QString &errorReason, const QString &cause,
+                         bool restarting) const;
     // How long the endpoint at index must still wait before it starts again (ms).
     qint64 restartDelayMs(int index) const;
-    void setStatus(const QString &text);
+    void setStatus(const UserText &text);
     // Gives a new helper the mute and volume that the window last set, before its pipeline plays.
     void applyUserLevels(PipelineHelper &helper) const;
 

@@ -166,11 +166,13 @@ void OrvexApp::showCaptions(bool present, const QString &text)
 }
 
 // Not an "orvex_set_" function, so no key of a launch URL can reach it.
-void OrvexApp::showStatus(const QString &text)
+void OrvexApp::showStatus(const QString &text, const QString &shownText)
 {
     m_statusText = text;
+    m_shownStatusText = shownText;
     if (!m_qmlLoaded || !m_engine)
         return;
     if (QObject *root = firstRootObject(m_engine))
-        QMetaObject::invokeMethod(root, "orvex_show_status", Qt::AutoConnection, Q_ARG(QVariant, QVariant(text)));
+        QMetaObject::invokeMethod(root, "orvex_show_status", Qt::AutoConnection, Q_ARG(QVariant, QVariant(shownText)),
+                                  Q_ARG(QVariant, QVariant(text)));
 }
