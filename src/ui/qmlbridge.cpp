@@ -41,6 +41,12 @@ QObject *firstRootObject(QQmlApplicationEngine *engine)
     const QList<QObject *> roots = engine->rootObjects();
     return roots.isEmpty() ? nullptr : roots.first();
 }
+
+// The window's root object once the window is loaded, else null.
+QObject *loadedRoot(bool loaded, QQmlApplicationEngine *engine)
+{
+    return loaded && engine ? firstRootObject(engine) : nullptr;
+}
 } // namespace
 
 void OrvexApp::setQmlValue(const QString &key, QString value, bool open)
@@ -158,9 +164,7 @@ void OrvexApp::showCaptions(bool present, const QString &text)
     if (present != m_streamHasCaptions)
         qDebug() << (present ? "The stream carries closed captions" : "No closed captions");
     m_streamHasCaptions = present;
-    if (!m_qmlLoaded || !m_engine)
-        return;
-    if (QObject *root = firstRootObject(m_engine))
+    if (QObject *root = loadedRoot(m_qmlLoaded, m_engine))
         QMetaObject::invokeMethod(root, "orvex_show_captions", Qt::AutoConnection, Q_ARG(QVariant, QVariant(present)),
                                   Q_ARG(QVariant, QVariant(text)));
 }
@@ -170,9 +174,7 @@ void OrvexApp::showStatus(const QString &text, const QString &shownText)
 {
     m_statusText = text;
     m_shownStatusText = shownText;
-    if (!m_qmlLoaded || !m_engine)
-        return;
-    if (QObject *root = firstRootObject(m_engine))
+    if (QObject *root = loadedRoot(m_qmlLoaded, m_engine))
         QMetaObject::invokeMethod(root, "orvex_show_status", Qt::AutoConnection, Q_ARG(QVariant, QVariant(shownText)),
                                   Q_ARG(QVariant, QVariant(text)));
 }

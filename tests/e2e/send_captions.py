@@ -65,9 +65,9 @@ def main():
     pipeline = Gst.parse_launch(
         "mpegtsmux name=mux alignment=7 ! rtpmp2tpay "
         f"! udpsink host={group} port={port} auto-multicast=true ttl-mc=0 sync=false "
-        f"videotestsrc is-live=true pattern=smpte ! video/x-raw,width=1280,height=720,framerate={FRAME_RATE}/1 "
-        '! timeoverlay font-desc="Sans 48" ! cccombiner name=combiner '
-        "! x264enc tune=zerolatency speed-preset=ultrafast key-int-max=30 bitrate=3000 "
+        f"videotestsrc is-live=true pattern=smpte ! video/x-raw,width=640,height=360,framerate={FRAME_RATE}/1 "
+        '! timeoverlay font-desc="Sans 36" ! cccombiner name=combiner '
+        "! x264enc tune=zerolatency speed-preset=ultrafast key-int-max=30 bitrate=1500 "
         "! h264parse ! queue ! mux. "
         "appsrc name=captions format=time "
         f"caps=closedcaption/x-cea-708,format=cc_data,framerate={FRAME_RATE}/1 ! combiner.caption "

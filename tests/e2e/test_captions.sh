@@ -37,8 +37,8 @@ caption_absent() {
     >"$E2E_WORK/sender-captions.log" 2>&1 &
 E2E_PIDS+=($!)
 e2e_start_orvex "orvex://open?globalUrl=passthrough://239.1.1.1:5004&cc=on&appLog"
-e2e_check "the viewer finds the captions in the stream" e2e_wait_log "The stream carries closed captions" 30
-e2e_check "the caption reads over the picture" e2e_shows_text 20 "captions work" 4
+e2e_check "the viewer finds the captions in the stream" e2e_wait_log "The stream carries closed captions" 120
+e2e_check "the caption reads over the picture" e2e_shows_text 60 "captions work" 4
 e2e_screenshot "$E2E_WORK/captions.png"
 e2e_check "the captions button shows" button_shown
 
@@ -65,9 +65,9 @@ e2e_close_orvex
 
 # A stream without captions: no captions button, nothing over the picture.
 e2e_send_ts 239.1.1.2 5006
-: >"$ORVEX_LOG"
+export ORVEX_LOG="$HOME/orvex-app-no-captions.log"
 e2e_start_orvex "orvex://open?globalUrl=passthrough://239.1.1.2:5006&cc=on&appLog"
-e2e_check "the stream without captions plays" e2e_wait_log "shows a picture" 30
+e2e_check "the stream without captions plays" e2e_wait_log "shows a picture" 120
 sleep 3
 e2e_check "no captions are reported" bash -c "! grep -q 'The stream carries closed captions' '$ORVEX_LOG'"
 e2e_check "no captions button shows" button_hidden

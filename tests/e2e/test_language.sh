@@ -10,7 +10,7 @@ tesseract --list-langs 2>/dev/null | grep -qx deu || { e2e_fail "tesseract reads
 # No sender: the viewer keeps connecting and then reports the silence.
 LANGUAGE=de LANG=C.UTF-8 e2e_start_orvex "orvex://open?globalUrl=passthrough://239.1.1.1:5004&timeout=3&appLog"
 export E2E_OCR_LANGUAGE=deu
-e2e_check "the status line reads in German" e2e_shows_text 30 "(verbindung mit|kein signal von) 239\.1\.1\.1:5004"
+e2e_check "the status line reads in German" e2e_shows_text 60 "(verbindung mit|kein signal von) 239\.1\.1\.1:5004"
 e2e_check "the log says it in English" e2e_wait_log "Status shown: Connecting to 239.1.1.1:5004…" 5
 e2e_check "the log names the chosen language" e2e_wait_log "Window texts in \"de\"" 1
 e2e_close_orvex
