@@ -65,7 +65,8 @@ e2e_close_orvex
 
 # A stream without captions: no captions button, nothing over the picture.
 e2e_send_ts 239.1.1.2 5006
-export ORVEX_LOG="$HOME/orvex-app-no-captions.log"
+cp "$ORVEX_LOG" "$E2E_WORK/orvex-app-captions.log"
+: >"$ORVEX_LOG"
 e2e_start_orvex "orvex://open?globalUrl=passthrough://239.1.1.2:5006&cc=on&appLog"
 e2e_check "the stream without captions plays" e2e_wait_log "shows a picture" 120
 sleep 3
