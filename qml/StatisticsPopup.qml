@@ -55,7 +55,7 @@ Popup {
                 objectName: "copyDiagnosticsButton"
                 width: 110
                 height: 20
-                text: "Copy diagnostics"
+                text: qsTr("Copy diagnostics")
                 font.pixelSize: 11
                 onClicked: popup.copyDiagnostics()
             }

@@ -18,6 +18,10 @@
         <source>Version</source>
         <translation>Version</translation>
     </message>
+    <message>
+        <source>Copy diagnostics</source>
+        <translation>Diagnose kopieren</translation>
+    </message>
 </context>
 <context>
     <name>Status</name>

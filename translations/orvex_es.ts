@@ -18,6 +18,10 @@
         <source>Version</source>
         <translation>Versión</translation>
     </message>
+    <message>
+        <source>Copy diagnostics</source>
+        <translation>Copiar diagnóstico</translation>
+    </message>
 </context>
 <context>
     <name>Status</name>

@@ -9,6 +9,7 @@
 #include "diagnostics/networksilenceexplainer.h"
 #include "logging/applogger.h"
 #include "logging/jsonlogger.h"
+#include "logging/logwriters.h"
 #include "logging/messagehandler.h"
 #include "pipeline/pipelinemanager.h"
 #include "pipeline/pluginpreload.h"
@@ -106,7 +107,7 @@ int main(int argc, char *argv[])
     QObject::connect(&app, &OrvexApp::receivedMessage, &app, &OrvexApp::onMessageReceived);
 
     // Process-wide like the log writers: the record lives until the process ends.
-    static IniSettings *const config = loadConfiguration(&app);
+    static IniSettings *const config = loadConfiguration(app.m_properties);
     qDebug() << "Setup loggers";
 
     if (app.isSecondary()) {
@@ -133,7 +134,13 @@ int main(int argc, char *argv[])
     // Lives as long as the manager that asks it.
     static NetworkSilenceExplainer silenceExplainer;
     manager->setSilenceExplainer(&silenceExplainer);
-    setMessageHandlerPipelineManager(manager);
+    // The window's volume line reaches the manager queued to its thread: Qt sends every message
+    // written while a handler runs on the same thread straight to stderr, so the manager's own
+    // messages would miss the log.
+    setMessageHandlerVolumeReceiver([manager](float level, const QString &text) {
+        QMetaObject::invokeMethod(
+            manager, [manager, level, text] { manager->setVolume(level, text); }, Qt::QueuedConnection);
+    });
 
     QObject::connect(&app, &OrvexApp::addHostPortSettings, manager, &PipelineManager::addHostPortSettings);
     QObject::connect(&app, &OrvexApp::restartPipeline, manager, &PipelineManager::restartPipeline,

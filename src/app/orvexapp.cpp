@@ -1,6 +1,7 @@
 #include "app/orvexapp.h"
 
-#include "app/buildinfo.h"
+#include "config/launchurl.h"
+#include "diagnostics/networkreport.h"
 #include "pipeline/bytecounter.h"
 
 #include <QDebug>
@@ -37,6 +38,57 @@ OrvexApp::OrvexApp(int &argc, char **argv)
 
 OrvexApp::~OrvexApp() = default;
 
+void OrvexApp::parseUrlQuery(const QString &url)
+{
+    qDebug() << "OrvexApp::parseUrlQuery(" << url << ")";
+    parseUrlQuery(QUrl(url, QUrl::TolerantMode));
+}
+
+void OrvexApp::parseUrlQuery(const QUrl &url)
+{
+    const LaunchUrl launch = readLaunchUrl(url, m_streams, m_timeoutSeconds);
+    if (!launch.hasQuery)
+        return;
+    for (const auto &item : launch.items)
+        m_properties.insert(item.first, item.second);
+    m_streams = launch.streams.entries();
+    m_timeoutSeconds = launch.timeoutSeconds;
+    if (launch.nativePlayerSource)
+        m_nativePlayerSource = *launch.nativePlayerSource;
+    if (launch.trace)
+        m_trace = *launch.trace;
+    if (launch.failureMessageUrl)
+        m_failureMessageUrl = *launch.failureMessageUrl;
+    if (launch.maximumFailureCount)
+        m_maximumFailureCount = *launch.maximumFailureCount;
+    if (launch.multicastInterface) {
+        if (launch.multicastInterface->isEmpty())
+            qunsetenv("ORVEX_MULTICAST_INTERFACE");
+        else
+            qputenv("ORVEX_MULTICAST_INTERFACE", launch.multicastInterface->toUtf8());
+    }
+    for (const auto &request : launch.requests) {
+        if (request.first == QLatin1String("perfLog"))
+            emit perfLogSignal();
+        else if (request.first == QLatin1String("appLog"))
+            emit appLogSignal();
+        else if (request.first == QLatin1String("gstLog"))
+            emit gstLogSignal(request.second);
+        else if (request.first == QLatin1String("webinar_id"))
+            emit webinarIdSignal(request.second);
+    }
+
+    for (const HostPortSettings &stream : qAsConst(m_streams))
+        emit addHostPortSettings(stream.host, stream.port, stream.timeoutSeconds, stream.protocol);
+    if (!launch.named.isEmpty())
+        emit currentEndpointChosen(launch.named.first().host, launch.named.first().port, launch.named.first().protocol);
+
+    pushQmlValues();
+
+    qDebug() << "Restarting pipeline";
+    emit restartPipeline();
+}
+
 void OrvexApp::onMessageReceived(quint32 instanceId, QByteArray message)
 {
     Q_UNUSED(instanceId)
@@ -61,6 +113,11 @@ void OrvexApp::qmlObjectCreated(QObject *obj, QUrl objUrl)
     m_qmlLoaded = true;
     pushQmlValues();
     showStatus(m_statusText, m_shownStatusText);
+}
+
+void OrvexApp::printNetworkInterfaces()
+{
+    logNetworkInterfaces();
 }
 
 void OrvexApp::openUserActionUrl()

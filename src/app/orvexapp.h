@@ -2,7 +2,7 @@
 
 #include "app/localinstanceapplication.h"
 #include "config/hostportsettings.h"
-#include "pipeline/streamstatistics.h"
+#include "pipeline/pipelinehost.h"
 
 #include <QHash>
 #include <QList>
@@ -15,22 +15,22 @@ class QQmlApplicationEngine;
 
 // The program's one application object: the Qt application, the guard against a second copy
 // and the keeper of the launch state. Every member function runs on the GUI thread.
-class OrvexApp : public LocalInstanceApplication {
+class OrvexApp : public LocalInstanceApplication, public PipelineHost {
     Q_OBJECT
 public:
     OrvexApp(int &argc, char **argv);
     ~OrvexApp() override;
 
-    // Launch URL (src/config/launchurl.cpp).
+    // Reads a launch URL (config/launchurl.h) and applies it to the launch state.
     void parseUrlQuery(const QString &url);
     void parseUrlQuery(const QUrl &url);
 
-    // QML bridge (src/ui/qmlbridge.cpp).
+    // QML bridge (qmlbridge.cpp).
     void setQmlValue(const QString &key, QString value, bool open = false);
     void pushQmlValues();
     // Panel addresses that wait for the window's scene graph (see ui/webpanelgraphics.h).
     void showWaitingPanels();
-    void onStatistics(const StreamStatistics &figures);
+    void onStatistics(const StreamStatistics &figures) override;
     // The status line over the video area, text in English (for the log) and shownText in the
     // user's language; kept, and shown again when the window appears.
     void showStatus(const QString &text, const QString &shownText);
@@ -38,19 +38,20 @@ public:
     // caption to draw over the picture.
     void showCaptions(bool present, const QString &text);
 
-    // Packet trace mode and network report (src/diagnostics).
+    // Packet trace mode (tracemode.cpp) and the network report (diagnostics/networkreport.h).
     void runTraceMode();
     void printNetworkInterfaces();
 
     void onMessageReceived(quint32 instanceId, QByteArray message);
-    void openUserActionUrl();
+    void openUserActionUrl() override;
+    int maximumFailureCount() const override { return m_maximumFailureCount; }
     void scheduleTestPattern(bool use);
     void runTestPattern();
     void startProtocolHandlerSimulator(const QString &url);
     void startStatisticsSimulator(bool on);
 
     // Launch state. main sets m_engine and m_trace; the pipeline manager reads
-    // m_maximumFailureCount; the configuration loader writes m_properties.
+    // m_maximumFailureCount (as PipelineHost); the configuration loader writes m_properties.
     QList<HostPortSettings> m_streams;
     QString m_trace;
     int m_packetCount = 1;

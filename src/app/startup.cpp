@@ -1,6 +1,6 @@
 #include "app/startup.h"
 
-#include "app/buildinfo.h"
+#include "logging/buildinfo.h"
 
 #include <QSurfaceFormat>
 #include <QtGlobal>

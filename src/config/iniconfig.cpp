@@ -1,9 +1,8 @@
 #include "config/iniconfig.h"
 
-#include "app/orvexapp.h"
 #include "logging/applogger.h"
 #include "logging/jsonlogger.h"
-#include "logging/messagehandler.h"
+#include "logging/logwriters.h"
 #include "platform/platform.h"
 
 #include <QDebug>
@@ -13,10 +12,6 @@
 #include <QTextStream>
 
 namespace {
-
-// Set once by loadConfiguration on the GUI thread; never freed, since lines are still logged at exit.
-AppLogger *g_appLogger = nullptr;
-JsonLogger *g_jsonLogger = nullptr;
 
 // A directory, device or pipe at the path counts as no file: reading one could block or never end.
 bool isFile(const QString &path)
@@ -200,29 +195,10 @@ StartupSettings &startupSettings()
     return *settings;
 }
 
-AppLogger *appLogger()
-{
-    return g_appLogger;
-}
-
-JsonLogger *jsonLogger()
-{
-    return g_jsonLogger;
-}
-
-IniSettings *loadConfiguration(OrvexApp *app)
-{
-    return loadConfiguration(app->m_properties);
-}
-
 IniSettings *loadConfiguration(QHash<QString, QString> &properties)
 {
     qDebug() << "About to load ini file";
-    // The files and writers live until the process ends, past anything that logs at exit.
-    const QDir home = QDir::home();
-    g_appLogger = new AppLogger(new QFile(home.absoluteFilePath(QStringLiteral("orvex-app.log"))));
-    setMessageHandlerLogger(g_appLogger);
-    g_jsonLogger = new JsonLogger(new QFile(home.absoluteFilePath(QStringLiteral("orvex-app.json"))));
+    createLogWriters(QDir::home());
 
     IniConfig config;
     if (!config.findIniFile()) {
@@ -240,15 +216,15 @@ IniSettings *loadConfiguration(QHash<QString, QString> &properties)
 
     if (record->appLog) {
         qDebug() << "Turning on app logging from config";
-        g_appLogger->start();
+        appLogger()->start();
         if (record->writeToConsole) {
             qDebug() << "Writing also to console from config";
-            g_appLogger->setConsoleEcho(true);
+            appLogger()->setConsoleEcho(true);
         }
     }
     if (record->jsonLog) {
         qDebug() << "Turning on JSON log from config";
-        g_jsonLogger->open();
+        jsonLogger()->open();
     }
 
     StartupSettings &startup = startupSettings();

@@ -4,10 +4,6 @@
 #include <QHash>
 #include <QString>
 
-class OrvexApp;
-class AppLogger;
-class JsonLogger;
-
 // The parsed "orvex.ini". Every field starts empty or false.
 struct IniSettings {
     QString trace;
@@ -52,11 +48,8 @@ struct StartupSettings {
 };
 
 StartupSettings &startupSettings();
-AppLogger *appLogger();
-JsonLogger *jsonLogger();
 
-// Start-up step: creates the two log writers, finds and applies the configuration file.
-// Returns the record, or null when no file was found or parsed. GUI thread, once.
-IniSettings *loadConfiguration(OrvexApp *app);
-// The same, with the viewer options going into the given property table.
+// Start-up step: creates the two log writers in the home folder, finds and applies the
+// configuration file, its viewer options going into the given property table. Returns the record,
+// or null when no file was found or parsed. GUI thread, once.
 IniSettings *loadConfiguration(QHash<QString, QString> &properties);

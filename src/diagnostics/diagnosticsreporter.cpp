@@ -1,8 +1,9 @@
 #include "diagnostics/diagnosticsreporter.h"
 
-#include "app/buildinfo.h"
+#include "config/streampaths.h"
 #include "diagnostics/diagnosticreport.h"
 #include "diagnostics/networksilenceexplainer.h"
+#include "logging/buildinfo.h"
 #include "pipeline/pipelinehelper.h"
 #include "pipeline/pipelinemanager.h"
 
@@ -27,7 +28,7 @@ QString DiagnosticsReporter::report() const
     const bool playing = helper && input.status.isEmpty();
     for (int i = 0; i < endpoints.size(); ++i) {
         const HostPortSettings &endpoint = endpoints.at(i);
-        const QString place = PipelineManager::endpointText(endpoint);
+        const QString place = endpointAddress(endpoint);
         ReportEndpoint entry{endpoint.protocol + QStringLiteral("://") + place, {}, m_explainer->causes().value(place)};
         if (i == current && helper)
             entry.state = playing ? QStringLiteral("playing") : QStringLiteral("current, no picture yet");

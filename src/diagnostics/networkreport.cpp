@@ -1,5 +1,5 @@
 // A description of every network interface, written to the log for support.
-#include "app/orvexapp.h"
+#include "diagnostics/networkreport.h"
 
 #include <QDebug>
 #include <QMetaEnum>
@@ -36,7 +36,7 @@ QString addressText(const QNetworkInterface &interface)
 }
 } // namespace
 
-void OrvexApp::printNetworkInterfaces()
+void logNetworkInterfaces()
 {
     const QList<QNetworkInterface> interfaces = QNetworkInterface::allInterfaces();
     qDebug() << "There are " << interfaces.size() << " network interfaces.";

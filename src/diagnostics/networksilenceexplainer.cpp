@@ -1,6 +1,6 @@
 #include "diagnostics/networksilenceexplainer.h"
 
-#include "pipeline/pipelinemanager.h"
+#include "config/streampaths.h"
 #include "platform/networkstate.h"
 
 #include <QDebug>
@@ -60,7 +60,7 @@ void NetworkSilenceExplainer::waitingFor(const HostPortSettings &endpoint)
     const QHostAddress group(endpoint.host);
     if (group.isNull())
         return;
-    m_before.insert(PipelineManager::endpointText(endpoint), readCounters(receivingInterface(endpoint, group), group));
+    m_before.insert(endpointAddress(endpoint), readCounters(receivingInterface(endpoint, group), group));
 }
 
 SilenceFacts NetworkSilenceExplainer::gather(const HostPortSettings &endpoint, const QHostAddress &group) const
@@ -87,7 +87,7 @@ SilenceFacts NetworkSilenceExplainer::gather(const HostPortSettings &endpoint, c
     }
 
     const Counters after = readCounters(facts.interfaceName, group);
-    const auto before = m_before.constFind(PipelineManager::endpointText(endpoint));
+    const auto before = m_before.constFind(endpointAddress(endpoint));
     if (before != m_before.cend()) {
         facts.seconds = double(after.atMs - before->atMs) / millisecondsPerSecond;
         if (before->interfaceName == after.interfaceName)
@@ -105,7 +105,7 @@ QString NetworkSilenceExplainer::whySilent(const HostPortSettings &endpoint, boo
         return QString();
     const SilenceFacts facts = gather(endpoint, group);
     const SilenceCause cause = silenceCause(facts);
-    qDebug() << "Silence of" << PipelineManager::endpointText(endpoint) << "- interface" << facts.interfaceName
+    qDebug() << "Silence of" << endpointAddress(endpoint) << "- interface" << facts.interfaceName
              << "up" << facts.interfaceUp << "running" << facts.interfaceRunning << "joined"
              << (facts.joined ? QString::number(*facts.joined) : QStringLiteral("unknown")) << "over" << facts.seconds
              << "s: packets on the interface" << (facts.packetsOnInterface ? qint64(*facts.packetsOnInterface) : -1)
@@ -114,6 +114,6 @@ QString NetworkSilenceExplainer::whySilent(const HostPortSettings &endpoint, boo
     if (failedStart && !isSetupCause(cause))
         return QString();
     const QString text = silenceCauseText(cause, facts);
-    m_causes.insert(PipelineManager::endpointText(endpoint), text);
+    m_causes.insert(endpointAddress(endpoint), text);
     return text;
 }

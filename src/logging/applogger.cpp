@@ -1,6 +1,5 @@
 #include "logging/applogger.h"
 
-#include "logging/messagehandler.h"
 #include "platform/platform.h"
 
 #include <QCoreApplication>

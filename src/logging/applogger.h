@@ -1,5 +1,7 @@
 #pragma once
 
+#include "logging/messagehandler.h"
+
 #include <QObject>
 #include <QString>
 
@@ -9,7 +11,7 @@ class QFile;
 // (the handler serialises delivery across threads); they are held in memory until start().
 // Lines are written as UTF-8 bytes straight to the file and to standard output: a QTextStream's
 // codec is freed by Qt during static destruction, while lines are still written at exit.
-class AppLogger : public QObject {
+class AppLogger : public QObject, public LogLineWriter {
     Q_OBJECT
 public:
     explicit AppLogger(QFile *file);
@@ -17,7 +19,7 @@ public:
     // GUI thread. Opens the log, writes the held lines, then the two start lines.
     void start();
     // Any thread, called only from inside the message handler's delivery.
-    void writeLine(const QString &line);
+    void writeLine(const QString &line) override;
     void setConsoleEcho(bool on);
     bool isStarted() const;
 

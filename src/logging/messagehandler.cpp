@@ -1,8 +1,7 @@
 #include "logging/messagehandler.h"
 
-#include "app/buildinfo.h"
-#include "logging/applogger.h"
-#include "pipeline/pipelinemanager.h"
+#include "logging/buildinfo.h"
+#include "logging/volumescale.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -15,7 +14,7 @@ namespace {
 // freed: the handler is still entered during static destruction at process exit.
 struct HandlerState {
     std::mutex mutex;
-    AppLogger *logger = nullptr;
+    LogLineWriter *logger = nullptr;
     VolumeReceiver volumeReceiver;
     BoundedLines earlyLogLines;   // lines written while no writer exists
 };
@@ -64,9 +63,6 @@ constexpr char volumeDocument[] = "qrc:/main.qml";
 constexpr char volumeFunction[] = "announceVolume";
 constexpr char volumeCategory[] = "qml";
 constexpr char volumePrefix[] = "setVolume(";
-// The window's volume slider runs from 0 to 100.
-constexpr float lowestVolume = 0.0f;
-constexpr float highestVolume = 100.0f;
 
 bool isText(const char *recorded, const char *expected)
 {
@@ -94,7 +90,7 @@ void forwardVolume(const QString &message)
     if (!receiver)
         return;
     const float level = text.toFloat();   // text that is no number reads as 0, and so do "nan" and "inf"
-    receiver(qIsFinite(level) ? qBound(lowestVolume, level, highestVolume) : lowestVolume, text);
+    receiver(qIsFinite(level) ? qBound(VolumeScale::lowest, level, VolumeScale::highest) : VolumeScale::lowest, text);
 }
 
 // Qt ends the process with code 1 right after this warning when the display server goes away, as
@@ -177,23 +173,9 @@ QString formatLogLine(QtMsgType type, const QMessageLogContext &context, const Q
                                   QString::number(context.line), message, timestamp);
 }
 
-void setMessageHandlerLogger(AppLogger *logger)
+void setMessageHandlerLogger(LogLineWriter *logger)
 {
     runInsideDelivery([logger] { state().logger = logger; });
-}
-
-void setMessageHandlerPipelineManager(PipelineManager *manager)
-{
-    if (!manager) {
-        setMessageHandlerVolumeReceiver(nullptr);
-        return;
-    }
-    // Queued to the manager's thread: Qt sends every message written while a handler runs on the
-    // same thread straight to stderr, so the manager's own messages would miss the log.
-    setMessageHandlerVolumeReceiver([manager](float level, const QString &text) {
-        QMetaObject::invokeMethod(
-            manager, [manager, level, text] { manager->setVolume(level, text); }, Qt::QueuedConnection);
-    });
 }
 
 void setMessageHandlerVolumeReceiver(VolumeReceiver receiver)

@@ -7,8 +7,15 @@
 
 #include <functional>
 
-class AppLogger;
-class PipelineManager;
+// Where the handler delivers its lines; the application log implements it.
+class LogLineWriter {
+public:
+    // Called only from inside the handler's delivery, on any thread.
+    virtual void writeLine(const QString &line) = 0;
+
+protected:
+    ~LogLineWriter() = default;
+};
 
 // Qt's process-wide message handler: formats every message into one log line and hands it to the
 // application-log writer, or turns the main window's "setVolume(...)" console line into a volume
@@ -20,13 +27,12 @@ void messageHandler(QtMsgType type, const QMessageLogContext &context, const QSt
 QString formatLogLine(QtMsgType type, const QMessageLogContext &context, const QString &message,
                       const QDateTime &when);
 
-// Publishes the process-wide receivers of the handler's output (null to withdraw).
-void setMessageHandlerLogger(AppLogger *logger);
-void setMessageHandlerPipelineManager(PipelineManager *manager);
+// Publishes the process-wide writer of the handler's lines (null to withdraw).
+void setMessageHandlerLogger(LogLineWriter *logger);
 
 // Receives the volume of the window's "setVolume(...)" line: the level read from text, within the
-// slider's range 0 to 100, and text itself.
-// Called on the thread that wrote the line, outside the delivery lock.
+// slider's range (VolumeScale), and text itself. Called on the thread that wrote the line, outside
+// the delivery lock; main installs the one that reaches the pipeline manager.
 using VolumeReceiver = std::function<void(float level, const QString &text)>;
 void setMessageHandlerVolumeReceiver(VolumeReceiver receiver);
 

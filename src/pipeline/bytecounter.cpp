@@ -1,7 +1,5 @@
 #include "pipeline/bytecounter.h"
 
-#include "pipeline/gstowners.h"
-
 #include <QRandomGenerator>
 
 namespace {
@@ -14,12 +12,10 @@ GstPadProbeReturn byte_counter_probe_cb(GstPad *, GstPadProbeInfo *info, gpointe
 }
 } // namespace
 
-gulong add_byte_counter(GstElement *element, ByteCounter *counter)
+PadProbe add_byte_counter(GstElement *element, ByteCounter *counter)
 {
-    GstPadPtr pad(gst_element_get_static_pad(element, "src"));
-    if (!pad)
-        return 0;
-    return gst_pad_add_probe(pad.get(), GST_PAD_PROBE_TYPE_BUFFER, byte_counter_probe_cb, counter, nullptr);
+    const GstPadPtr pad(gst_element_get_static_pad(element, "src"));
+    return pad ? addPadProbe(pad.get(), GST_PAD_PROBE_TYPE_BUFFER, byte_counter_probe_cb, counter) : PadProbe();
 }
 
 quint32 simulatedByteCount()

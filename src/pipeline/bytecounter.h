@@ -1,5 +1,7 @@
 #pragma once
 
+#include "pipeline/gstowners.h"
+
 #include <QtGlobal>
 #include <atomic>
 #include <gst/gst.h>
@@ -7,9 +9,9 @@
 using ByteCounter = std::atomic<guint64>;
 
 // Adds a buffer probe to element's "src" pad that adds the size of every buffer to counter and
-// lets the buffer pass. The probe runs on the element's streaming thread and stays for the life
-// of the pipeline; counter must outlive the pipeline. Returns the probe id, 0 when there is no pad.
-gulong add_byte_counter(GstElement *element, ByteCounter *counter);
+// lets the buffer pass. The probe runs on the element's streaming thread and stays until its owner,
+// the result, goes; counter must outlive the owner. The owner holds nothing when there is no pad.
+[[nodiscard]] PadProbe add_byte_counter(GstElement *element, ByteCounter *counter);
 
 // The low 32 bits of a counter, as the statistics signal carries them.
 inline quint32 lowBits(const ByteCounter &counter)

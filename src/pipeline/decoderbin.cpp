@@ -69,6 +69,8 @@ struct DecoderBinState {
     Phase phase = Phase::Running;
     DecoderWatchdog watchdog;
     qint64 failedAtMs = -1; // while the first picture after a replacement is awaited
+    // The probe on the bin's own source pad; it goes with the pad at the latest.
+    PadProbe pictureOut;
 };
 
 } // namespace
@@ -412,7 +414,7 @@ static void orvex_decode_bin_init(OrvexDecodeBin *self)
     gst_element_add_pad(GST_ELEMENT(self), self->sinkPad);
     self->srcPad =
         gst_ghost_pad_new_no_target_from_template("src", gst_element_class_get_pad_template(elementClass, "src"));
-    gst_pad_add_probe(self->srcPad, GST_PAD_PROBE_TYPE_BUFFER, pictureOut_cb, self, nullptr);
+    self->state->pictureOut = addPadProbe(self->srcPad, GST_PAD_PROBE_TYPE_BUFFER, pictureOut_cb, self);
     gst_element_add_pad(GST_ELEMENT(self), self->srcPad);
 }
 

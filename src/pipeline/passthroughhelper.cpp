@@ -47,7 +47,7 @@ QString builtInDescription()
 } // namespace
 
 PassthroughHelper::PassthroughHelper(const QString &host, int port, const QString &timeout)
-    : m_address(host), m_port(QString::number(port)), m_timeout(timeout)
+    : PipelineHelper({false, true}), m_address(host), m_port(QString::number(port)), m_timeout(timeout)
 {
 }
 
@@ -96,7 +96,7 @@ GstElement *PassthroughHelper::pipeline()
         m_statisticsSampler.start(currentPipeline, nullptr);
         return m_pipeline.get();
     }
-    add_byte_counter(udpVideo.get(), &m_videoRtpBytes);
+    m_videoRtpProbe = add_byte_counter(udpVideo.get(), &m_videoRtpBytes);
     m_statisticsSampler.start(currentPipeline, [this] { return m_videoRtpBytes.load(std::memory_order_relaxed); });
     if (!m_statisticsTimer) {
         m_statisticsTimer = new QTimer(this);
@@ -117,25 +117,4 @@ void PassthroughHelper::emitStatistics()
 {
     if (m_pipeline)
         emit update(0, 0, lowBits(m_videoRtpBytes), 0);
-}
-
-void PassthroughHelper::destroyPipeline()
-{
-    if (!m_pipeline)
-        return;
-    qDebug() << "Destroying the pipeline";
-    m_pipeline.reset();
-}
-
-void PassthroughHelper::setMute(bool onOff)
-{
-    if (m_pipeline)
-        applyMute(m_pipeline.get(), onOff);
-}
-
-void PassthroughHelper::setVolume(float level)
-{
-    qDebug() << "::volume(" << level << ")";
-    if (m_pipeline)
-        applyVolume(m_pipeline.get(), level);
 }

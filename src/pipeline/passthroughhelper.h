@@ -21,16 +21,11 @@ public:
     bool isReady() override { return true; }
     GstElement *pipeline() override;
     void prepare() override {}
-    void destroyPipeline() override;
 
     // The description the next build uses: ORVEX_PIPELINE unchanged when present, otherwise the
     // built-in one with its placeholders replaced. A custom description is also built unchanged;
     // the built-in one gets a short demuxer latency.
     QString description() const;
-
-public slots:
-    void setMute(bool onOff) override;
-    void setVolume(float level) override;
 
 private:
     // The built-in description's demuxer waits only briefly before it hands frames on.
@@ -40,8 +35,8 @@ private:
     QString m_address;
     QString m_port;
     QString m_timeout;
-    // Declared before the pipeline: the probe writes it until the pipeline is gone.
     ByteCounter m_videoRtpBytes{0};
-    GstPipelinePtr m_pipeline;
+    // The probe that writes m_videoRtpBytes; declared after it, and so removed before it goes.
+    PadProbe m_videoRtpProbe;
     QTimer *m_statisticsTimer = nullptr; // child of this helper
 };

@@ -20,7 +20,7 @@ GstElementPtr findVolumeElement(GstElement *pipeline)
 }
 } // namespace
 
-PipelineHelper::PipelineHelper()
+PipelineHelper::PipelineHelper(Messages messages) : m_messages(messages)
 {
     qRegisterMetaType<StreamStatistics>();
     connect(&m_statisticsSampler, &StatisticsSampler::sampled, this, &PipelineHelper::statistics);
@@ -32,17 +32,33 @@ void PipelineHelper::setEndpointPlace(const HostPortSettings &endpoint, int posi
         QStringLiteral("%1://%2").arg(endpoint.protocol, endpointAddress(endpoint)), position, count);
 }
 
-void PipelineHelper::applyMute(GstElement *pipeline, bool onOff)
+void PipelineHelper::destroyPipeline()
 {
-    if (GstElementPtr volume = findVolumeElement(pipeline)) {
+    if (!m_pipeline)
+        return;
+    if (m_messages.destroying)
+        qDebug() << "Destroying the pipeline";
+    m_pipeline.reset();
+}
+
+void PipelineHelper::setMute(bool onOff)
+{
+    if (m_messages.muteRequest)
+        qDebug() << "::mute(" << onOff << ")";
+    if (!m_pipeline)
+        return;
+    if (GstElementPtr volume = findVolumeElement(m_pipeline.get())) {
         qDebug() << "::mute(" << onOff << ") - volume element found.";
         gst_stream_volume_set_mute(GST_STREAM_VOLUME(volume.get()), onOff);
     }
 }
 
-void PipelineHelper::applyVolume(GstElement *pipeline, float level)
+void PipelineHelper::setVolume(float level)
 {
-    if (GstElementPtr volume = findVolumeElement(pipeline)) {
+    qDebug() << "::volume(" << level << ")";
+    if (!m_pipeline)
+        return;
+    if (GstElementPtr volume = findVolumeElement(m_pipeline.get())) {
         qDebug() << "::volume(" << level << ") - volume element found.";
         gst_stream_volume_set_volume(GST_STREAM_VOLUME(volume.get()), GST_STREAM_VOLUME_FORMAT_LINEAR,
                                      static_cast<double>(level));

@@ -13,11 +13,18 @@
 // sources and reports them through update(), and applies mute and volume to the pipeline's
 // element named "volume". Its statistics sampler reports what the stream looks like once a
 // second through statistics(). Created without a Qt parent; the pipeline manager deletes it.
-// Everything but the byte-count probes runs on the GUI thread.
+// Everything but the byte-count probes runs on the GUI thread. Each helper's destructor destroys
+// the pipeline before anything else of the helper goes, so that no streaming thread still runs
+// into what the helper's probes and handlers point to.
 class PipelineHelper : public QObject {
     Q_OBJECT
 public:
-    PipelineHelper();
+    // Which of the shared steps below write their first debug message: the kinds differ there.
+    struct Messages {
+        bool muteRequest;   // "::mute( on )" before the pipeline check
+        bool destroying;    // "Destroying the pipeline"
+    };
+    explicit PipelineHelper(Messages messages);
     ~PipelineHelper() override = default;
 
     // The endpoint this helper plays and its 1-based place in a list of count endpoints, reported
@@ -29,7 +36,8 @@ public:
     // The helper's pipeline without adding a reference, or null while none could be built.
     virtual GstElement *pipeline() = 0;
     virtual void prepare() = 0;
-    virtual void destroyPipeline() = 0;
+    // Takes the pipeline to the NULL state and releases it, if there is one.
+    virtual void destroyPipeline();
 
 signals:
     void update(quint32 audio0, quint32 audio1, quint32 video0, quint32 video1);
@@ -41,21 +49,23 @@ signals:
 public slots:
     void mute() { setMute(true); }
     void unmute() { setMute(false); }
-    virtual void setMute(bool onOff) = 0;
-    virtual void setVolume(float level) = 0;
+    // Once a pipeline exists: find its element named "volume" (child bins included), apply the
+    // value and write the "volume element found" message, or the critical message when there is
+    // no such element.
+    virtual void setMute(bool onOff);
+    virtual void setVolume(float level);
 
 protected:
-    // Shared steps of setMute/setVolume once a pipeline exists: find the element named "volume"
-    // (child bins included), apply the value and write the "volume element found" message, or
-    // the critical message when there is no such element. GUI thread.
-    static void applyMute(GstElement *pipeline, bool onOff);
-    static void applyVolume(GstElement *pipeline, float level);
     // Builds a pipeline from a textual description with gst_parse_launch; a description of one
     // element or bin is placed into a pipeline of its own, so the result always has a bus.
     // error receives the parser's report, which may come together with a pipeline.
     static GstPipelinePtr parsePipeline(const QString &description, GErrorPtr &error);
 
-    // Started by each helper once its pipeline exists; declared in the base so that it goes
-    // after the helper's pipeline and counters, which its sources read.
+    // The helper's pipeline, built by each kind; none until built and after a failed build.
+    GstPipelinePtr m_pipeline;
+    // Started by each helper once its pipeline exists.
     StatisticsSampler m_statisticsSampler;
+
+private:
+    const Messages m_messages;
 };

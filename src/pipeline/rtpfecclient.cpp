@@ -103,6 +103,8 @@ GstPipelinePtr build_pipeline(FecClientContext *context)
     context->audioRtcpBytes = 0;
     context->videoRtpBytes = 0;
     context->videoRtcpBytes = 0;
+    context->byteProbes.clear();
+    context->rtpbinHandlers.clear();
 
     const std::vector<GstElement *> made = make_elements(pipeline.get(), {"rtpbin"}, __FUNCTION__);
     if (made.empty())
@@ -110,7 +112,7 @@ GstPipelinePtr build_pipeline(FecClientContext *context)
     GstElement *rtpbin = made.front();
 
     // Before any receive pad is requested, so every session's storage gets its size.
-    g_signal_connect(rtpbin, "new-storage", G_CALLBACK(new_storage_cb), nullptr);
+    context->rtpbinHandlers.push_back(connectSignal(rtpbin, "new-storage", G_CALLBACK(new_storage_cb), nullptr));
 
     context->videoDepayloader = plug_video(pipeline.get(), rtpbin, context);
     if (!context->videoDepayloader)
@@ -119,9 +121,10 @@ GstPipelinePtr build_pipeline(FecClientContext *context)
     if (!context->audioDepayloader)
         return nullptr;
 
-    g_signal_connect(rtpbin, "request-pt-map", G_CALLBACK(request_pt_map_cb), nullptr);
-    g_signal_connect(rtpbin, "request-fec-decoder", G_CALLBACK(request_fec_decoder_cb), nullptr);
-    g_signal_connect(rtpbin, "pad-added", G_CALLBACK(pad_added_cb), context);
+    context->rtpbinHandlers.push_back(connectSignal(rtpbin, "request-pt-map", G_CALLBACK(request_pt_map_cb), nullptr));
+    context->rtpbinHandlers.push_back(
+        connectSignal(rtpbin, "request-fec-decoder", G_CALLBACK(request_fec_decoder_cb), nullptr));
+    context->rtpbinHandlers.push_back(connectSignal(rtpbin, "pad-added", G_CALLBACK(pad_added_cb), context));
     g_object_set(rtpbin, "do-lost", TRUE, nullptr);
     return pipeline;
 }
@@ -173,8 +176,8 @@ GstElement *plug_video(GstElement *pipeline, GstElement *rtpbin, FecClientContex
 
     g_object_set(capsfilter, "caps", picture_size_caps().get(), nullptr);
 
-    add_byte_counter(udpvideo, &context->videoRtpBytes);
-    add_byte_counter(rtcpSource, &context->videoRtcpBytes);
+    context->byteProbes.push_back(add_byte_counter(udpvideo, &context->videoRtpBytes));
+    context->byteProbes.push_back(add_byte_counter(rtcpSource, &context->videoRtcpBytes));
     return depayloader;
 }
 
@@ -207,8 +210,8 @@ GstElement *plug_audio(GstElement *pipeline, GstElement *rtpbin, FecClientContex
     g_object_set(netsim, "drop-probability", context->audioDropProbability, nullptr);
     g_object_set(opusdec, "plc", TRUE, "use-inband-fec", TRUE, nullptr);
 
-    add_byte_counter(udpaudio, &context->audioRtpBytes);
-    add_byte_counter(rtcpSource, &context->audioRtcpBytes);
+    context->byteProbes.push_back(add_byte_counter(udpaudio, &context->audioRtpBytes));
+    context->byteProbes.push_back(add_byte_counter(rtcpSource, &context->audioRtcpBytes));
     return depayloader;
 }
 

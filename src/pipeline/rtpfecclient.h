@@ -5,9 +5,10 @@
 
 #include <QString>
 #include <gst/gst.h>
+#include <vector>
 
-// What the FEC receive pipeline builder fills and its callbacks read. It must outlive the pipeline
-// built from it: rtpbin's "pad-added" handler and the byte-count probes point into it.
+// What the FEC receive pipeline builder fills and its callbacks read. rtpbin's handlers and the
+// byte-count probes point into it; it owns them, so they go with it even while the pipeline stays.
 struct FecClientContext {
     FecClientContext(const QString &host, int port, guint64 timeout, double audioDropProbability,
                      double videoDropProbability);
@@ -25,6 +26,9 @@ struct FecClientContext {
     ByteCounter audioRtcpBytes{0};
     ByteCounter videoRtpBytes{0};
     ByteCounter videoRtcpBytes{0};
+    // Declared after what they point to, and so removed before it.
+    std::vector<PadProbe> byteProbes;
+    std::vector<SignalConnection> rtpbinHandlers;
 };
 
 // Builds the receive pipeline in the NULL state, or returns null after logging the cause to

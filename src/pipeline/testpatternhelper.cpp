@@ -16,7 +16,7 @@ const char *const testPatternDescription =
     "video/x-raw, format=RGBA, framerate=30/1 ! queue ! glupload ! qmlglsink name=\"glsink\" sync=true";
 } // namespace
 
-TestPatternHelper::TestPatternHelper()
+TestPatternHelper::TestPatternHelper() : PipelineHelper({true, true})
 {
     pipeline();
 }
@@ -57,26 +57,4 @@ void TestPatternHelper::simulateStatistics()
         emit update(audio0, audio1, video0, video1);
     }
     qDebug() << "Called update signal with new stats";
-}
-
-void TestPatternHelper::destroyPipeline()
-{
-    if (!m_pipeline)
-        return;
-    qDebug() << "Destroying the pipeline";
-    m_pipeline.reset();
-}
-
-void TestPatternHelper::setMute(bool onOff)
-{
-    qDebug() << "::mute(" << onOff << ")";
-    if (m_pipeline)
-        applyMute(m_pipeline.get(), onOff);
-}
-
-void TestPatternHelper::setVolume(float level)
-{
-    qDebug() << "::volume(" << level << ")";
-    if (m_pipeline)
-        applyVolume(m_pipeline.get(), level);
 }

@@ -15,15 +15,9 @@ public:
     bool isReady() override { return true; }
     GstElement *pipeline() override;
     void prepare() override {}
-    void destroyPipeline() override;
-
-public slots:
-    void setMute(bool onOff) override;
-    void setVolume(float level) override;
 
 private:
     void simulateStatistics();
 
-    GstPipelinePtr m_pipeline;
     QTimer *m_statisticsTimer = nullptr; // child of this helper
 };

@@ -1,6 +1,6 @@
 #include "pipeline/ulpfechelper.h"
 
-#include "app/buildinfo.h"
+#include "logging/buildinfo.h"
 #include "logging/jsonlogger.h"
 #include "platform/platform.h"
 
@@ -14,7 +14,8 @@ constexpr qint64 recordEverySeconds = 12;
 
 UlpFecHelper::UlpFecHelper(const QString &host, int port, quint64 timeoutNs, JsonLogger *jsonLogger,
                            const QString &webinarId, double audioDropProbability, double videoDropProbability)
-    : m_context(host, port, timeoutNs, audioDropProbability, videoDropProbability),
+    : PipelineHelper({true, false}),
+      m_context(host, port, timeoutNs, audioDropProbability, videoDropProbability),
       m_jsonLogger(jsonLogger),
       m_webinarId(webinarId)
 {
@@ -30,26 +31,6 @@ UlpFecHelper::~UlpFecHelper()
 {
     destroyPipeline();
     m_statisticsTimer.stop();
-}
-
-void UlpFecHelper::destroyPipeline()
-{
-    m_pipeline.reset();
-}
-
-void UlpFecHelper::setMute(bool onOff)
-{
-    m_mute = onOff;
-    qDebug() << "::mute(" << onOff << ")";
-    if (m_pipeline)
-        applyMute(m_pipeline.get(), onOff);
-}
-
-void UlpFecHelper::setVolume(float level)
-{
-    qDebug() << "::volume(" << level << ")";
-    if (m_pipeline)
-        applyVolume(m_pipeline.get(), level);
 }
 
 void UlpFecHelper::logTimeout()

@@ -26,7 +26,6 @@ public:
     bool isReady() override { return true; }
     GstElement *pipeline() override { return m_pipeline.get(); }
     void prepare() override {}
-    void destroyPipeline() override;
 
     // One tick as the statistics timer runs it, with the session clock reading elapsedMs.
     void logTick(qint64 elapsedMs);
@@ -35,10 +34,6 @@ public:
     static QJsonDocument performanceRecord(const QDateTime &now, const QString &userId, const QString &webinarId,
                                            qint64 elapsedSeconds, quint64 bytes, const QString &sessionStatus);
 
-public slots:
-    void setMute(bool onOff) override;
-    void setVolume(float level) override;
-
 private slots:
     void logTimeout();
 
@@ -46,13 +41,10 @@ private:
     // Bytes received on the four sockets so far.
     quint64 totalBytes() const;
 
-    // Declared before the pipeline so that it is released after it: the pipeline's callbacks
-    // and probes point into the context.
+    // The pipeline's callbacks and probes point into the context, which owns them.
     FecClientContext m_context;
     JsonLogger *m_jsonLogger;
-    GstPipelinePtr m_pipeline;
     QString m_webinarId;
     QTimer m_statisticsTimer;
     QElapsedTimer m_sessionClock;
-    bool m_mute = false;
 };

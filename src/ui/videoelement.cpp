@@ -9,7 +9,7 @@
 #include <QQuickWindow>
 
 VideoElement::VideoElement(QQuickItem *parent)
-    : QQuickItem(parent)
+    : PipelineView(parent)
 {
     qDebug() << "Instantiating VideoElement";
     connect(this, &VideoElement::pipelineChanged, this, &VideoElement::onPipelineChanged);

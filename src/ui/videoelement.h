@@ -1,23 +1,22 @@
 #pragma once
 
-#include <QQuickItem>
+#include "pipeline/pipelineview.h"
+
 #include <QSharedPointer>
-#include <gst/gst.h>
 
 class QQuickWindow;
 
 // The Qt Quick item through which a pipeline draws into the main window. It creates the
 // GstGLVideoItem once, binds each pipeline's "glsink" to it and sets the pipeline playing.
 // GUI thread only. The pipeline is owned by its helper, never by the element.
-class VideoElement : public QQuickItem {
+class VideoElement : public PipelineView {
     Q_OBJECT
 public:
     explicit VideoElement(QQuickItem *parent = nullptr);
     ~VideoElement() override;
 
-    void setPipeline(GstElement *pipeline);
-    // The manager is about to destroy this pipeline: forget it so nothing reaches it later.
-    void forgetPipeline(GstElement *pipeline);
+    void setPipeline(GstElement *pipeline) override;
+    void forgetPipeline(GstElement *pipeline) override;
     void createVideoItem();
     void setupGstPipelineAndConnect(QQuickWindow *window, GstElement *pipeline);
 
@@ -26,8 +25,6 @@ public:
 
 signals:
     void pipelineChanged();
-    // The pipeline refused to go to PLAYING (a source that cannot open, for instance).
-    void playingFailed(GstElement *pipeline);
 
 private:
     void onPipelineChanged();

@@ -3,6 +3,7 @@
 #include "config/iniconfig.h"
 #include "logging/applogger.h"
 #include "logging/jsonlogger.h"
+#include "logging/logwriters.h"
 
 #include <QFile>
 #include <QJsonObject>

@@ -1,5 +1,6 @@
 // Launch URLs: endpoints, property table, timeout and failure settings, and the order of signals.
 #include "capturedmessages.h"
+#include "config/launchurl.h"
 #include "orvexapptestmain.h"
 
 #include <QSignalSpy>
@@ -282,6 +283,28 @@ private slots:
         QSignalSpy restarts(app(), &OrvexApp::restartPipeline);
         app()->parseUrlQuery("orvex://open?" + query);
         QCOMPARE(restarts.size(), 1);
+    }
+
+    // The reader alone, no application object: what earlier launches left goes in, what this
+    // launch says comes out, and nothing of the process changes.
+    void readerOnItsOwn()
+    {
+        qunsetenv("ORVEX_MULTICAST_INTERFACE");
+        const QList<HostPortSettings> earlier{endpoint("239.1.1.1", 5000, 5.0, "fec")};
+        const LaunchUrl launch = readLaunchUrl(
+            QUrl(QStringLiteral("orvex://open?appLog&globalUrl=rtp://239.1.1.2:5004&failoverUrl=fec://239.1.1.1:5000"
+                                "&timeout=2&webinar_id=w&multicastIface=eth7")),
+            earlier, 3.0);
+        QVERIFY(launch.hasQuery);
+        QCOMPARE(launch.streams.entries(),
+                 (QList<HostPortSettings>{endpoint("239.1.1.1", 5000, 2.0, "fec"), endpoint("239.1.1.2", 5004, 2.0, "rtp")}));
+        QCOMPARE(launch.named.size(), 2);
+        QCOMPARE(launch.named.first().host, QStringLiteral("239.1.1.2"));
+        QCOMPARE(launch.timeoutSeconds, 2.0);
+        QCOMPARE(launch.requests, (QList<QPair<QString, QString>>{{"appLog", ""}, {"webinar_id", "w"}}));
+        QCOMPARE(launch.multicastInterface, std::optional<QString>(QStringLiteral("eth7")));
+        QVERIFY(!launch.maximumFailureCount);
+        QVERIFY(!qEnvironmentVariableIsSet("ORVEX_MULTICAST_INTERFACE"));
     }
 };
 

@@ -135,7 +135,8 @@ private slots:
         QVERIFY2(pipeline && !error, error ? error->message : "no pipeline");
         ByteCounter bytes{0};
         const GstElementPtr jitterBuffer(gst_bin_get_by_name(GST_BIN(pipeline.get()), "jitter"));
-        QVERIFY(add_byte_counter(jitterBuffer.get(), &bytes));
+        const PadProbe counting = add_byte_counter(jitterBuffer.get(), &bytes);
+        QVERIFY(counting);
 
         StatisticsSampler sampler;
         sampler.setEndpointPlace(QStringLiteral("rtp://239.1.1.1:5004"), 1, 1);

@@ -1,4 +1,4 @@
-#include "app/gstenvironment.h"
+#include "pipeline/gstenvironment.h"
 
 #include <QDebug>
 #include <QDir>

@@ -1,6 +1,6 @@
-// The bridge into the window: every value the window shows is set by calling a function
+// The application object's bridge into the window: every value the window shows is set by calling a function
 // "orvex_set_<key>" on the root object of the loaded document. GUI thread only.
-#include "app/buildinfo.h"
+#include "logging/buildinfo.h"
 #include "app/orvexapp.h"
 #include "ui/webpanelgraphics.h"
 

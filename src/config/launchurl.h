@@ -1,0 +1,36 @@
+#pragma once
+
+#include "config/endpointlist.h"
+
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QUrl>
+#include <optional>
+
+// What one launch URL says, read on top of the launch state that earlier launches left: the
+// application object applies it (it keeps the state and emits the signals). GUI thread.
+struct LaunchUrl {
+    // Whether the URL has a query; without one it says nothing and nothing is applied.
+    bool hasQuery = false;
+    // Every item of the query in order, key and value fully decoded, for the property table.
+    QList<QPair<QString, QString>> items;
+    // The earlier endpoints with this launch's merged in, and this launch's own in the order it names them.
+    EndpointList streams;
+    QList<HostPortSettings> named;
+    // The timeout for endpoints named from now on (the last "timeout" item, 0 when it is no number).
+    double timeoutSeconds = 0.0;
+    // Set by the launch where it names them; the last item of a key wins.
+    std::optional<QString> nativePlayerSource;
+    std::optional<QString> trace;
+    std::optional<QString> failureMessageUrl;
+    std::optional<int> maximumFailureCount;
+    // The multicast interface name for ORVEX_MULTICAST_INTERFACE; empty to remove the variable.
+    std::optional<QString> multicastInterface;
+    // The switches in query order ("perfLog", "appLog", "gstLog", "webinar_id"), with their values.
+    QList<QPair<QString, QString>> requests;
+};
+
+// Reads url, a launch URL of which only the query counts, given the endpoints announced so far and
+// the timeout that earlier launches set. Writes the messages of each item as it reads it.
+LaunchUrl readLaunchUrl(const QUrl &url, const QList<HostPortSettings> &streams, double timeoutSeconds);

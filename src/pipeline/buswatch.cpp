@@ -1,0 +1,191 @@
+#include "pipeline/buswatch.h"
+
+#include "pipeline/gstowners.h"
+
+#include <QDebug>
+
+namespace {
+constexpr int longestReason = 120;
+// How far behind the stream a pipeline shows its frames once its sink has had to drop late ones:
+// about what the stock demuxer and jitter buffer settings give.
+constexpr GstClockTime lateFramesLatency = GST_SECOND;
+
+// The source's name as the bus messages report it.
+const char *sourceName(GstMessage *message)
+{
+    GstObject *source = GST_MESSAGE_SRC(message);
+    return source && GST_OBJECT_NAME(source) ? GST_OBJECT_NAME(source) : "(NULL)";
+}
+
+// An error or warning message taken apart.
+struct Report {
+    GErrorPtr error;
+    GCharPtr debug;
+    GCharPtr path;
+};
+
+Report readReport(GstMessage *message, void (*parse)(GstMessage *, GError **, gchar **))
+{
+    GError *error = nullptr;
+    gchar *debug = nullptr;
+    parse(message, &error, &debug);
+    GstObject *source = GST_MESSAGE_SRC(message);
+    return Report{GErrorPtr(error), GCharPtr(debug), GCharPtr(source ? gst_object_get_path_string(source) : nullptr)};
+}
+
+const char *errorText(const Report &report)
+{
+    return report.error ? report.error->message : "";
+}
+
+void logDebugInfo(const Report &report)
+{
+    if (report.debug)
+        qCritical() << "Additional debug info: " << report.debug.get();
+}
+
+// Whether a warning is a sink's "A lot of buffers are being dropped": frames reach it after their
+// time, because this machine decodes too slowly for the pipeline's latency.
+bool reportsLateFrames(const Report &report)
+{
+    return report.error && report.error->domain == GST_CORE_ERROR && report.error->code == GST_CORE_ERROR_CLOCK;
+}
+
+// GLib main-loop thread: lets every frame of the message's pipeline wait longer, once. The message
+// holds its source, and so the pipeline; only the current one (`pipeline`) is changed.
+void allowLateFrames(GstMessage *message, const void *pipeline)
+{
+    GstElementPtr top(GST_ELEMENT(gst_object_ref(GST_MESSAGE_SRC(message))));
+    while (GstObject *parent = gst_object_get_parent(GST_OBJECT(top.get())))
+        top.reset(GST_ELEMENT(parent));
+    if (static_cast<const void *>(top.get()) != pipeline || !GST_IS_PIPELINE(top.get()))
+        return;
+    GstPipeline *current = GST_PIPELINE(top.get());
+    const GstClockTime configured = gst_pipeline_get_latency(current);
+    if (GST_CLOCK_TIME_IS_VALID(configured) && configured >= lateFramesLatency)
+        return;
+    qWarning() << "Frames arrive too late to be shown: showing them" << lateFramesLatency / GST_MSECOND
+               << "ms behind the stream";
+    gst_pipeline_set_latency(current, lateFramesLatency);
+}
+
+// What a person can read of an error: the element's own words on the last line of the debug
+// text ("could not add membership: ..."), else the error's message; long ones cut short.
+QString shortReason(const Report &report)
+{
+    const QString debug = QString::fromUtf8(report.debug.get()).trimmed();
+    const int lineStart = debug.lastIndexOf(QLatin1Char('\n'));
+    QString reason = lineStart >= 0 ? debug.mid(lineStart + 1).trimmed() : QString();
+    if (reason.isEmpty())
+        reason = QString::fromUtf8(errorText(report)).trimmed();
+    if (reason.isEmpty())
+        reason = QStringLiteral("the stream failed");
+    if (reason.size() > longestReason)
+        reason = reason.left(longestReason - 1) + QChar(0x2026);
+    return reason;
+}
+} // namespace
+
+// The GSource on one pipeline's bus, removed again when the watch goes. Created and destroyed on
+// the GUI thread with the watch's lock held.
+struct BusWatch::Watch {
+    Watch(GstElement *watchedPipeline, quint64 watchedPipelineId, GSourceFunc callback, gpointer data,
+          GMainContext *context)
+        : pipeline(watchedPipeline),
+          pipelineId(watchedPipelineId),
+          bus(gst_element_get_bus(watchedPipeline)),
+          source(gst_bus_create_watch(bus.get()))
+    {
+        g_source_set_callback(source, callback, data, nullptr);
+        g_source_attach(source, context);
+    }
+    ~Watch()
+    {
+        g_source_destroy(source);
+        g_source_unref(source);
+    }
+    Watch(const Watch &) = delete;
+    Watch &operator=(const Watch &) = delete;
+
+    GstElement *const pipeline; // only compared
+    const quint64 pipelineId;
+    const GstBusPtr bus;
+    GSource *const source;
+};
+
+BusWatch::BusWatch(GSourceFunc callback, gpointer data, FailureSink failures)
+    : m_callback(callback), m_callbackData(data), m_failures(std::move(failures))
+{
+}
+
+BusWatch::~BusWatch()
+{
+    clear();
+}
+
+void BusWatch::watch(GstElement *pipeline, quint64 pipelineId)
+{
+    // Added under the lock, so handle() never sees the new bus before the watch is current.
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_watch = std::make_unique<Watch>(pipeline, pipelineId, m_callback, m_callbackData, m_context);
+}
+
+void BusWatch::clear()
+{
+    // Once the watch is gone (and any running handle() has let the lock go), nothing on the GLib
+    // thread reaches its pipeline; facts it posted already are stale.
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_watch.reset();
+}
+
+gboolean BusWatch::handle(GstBus *bus, GstMessage *message)
+{
+    const void *pipeline = nullptr;
+    quint64 pipelineId = 0;
+    {
+        // clear() removes the watch under this lock; the message holds its own source.
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (!m_watch || m_watch->bus.get() != bus)
+            return FALSE; // the bus of a pipeline that has gone: its watch is removed or going
+        pipeline = m_watch->pipeline;
+        pipelineId = m_watch->pipelineId;
+    }
+
+    switch (GST_MESSAGE_TYPE(message)) {
+    case GST_MESSAGE_ERROR: {
+        const Report report = readReport(message, gst_message_parse_error);
+        qCritical() << "ERROR from element " << report.path.get() << ": " << errorText(report);
+        logDebugInfo(report);
+        m_failures(pipelineId, FailureKind::Error, shortReason(report));
+        break;
+    }
+    case GST_MESSAGE_WARNING: {
+        const Report report = readReport(message, gst_message_parse_warning);
+        qWarning() << "WARNING from element " << report.path.get() << ": " << errorText(report);
+        logDebugInfo(report);
+        if (reportsLateFrames(report))
+            allowLateFrames(message, pipeline);
+        break;
+    }
+    case GST_MESSAGE_STATE_CHANGED:
+        if (static_cast<const void *>(GST_MESSAGE_SRC(message)) == pipeline) {
+            GstState oldState = GST_STATE_VOID_PENDING;
+            GstState newState = GST_STATE_VOID_PENDING;
+            gst_message_parse_state_changed(message, &oldState, &newState, nullptr);
+            qDebug() << "busCallback(): got STATE_CHANGED " << gst_element_state_get_name(oldState) << "-"
+                     << gst_element_state_get_name(newState) << " from " << sourceName(message);
+        }
+        break;
+    case GST_MESSAGE_ELEMENT: {
+        const char *name = sourceName(message);
+        if (qstrcmp(name, "udpvideo") == 0 || qstrcmp(name, "udpaudio") == 0) {
+            qDebug() << "busCallback() - element " << name << " timed out. Try failover...";
+            m_failures(pipelineId, FailureKind::Timeout, QString());
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    return TRUE;
+}

@@ -1,0 +1,120 @@
+#include "pipeline/failoverpolicy.h"
+
+#include "config/streampaths.h"
+#include "pipeline/silenceexplainer.h"
+#include "pipeline/sourcetimeouts.h"
+#include "pipeline/statustexts.h"
+
+#include <QDebug>
+
+FailoverPolicy::FailoverPolicy(const QList<HostPortSettings> &endpoints)
+    : m_endpoints(endpoints), m_currentIndex(m_endpoints.isEmpty() ? -1 : 0)
+{
+}
+
+int FailoverPolicy::addEndpoint(const HostPortSettings &endpoint, QString *why, bool *added)
+{
+    const int index = m_endpoints.merge(endpoint, why, added);
+    if (index >= 0 && m_currentIndex < 0)
+        m_currentIndex = 0;
+    return index;
+}
+
+void FailoverPolicy::setCurrentIndex(int index)
+{
+    if (m_endpoints.contains(index))
+        m_currentIndex = index;
+}
+
+quint64 FailoverPolicy::beginPipeline()
+{
+    m_pipelineId = ++m_lastPipelineId;
+    return m_pipelineId;
+}
+
+std::optional<UserText> FailoverPolicy::started(qint64 nowMs)
+{
+    m_running = true;
+    m_startedAtMs.insert(m_currentIndex, nowMs);
+    const HostPortSettings *endpoint = playedEndpoint();
+    if (endpoint && m_silenceExplainer)
+        m_silenceExplainer->waitingFor(*endpoint);
+    if (m_keepFailureText)
+        return std::nullopt;
+    return endpoint ? connectingText(*endpoint) : UserText();
+}
+
+void FailoverPolicy::stopped()
+{
+    m_running = false;
+    m_pipelineId = 0;
+}
+
+FailoverDecision FailoverPolicy::failed(const Failure &failure, qint64 nowMs, int maximumFailures)
+{
+    qDebug() << "nextPipeline() :: Max failures / failureCount: " << maximumFailures << " / " << m_failureCount;
+    const HostPortSettings *playing = playedEndpoint();
+    const std::optional<HostPortSettings> failedEndpoint =
+        playing ? std::optional<HostPortSettings>(*playing) : std::nullopt;
+    const QString reason = failure.kind == FailureKind::Timeout ? QString() : failure.reason;
+    const QString cause = failedEndpoint && m_silenceExplainer
+                              ? m_silenceExplainer->whySilent(*failedEndpoint, failure.kind != FailureKind::Timeout)
+                              : QString();
+    if (!cause.isEmpty())
+        qWarning().noquote() << QStringLiteral("No signal from %1: %2").arg(endpointAddress(*failedEndpoint), cause);
+    FailoverDecision decision;
+    if (maximumFailures != 0 && m_failureCount >= maximumFailures) {
+        qDebug() << "Got limit of failures, notifying user";
+        decision.action = FailoverDecision::Action::GiveUp;
+        decision.failureCount = m_failureCount;
+        if (failedEndpoint) {
+            decision.status = failedText(*failedEndpoint, reason, cause);
+            m_keepFailureText = true;
+        }
+        return decision;
+    }
+    if (!reason.isEmpty())
+        qDebug() << "Stream" << (failedEndpoint ? endpointAddress(*failedEndpoint) : QString()) << "failed:" << reason
+                 << "- try failover...";
+    if (m_currentIndex >= 0 && ++m_currentIndex >= m_endpoints.size())
+        m_currentIndex = 0;
+    decision.failureCount = ++m_failureCount;
+    if (failedEndpoint) {
+        decision.status = retryingText(*failedEndpoint, reason, cause, m_endpoints.at(m_currentIndex),
+                                       m_currentIndex + 1, m_endpoints.size());
+        m_keepFailureText = true;
+    }
+    decision.delayMs = restartDelayMs(m_currentIndex, nowMs);
+    decision.action = decision.delayMs > 0 ? FailoverDecision::Action::RestartLater : FailoverDecision::Action::RestartNow;
+    return decision;
+}
+
+FailoverDecision FailoverPolicy::pictureShown(quint64 pipelineId)
+{
+    if (!isCurrent(pipelineId))
+        return {};
+    qDebug() << "Stream" << pipelineId << "shows a picture";
+    if (m_failureCount != 0)
+        qDebug() << "Failure count reset after" << m_failureCount << "failovers";
+    m_failureCount = 0;
+    m_keepFailureText = false;
+    FailoverDecision decision;
+    decision.action = FailoverDecision::Action::KeepPlaying;
+    decision.status = UserText();
+    return decision;
+}
+
+const HostPortSettings *FailoverPolicy::playedEndpoint() const
+{
+    return m_running && m_endpoints.contains(m_currentIndex) ? &m_endpoints.at(m_currentIndex) : nullptr;
+}
+
+qint64 FailoverPolicy::restartDelayMs(int index, qint64 nowMs) const
+{
+    const auto started = m_startedAtMs.constFind(index);
+    if (started == m_startedAtMs.cend())
+        return 0;
+    const qint64 intervalMs = m_endpoints.contains(index) ? restartIntervalMs(m_endpoints.at(index))
+                                                          : shortestRestartIntervalMs;
+    return *started + intervalMs - nowMs;
+}

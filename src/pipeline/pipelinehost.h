@@ -1,0 +1,18 @@
+#pragma once
+
+#include "pipeline/streamstatistics.h"
+
+// What the pipeline manager asks of the application object, which implements it: the failure
+// limit that the launches set, and where the helpers' statistics and the notice that the limit is
+// reached go. It outlives every helper the manager builds. GUI thread.
+class PipelineHost {
+public:
+    // Failovers allowed before the failure page opens; 0 for no limit.
+    virtual int maximumFailureCount() const = 0;
+    virtual void onStatistics(const StreamStatistics &figures) = 0;
+    // Opens the failure page; only its first call does anything.
+    virtual void openUserActionUrl() = 0;
+
+protected:
+    ~PipelineHost() = default;
+};

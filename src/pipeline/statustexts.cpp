@@ -1,0 +1,42 @@
+#include "pipeline/statustexts.h"
+
+#include "config/streampaths.h"
+
+// Every text is one whole template, so that a translation may order its parts as its language needs.
+
+UserText connectingText(const HostPortSettings &endpoint)
+{
+    return UserText(QT_TRANSLATE_NOOP("Status", "Connecting to %1…")).arg(endpointAddress(endpoint));
+}
+
+UserText noStreamText()
+{
+    return UserText(QT_TRANSLATE_NOOP("Status", "This link names no stream"));
+}
+
+UserText failedText(const HostPortSettings &failed, const QString &reason, const QString &cause)
+{
+    const QString endpoint = endpointAddress(failed);
+    if (!reason.isEmpty() && cause.isEmpty())
+        return UserText(QT_TRANSLATE_NOOP("Status", "Cannot receive %1: %2")).arg(endpoint).arg(reason);
+    return cause.isEmpty() ? UserText(QT_TRANSLATE_NOOP("Status", "No signal from %1")).arg(endpoint)
+                           : UserText(QT_TRANSLATE_NOOP("Status", "No signal from %1: %2")).arg(endpoint).arg(cause);
+}
+
+UserText retryingText(const HostPortSettings &failed, const QString &reason, const QString &cause,
+                      const HostPortSettings &next, int position, int count)
+{
+    if (!reason.isEmpty() && cause.isEmpty())
+        return failedText(failed, reason, cause);
+    const QString endpoint = endpointAddress(failed);
+    if (count < 2) {
+        return cause.isEmpty()
+                   ? UserText(QT_TRANSLATE_NOOP("Status", "No signal from %1 — retrying")).arg(endpoint)
+                   : UserText(QT_TRANSLATE_NOOP("Status", "No signal from %1: %2 — retrying")).arg(endpoint).arg(cause);
+    }
+    const UserText trying =
+        cause.isEmpty()
+            ? UserText(QT_TRANSLATE_NOOP("Status", "No signal from %1 — trying %2 (%3 of %4)")).arg(endpoint)
+            : UserText(QT_TRANSLATE_NOOP("Status", "No signal from %1: %2 — trying %3 (%4 of %5)")).arg(endpoint).arg(cause);
+    return trying.arg(endpointAddress(next)).arg(position).arg(count);
+}
