@@ -11,6 +11,8 @@ Rectangle {
 
     height: 0
     visible: false
+    Accessible.role: Accessible.Graphic
+    Accessible.name: qsTr("Logo")
 
     function show(address) {
         height = 90

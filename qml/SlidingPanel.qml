@@ -1,10 +1,9 @@
 import QtQuick 2.12
-import QtQuick.Controls 2.15
 
 // A web panel beside or below the video area (captions below, Q&A on the right) that slides open
 // and closed. The window binds its width or height to extent. Its web page (WebPanel.qml) is made
 // when the panel's first address arrives: until then the program runs no web engine at all.
-Control {
+Item {
     id: panel
     // The page's object name ("ccWebView", "orvexQaWebview") and its panel name ("cc", "qa").
     property string pageName
@@ -17,6 +16,7 @@ Control {
 
     visible: false
     state: "close"
+    Accessible.role: Accessible.Pane
     states: [
         State { name: "close"; PropertyChanges { target: panel; extent: 0 } },
         State { name: "open"; PropertyChanges { target: panel; extent: openExtent } }
@@ -25,8 +25,9 @@ Control {
         NumberAnimation { properties: "extent"; duration: 500; easing.type: Easing.InOutBack }
     }
 
-    contentItem: Loader {
+    Loader {
         id: pageHolder
+        anchors.fill: parent
         onLoaded: item.ignoreCertificateErrors = Qt.binding(function() { return panel.ignoreCertificateErrors })
     }
 

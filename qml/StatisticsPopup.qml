@@ -65,9 +65,11 @@ Popup {
                 color: "white"
 
                 Button {
+                    objectName: "statisticsClose"
                     anchors.fill: parent
                     height: 20
                     text: qsTr("Close")
+                    Accessible.name: text
                     onClicked: popup.close()
                 }
             }

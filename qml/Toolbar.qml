@@ -14,6 +14,9 @@ Item {
     property url quitHighlightedImage
 
     height: 51
+    objectName: "toolbar"
+    Accessible.role: Accessible.ToolBar
+    Accessible.name: qsTr("Player controls")
 
     Rectangle {
         id: background
@@ -65,33 +68,18 @@ Item {
             Layout.rightMargin: 6
             height: 51
 
-            Rectangle {
-                id: orvexExit
+            ToolbarButton {
                 objectName: "orvexExit"
+                imageObjectName: "orvexExitImage"
+                hintObjectName: "orvexExitHint"
                 anchors.right: parent.right
                 height: parent.height
                 width: toolbar.quitButtonWidth
                 color: toolbar.color
-
-                Image {
-                    objectName: "orvexExitImage"
-                    anchors.fill: parent
-                    source: exitClickArea.containsMouse ? toolbar.quitHighlightedImage : toolbar.quitImage
-                }
-
+                source: pointerOver ? toolbar.quitHighlightedImage : toolbar.quitImage
+                hint: qsTr("Quit")
                 // Quits once the click has been handled.
-                MouseArea {
-                    id: exitClickArea
-                    anchors.fill: parent
-                    hoverEnabled: true
-                    onClicked: Qt.callLater(Qt.quit)
-                }
-
-                ButtonHint {
-                    objectName: "orvexExitHint"
-                    text: qsTr("Quit")
-                    pointerResting: exitClickArea.containsMouse && !exitClickArea.pressed
-                }
+                onActivated: Qt.callLater(Qt.quit)
             }
         }
     }

@@ -24,6 +24,9 @@ Rectangle {
     signal wheelTurned(point angleDelta)
 
     color: "black"
+    Accessible.role: Accessible.Graphic
+    Accessible.name: qsTr("Video")
+    Accessible.description: qsTr("Double-click for full screen")
 
     // A click does its work once no second click can follow, so that a double click does nothing
     // but its own work. A click in the wait ends it: a quick second click that the platform does

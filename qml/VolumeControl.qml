@@ -24,49 +24,48 @@ Item {
         State {
             name: "unmute"
             PropertyChanges {
-                target: orvexMuteImage
-                source: muteClickArea.containsMouse ? unmutedHighlightedImage : unmutedImage
+                target: muteButton
+                source: muteButton.pointerOver ? unmutedHighlightedImage : unmutedImage
             }
         },
         State {
             name: "mute"
             PropertyChanges {
-                target: orvexMuteImage
-                source: muteClickArea.containsMouse ? mutedHighlightedImage : mutedImage
+                target: muteButton
+                source: muteButton.pointerOver ? mutedHighlightedImage : mutedImage
             }
         }
     ]
 
-    Image {
-        id: orvexMuteImage
-        objectName: "orvexMuteImage"
+    ToolbarButton {
+        id: muteButton
+        objectName: "orvexMuteButton"
+        imageObjectName: "orvexMuteImage"
+        hintObjectName: "orvexMuteHint"
         width: 51
         height: 51
         anchors.left: parent.left
-
-        MouseArea {
-            id: muteClickArea
-            anchors.fill: parent
-            hoverEnabled: true
-            onClicked: volumeControl.muteClicked()
-        }
-
-        ButtonHint {
-            objectName: "orvexMuteHint"
-            text: volumeControl.muted ? qsTr("Unmute (M)") : qsTr("Mute (M)")
-            pointerResting: muteClickArea.containsMouse && !muteClickArea.pressed
-        }
+        hint: volumeControl.muted ? qsTr("Unmute (M)") : qsTr("Mute (M)")
+        Accessible.name: qsTr("Mute")
+        Accessible.description: volumeControl.muted ? qsTr("The sound is off") : qsTr("The sound is on")
+        Accessible.checkable: true
+        Accessible.checked: volumeControl.muted
+        onActivated: volumeControl.muteClicked()
     }
 
     Slider {
         id: orvexVolumeSlider
         objectName: "orvexVolumeSlider"
-        anchors.left: orvexMuteImage.right
+        anchors.left: muteButton.right
         height: parent.height
         from: VolumeScale.silent
         to: VolumeScale.full
         value: VolumeScale.usual
         stepSize: VolumeScale.step
+        // Reached with Tab; a click or drag leaves the keyboard where it was.
+        focusPolicy: Qt.TabFocus
+        Accessible.name: qsTr("Volume")
+        Accessible.description: qsTr("%1 of %2").arg(Math.round(value)).arg(to)
         onMoved: volumeControl.moved(value)
 
         MouseArea {
@@ -74,5 +73,7 @@ Item {
             acceptedButtons: Qt.NoButton
             onWheel: volumeControl.wheelTurned(wheel.angleDelta)
         }
+
+        FocusMark {}
     }
 }

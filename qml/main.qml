@@ -50,8 +50,7 @@ Window {
     property bool muted: false
     // The status line's texts: the program's for the stream, the native player's own for its source.
     property string streamStatus: ""
-    // The captions page of the launch; without one the captions button switches the captions that
-    // the stream carries, and shows only while it carries some.
+    // The launch's captions page; without one the captions button switches the stream's own captions.
     property string captionsPageAddress: ""
     property bool streamHasCaptions: false
     readonly property string nativePlayerStatus: allVideoWrapper.nativePlayerFailure
@@ -190,7 +189,6 @@ Window {
         allVideoWrapper.captionOverlay.text = text
         showCaptionsButton()
     }
-
     function showCaptionsButton() {
         toolAreaWrapper.captionsButton.visible = captionsPageAddress !== "" || streamHasCaptions
     }
@@ -364,32 +362,7 @@ Window {
         onWheelTurned: turnVolumeWheel(angleDelta)
     }
 
-    SlidingPanel {
-        id: qaWebviewContainer
-        objectName: "qaWebviewContainer"
-        pageName: "orvexQaWebview"
-        panelName: "qa"
-        ignoreCertificateErrors: ignore_certificate_errors
-        anchors.right: parent.right
-        anchors.top: parent.top
-        anchors.bottom: toolAreaWrapper.top
-        width: extent
-        openExtent: 300
-    }
-
-    SlidingPanel {
-        id: ccContainer
-        objectName: "ccContainer"
-        pageName: "ccWebView"
-        panelName: "cc"
-        ignoreCertificateErrors: ignore_certificate_errors
-        anchors.left: parent.left
-        anchors.right: qaWebviewContainer.left
-        anchors.bottom: toolAreaWrapper.top
-        height: extent
-        openExtent: 150
-    }
-
+    // Before the panels: Tab goes from the picture to the toolbar first.
     Toolbar {
         id: toolAreaWrapper
         anchors.bottom: parent.bottom
@@ -425,6 +398,34 @@ Window {
         questionsButton.activeImage: qaButtonActive
         questionsButton.highlightedImage: qaButtonHighlighted
         questionsButton.activeHighlightedImage: qaButtonActiveHighlighted
+    }
+
+    SlidingPanel {
+        id: ccContainer
+        objectName: "ccContainer"
+        pageName: "ccWebView"
+        panelName: "cc"
+        Accessible.name: qsTr("Captions")
+        ignoreCertificateErrors: ignore_certificate_errors
+        anchors.left: parent.left
+        anchors.right: qaWebviewContainer.left
+        anchors.bottom: toolAreaWrapper.top
+        height: extent
+        openExtent: 150
+    }
+
+    SlidingPanel {
+        id: qaWebviewContainer
+        objectName: "qaWebviewContainer"
+        pageName: "orvexQaWebview"
+        panelName: "qa"
+        Accessible.name: qsTr("Questions and answers")
+        ignoreCertificateErrors: ignore_certificate_errors
+        anchors.right: parent.right
+        anchors.top: parent.top
+        anchors.bottom: toolAreaWrapper.top
+        width: extent
+        openExtent: 300
     }
 
     PlayerKeys {

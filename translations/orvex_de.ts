@@ -2,6 +2,13 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de">
 <context>
+    <name>LogoStrip</name>
+    <message>
+        <source>Logo</source>
+        <translation>Logo</translation>
+    </message>
+</context>
+<context>
     <name>NativePlayer</name>
     <message>
         <source>cannot play %1: %2</source>
@@ -76,6 +83,21 @@
         <source>Quit</source>
         <translation>Beenden</translation>
     </message>
+    <message>
+        <source>Player controls</source>
+        <translation>Wiedergabesteuerung</translation>
+    </message>
+</context>
+<context>
+    <name>VideoArea</name>
+    <message>
+        <source>Video</source>
+        <translation>Video</translation>
+    </message>
+    <message>
+        <source>Double-click for full screen</source>
+        <translation>Doppelklick für Vollbild</translation>
+    </message>
 </context>
 <context>
     <name>VolumeControl</name>
@@ -87,12 +109,40 @@
         <source>Mute (M)</source>
         <translation>Stumm (M)</translation>
     </message>
+    <message>
+        <source>Mute</source>
+        <translation>Stumm</translation>
+    </message>
+    <message>
+        <source>The sound is off</source>
+        <translation>Der Ton ist aus</translation>
+    </message>
+    <message>
+        <source>The sound is on</source>
+        <translation>Der Ton ist an</translation>
+    </message>
+    <message>
+        <source>Volume</source>
+        <translation>Lautstärke</translation>
+    </message>
+    <message>
+        <source>%1 of %2</source>
+        <translation>%1 von %2</translation>
+    </message>
 </context>
 <context>
     <name>main</name>
     <message>
         <source>Orvex</source>
         <translation>Orvex</translation>
+    </message>
+    <message>
+        <source>Captions</source>
+        <translation>Untertitel</translation>
+    </message>
+    <message>
+        <source>Questions and answers</source>
+        <translation>Fragen und Antworten</translation>
     </message>
 </context>
 <context>

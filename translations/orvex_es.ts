@@ -2,6 +2,13 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="es">
 <context>
+    <name>LogoStrip</name>
+    <message>
+        <source>Logo</source>
+        <translation>Logotipo</translation>
+    </message>
+</context>
+<context>
     <name>NativePlayer</name>
     <message>
         <source>cannot play %1: %2</source>
@@ -76,6 +83,21 @@
         <source>Quit</source>
         <translation>Salir</translation>
     </message>
+    <message>
+        <source>Player controls</source>
+        <translation>Controles de reproducción</translation>
+    </message>
+</context>
+<context>
+    <name>VideoArea</name>
+    <message>
+        <source>Video</source>
+        <translation>Vídeo</translation>
+    </message>
+    <message>
+        <source>Double-click for full screen</source>
+        <translation>Doble clic para pantalla completa</translation>
+    </message>
 </context>
 <context>
     <name>VolumeControl</name>
@@ -87,12 +109,40 @@
         <source>Mute (M)</source>
         <translation>Silenciar (M)</translation>
     </message>
+    <message>
+        <source>Mute</source>
+        <translation>Silenciar</translation>
+    </message>
+    <message>
+        <source>The sound is off</source>
+        <translation>El sonido está desactivado</translation>
+    </message>
+    <message>
+        <source>The sound is on</source>
+        <translation>El sonido está activado</translation>
+    </message>
+    <message>
+        <source>Volume</source>
+        <translation>Volumen</translation>
+    </message>
+    <message>
+        <source>%1 of %2</source>
+        <translation>%1 de %2</translation>
+    </message>
 </context>
 <context>
     <name>main</name>
     <message>
         <source>Orvex</source>
         <translation>Orvex</translation>
+    </message>
+    <message>
+        <source>Captions</source>
+        <translation>Subtítulos</translation>
+    </message>
+    <message>
+        <source>Questions and answers</source>
+        <translation>Preguntas y respuestas</translation>
     </message>
 </context>
 <context>

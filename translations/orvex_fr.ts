@@ -2,6 +2,13 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="fr">
 <context>
+    <name>LogoStrip</name>
+    <message>
+        <source>Logo</source>
+        <translation>Logo</translation>
+    </message>
+</context>
+<context>
     <name>NativePlayer</name>
     <message>
         <source>cannot play %1: %2</source>
@@ -76,6 +83,21 @@
         <source>Quit</source>
         <translation>Quitter</translation>
     </message>
+    <message>
+        <source>Player controls</source>
+        <translation>Commandes de lecture</translation>
+    </message>
+</context>
+<context>
+    <name>VideoArea</name>
+    <message>
+        <source>Video</source>
+        <translation>Vidéo</translation>
+    </message>
+    <message>
+        <source>Double-click for full screen</source>
+        <translation>Double-clic pour le plein écran</translation>
+    </message>
 </context>
 <context>
     <name>VolumeControl</name>
@@ -87,12 +109,40 @@
         <source>Mute (M)</source>
         <translation>Couper le son (M)</translation>
     </message>
+    <message>
+        <source>Mute</source>
+        <translation>Muet</translation>
+    </message>
+    <message>
+        <source>The sound is off</source>
+        <translation>Le son est coupé</translation>
+    </message>
+    <message>
+        <source>The sound is on</source>
+        <translation>Le son est activé</translation>
+    </message>
+    <message>
+        <source>Volume</source>
+        <translation>Volume</translation>
+    </message>
+    <message>
+        <source>%1 of %2</source>
+        <translation>%1 sur %2</translation>
+    </message>
 </context>
 <context>
     <name>main</name>
     <message>
         <source>Orvex</source>
         <translation>Orvex</translation>
+    </message>
+    <message>
+        <source>Captions</source>
+        <translation>Sous-titres</translation>
+    </message>
+    <message>
+        <source>Questions and answers</source>
+        <translation>Questions et réponses</translation>
     </message>
 </context>
 <context>

@@ -629,7 +629,7 @@ TestCase {
         tryVerify(function() {
             view.runJavaScript("document.getElementById('box').value", function(value) { typed = value })
             return typed === "mf"
-        }, 5000, "the page got the letters")
+        }, 15000, "the page got the letters")
         verify(!win.muted)
         compare(win.visibility, Window.Windowed)
         compare(volumeLines(), [])

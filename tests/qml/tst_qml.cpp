@@ -4,7 +4,11 @@
 // properties of every test engine:
 //   qmlLog          - the lines the documents write with console.log
 //   externalBrowser - the addresses handed to the system's browser (Qt.openUrlExternally)
+//   accessibility   - what Qt's accessibility layer, which the platform's bridge exports to screen
+//                     readers, tells about an item
 
+#include <QAccessible>
+#include <QAccessibleValueInterface>
 #include <QDesktopServices>
 #include <QMutex>
 #include <QMutexLocker>
@@ -57,6 +61,44 @@ private:
     QStringList m_urls;
 };
 
+// Reads items through QAccessible, as the platform bridge does.
+class AccessibilityReader : public QObject {
+    Q_OBJECT
+public:
+    AccessibilityReader() { QAccessible::setActive(true); }
+
+    // name, description, role (a QAccessible::Role, as QML's Accessible names them), checkable, checked,
+    // and value for items that have one; empty for an item the layer does not know.
+    Q_INVOKABLE QVariantMap describe(QObject *item) const
+    {
+        QAccessibleInterface *face = QAccessible::queryAccessibleInterface(item);
+        if (!face)
+            return {};
+        const QAccessible::State state = face->state();
+        QVariantMap found{
+            {"name", face->text(QAccessible::Name)},
+            {"description", face->text(QAccessible::Description)},
+            {"role", int(face->role())},
+            {"checkable", bool(state.checkable)},
+            {"checked", bool(state.checked)},
+        };
+        if (QAccessibleValueInterface *value = face->valueInterface())
+            found.insert("value", value->currentValue());
+        return found;
+    }
+
+    // Presses the item as a screen reader does, through its press action.
+    Q_INVOKABLE bool press(QObject *item) const
+    {
+        QAccessibleInterface *face = QAccessible::queryAccessibleInterface(item);
+        QAccessibleActionInterface *actions = face ? face->actionInterface() : nullptr;
+        if (!actions || !actions->actionNames().contains(QAccessibleActionInterface::pressAction()))
+            return false;
+        actions->doAction(QAccessibleActionInterface::pressAction());
+        return true;
+    }
+};
+
 ConsoleRecorder *consoleRecorder = nullptr;
 QtMessageHandler testMessageHandler = nullptr;
 
@@ -88,11 +130,13 @@ public slots:
             QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &m_browser, "openUrl");
         engine->rootContext()->setContextProperty("qmlLog", &m_console);
         engine->rootContext()->setContextProperty("externalBrowser", &m_browser);
+        engine->rootContext()->setContextProperty("accessibility", &m_accessibility);
     }
 
 private:
     ConsoleRecorder m_console;
     BrowserRecorder m_browser;
+    AccessibilityReader m_accessibility;
 };
 
 } // namespace

@@ -1,0 +1,43 @@
+import QtQuick 2.12
+
+// A toolbar button: an image that answers the mouse, the keyboard (reached with Tab, pressed with
+// Space or Enter) and a screen reader alike; its tool tip says what it does.
+Rectangle {
+    id: button
+    property alias source: picture.source
+    property alias imageObjectName: picture.objectName
+    // What the button does: its tool tip and the name a screen reader says.
+    property alias hint: hintTip.text
+    property alias hintObjectName: hintTip.objectName
+    readonly property alias pointerOver: pointer.containsMouse
+    signal activated()
+
+    color: "transparent"
+    activeFocusOnTab: true
+    Keys.onSpacePressed: activated()
+    Keys.onReturnPressed: activated()
+    Keys.onEnterPressed: activated()
+    Accessible.role: Accessible.Button
+    Accessible.name: hint
+    Accessible.focusable: true
+    Accessible.onPressAction: activated()
+
+    Image {
+        id: picture
+        anchors.fill: parent
+    }
+
+    MouseArea {
+        id: pointer
+        anchors.fill: parent
+        hoverEnabled: true
+        onClicked: button.activated()
+    }
+
+    ButtonHint {
+        id: hintTip
+        pointerResting: pointer.containsMouse && !pointer.pressed
+    }
+
+    FocusMark {}
+}
