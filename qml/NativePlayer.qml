@@ -14,7 +14,7 @@ Item {
         id: nativeVideoPlayer
         objectName: "nativeVideoPlayer"
         autoPlay: true
-        onError: nativePlayer.failure = "cannot play " + source + ": " + errorString
+        onError: nativePlayer.failure = qsTr("cannot play %1: %2").arg(source).arg(errorString)
         onPlaybackStateChanged: {
             if (playbackState === MediaPlayer.PlayingState && error === MediaPlayer.NoError)
                 nativePlayer.failure = ""

@@ -55,7 +55,7 @@ Popup {
                 objectName: "copyDiagnosticsButton"
                 width: 110
                 height: 20
-                text: "Copy diagnostics"
+                text: qsTr("Copy diagnostics")
                 font.pixelSize: 11
                 onClicked: popup.copyDiagnostics()
             }
@@ -68,14 +68,14 @@ Popup {
                     objectName: "statisticsClose"
                     anchors.fill: parent
                     height: 20
-                    text: "Close"
+                    text: qsTr("Close")
                     Accessible.name: text
                     onClicked: popup.close()
                 }
             }
         }
 
-        StatsRow { label: "Version"; value: popup.versionText; valueObjectName: "versionValue" }
+        StatsRow { label: qsTr("Version"); value: popup.versionText; valueObjectName: "versionValue" }
         StatsRow { label: "SHA"; value: popup.shaText; valueObjectName: "shaValue" }
 
         Repeater {

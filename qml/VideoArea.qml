@@ -13,6 +13,8 @@ Rectangle {
     readonly property QtObject nativePlayer: nativePlayerPage.item ? nativePlayerPage.item.player : null
     readonly property string nativePlayerFailure: nativePlayerPage.item ? nativePlayerPage.item.failure : ""
     property alias status: statusLine.text
+    // Closed captions of GStreamer's stream, over its picture.
+    readonly property Item captionOverlay: captionOverlay
     // The area's own toggle of the statistics popup (see the window's togglePopup).
     property int popupToggle: 1
     // A click on GStreamer's picture; a double click on either player's; the mouse wheel over the
@@ -105,6 +107,11 @@ Rectangle {
             color: "black"
 
             VideoWindow {}
+
+            CaptionOverlay {
+                id: captionOverlay
+                objectName: "captionOverlay"
+            }
         }
 
         // Above the content: GStreamer's video item takes mouse presses for itself and would

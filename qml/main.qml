@@ -50,6 +50,9 @@ Window {
     property bool muted: false
     // The status line's texts: the program's for the stream, the native player's own for its source.
     property string streamStatus: ""
+    // The launch's captions page; without one the captions button switches the stream's own captions.
+    property string captionsPageAddress: ""
+    property bool streamHasCaptions: false
     readonly property string nativePlayerStatus: allVideoWrapper.nativePlayerFailure
     // The native media player (NativePlayer.qml) once a source has made it.
     readonly property QtObject nativeVideoPlayer: allVideoWrapper.nativePlayer
@@ -170,16 +173,34 @@ Window {
     }
 
     function orvex_set_ccUrl(value, open) {
+        captionsPageAddress = value
         showPanel(ccContainer, toolAreaWrapper.captionsButton, value, open)
+        showCaptionsButton()
+    }
+
+    // "on" shows the stream's captions from the start.
+    function orvex_set_cc(value) {
+        allVideoWrapper.captionOverlay.state = value === "on" ? "open" : "close"
+    }
+
+    // present: the stream carries closed captions; text: the caption it shows now.
+    function orvex_show_captions(present, text) {
+        streamHasCaptions = present
+        allVideoWrapper.captionOverlay.text = text
+        showCaptionsButton()
+    }
+    function showCaptionsButton() {
+        toolAreaWrapper.captionsButton.visible = captionsPageAddress !== "" || streamHasCaptions
     }
 
     function orvex_set_qaUrl(value, open) {
         showPanel(qaWebviewContainer, toolAreaWrapper.questionsButton, value, open)
     }
 
-    // An empty text hides the status line.
-    function orvex_show_status(text) {
-        console.log("Status shown:", text)
+    // An empty text hides the status line; englishText, when given, is the same in English for
+    // the log.
+    function orvex_show_status(text, englishText) {
+        console.log("Status shown:", englishText === undefined ? text : englishText)
         streamStatus = text
     }
 
@@ -365,7 +386,7 @@ Window {
         volume.onMoved: handleVolumeSlider(value)
         volume.onWheelTurned: turnVolumeWheel(angleDelta)
 
-        captionsButton.panel: ccContainer
+        captionsButton.panel: captionsPageAddress !== "" ? ccContainer : allVideoWrapper.captionOverlay
         captionsButton.plainImage: ccButton
         captionsButton.activeImage: ccButtonActive
         captionsButton.highlightedImage: ccButtonHighlighted

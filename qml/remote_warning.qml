@@ -25,7 +25,7 @@ Window {
                 anchors.margins: 20
                 padding: 10
                 contentItem: Text {
-                    text: "The Orvex Multicast App cannot run under remote sessions."
+                    text: qsTr("The Orvex Multicast App cannot run under remote sessions.")
                 }
             }
         }

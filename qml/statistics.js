@@ -31,24 +31,24 @@ function rows(figures) {
     var found = []
     function add(label, value) { found.push({ label: label, value: value }) }
     if (figures.bitrate !== undefined)
-        add("Bitrate", formatBitrate(figures.bitrate))
+        add(qsTr("Bitrate"), formatBitrate(figures.bitrate))
     if (figures.packetsReceived !== undefined) {
-        add("Received", figures.packetsReceived + " packets")
-        add("Lost", formatLoss(figures.packetsReceived, figures.packetsLost))
+        add(qsTr("Received"), qsTr("%1 packets").arg(figures.packetsReceived))
+        add(qsTr("Lost"), formatLoss(figures.packetsReceived, figures.packetsLost))
     }
     if (figures.fecRecovered !== undefined) {
-        add("FEC recovered", String(figures.fecRecovered))
-        add("Not recovered", String(figures.fecUnrecovered))
+        add(qsTr("FEC recovered"), String(figures.fecRecovered))
+        add(qsTr("Not recovered"), String(figures.fecUnrecovered))
     }
     if (figures.width !== undefined)
-        add("Picture", figures.width + " × " + figures.height)
+        add(qsTr("Picture"), figures.width + " × " + figures.height)
     if (figures.frameRate !== undefined)
-        add("Frame rate", Number(figures.frameRate.toFixed(1)) + " fps")
+        add(qsTr("Frame rate"), Number(figures.frameRate.toFixed(1)) + " fps")
     if (figures.decoder !== undefined)
-        add("Decoder", figures.decoder)
+        add(qsTr("Decoder"), figures.decoder)
     if (figures.endpoint !== undefined) {
-        add("Endpoint", figures.endpoint)
-        add("Position", figures.position + " of " + figures.endpointCount)
+        add(qsTr("Endpoint"), figures.endpoint)
+        add(qsTr("Position"), qsTr("%1 of %2").arg(figures.position).arg(figures.endpointCount))
     }
     if (figures.source !== undefined)
         add("Source", figures.source)

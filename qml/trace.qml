@@ -31,7 +31,7 @@ Window {
                 anchors.margins: 20
                 padding: 10
                 contentItem: Text {
-                    text: "Packet Tracer Mode"
+                    text: qsTr("Packet Tracer Mode")
                 }
             }
         }
@@ -48,7 +48,7 @@ Window {
                     id: packetCount
                     objectName: "packetCount"
                     textFormat: Text.PlainText
-                    text: "<Waiting for packets>"
+                    text: qsTr("<Waiting for packets>")
                 }
             }
         }

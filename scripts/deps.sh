@@ -4,7 +4,7 @@ set -euo pipefail
 
 PACKAGES=(
   build-essential cmake pkg-config
-  qtbase5-dev qtdeclarative5-dev qtwebengine5-dev qtmultimedia5-dev
+  qtbase5-dev qtdeclarative5-dev qtwebengine5-dev qtmultimedia5-dev qttools5-dev qttools5-dev-tools
   qml-module-qtquick2 qml-module-qtquick-window2 qml-module-qtquick-controls2
   qml-module-qtquick-layouts qml-module-qtwebengine qml-module-qtmultimedia
   qml-module-qttest qml-module-qtgraphicaleffects libqt5multimedia5-plugins
@@ -13,8 +13,9 @@ PACKAGES=(
   gstreamer1.0-plugins-bad gstreamer1.0-plugins-ugly gstreamer1.0-libav
   gstreamer1.0-gl gstreamer1.0-qt5 gstreamer1.0-x
   xvfb xauth x11-utils imagemagick libgl1-mesa-dri mesa-utils
-  iproute2 util-linux procps python3 nftables xclip fonts-dejavu-core xdotool libx11-dev tesseract-ocr openbox
+  iproute2 util-linux procps python3 nftables xclip fonts-dejavu-core xdotool libx11-dev tesseract-ocr tesseract-ocr-deu openbox
   pulseaudio pulseaudio-utils
+  python3-gi python3-gst-1.0 gir1.2-gstreamer-1.0 gir1.2-gst-plugins-base-1.0
   clang libclang-rt-14-dev
   file help2man lintian appstream desktop-file-utils xdg-utils
 )

@@ -16,6 +16,7 @@
 #include "platform/platform.h"
 #include "ui/boundeddownloads.h"
 #include "ui/resourceimages.h"
+#include "ui/translation.h"
 #include "ui/videoelement.h"
 
 #include <QDebug>
@@ -100,6 +101,7 @@ int main(int argc, char *argv[])
     qDebug() << "Instantiate OrvexApp";
     OrvexApp app(argc, argv);
     qDebug() << "Started orvex app";
+    installTranslation(&app);
     Platform::quitOnTerminationRequest();
 
     QObject::connect(&app, &OrvexApp::receivedMessage, &app, &OrvexApp::onMessageReceived);
@@ -166,6 +168,7 @@ int main(int argc, char *argv[])
     } else {
         manager->m_useTestPattern = startup.useTestPattern;
         QObject::connect(manager, &PipelineManager::statusChanged, &app, &OrvexApp::showStatus);
+        QObject::connect(manager, &PipelineManager::captionsChanged, &app, &OrvexApp::showCaptions);
         if (!manager->endpoints().isEmpty())
             preloadPipelinePlugins(mainLoop.context(), manager->endpoints().first().protocol);
         qDebug() << "Register VideoElement type with qml system.";

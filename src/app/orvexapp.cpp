@@ -112,7 +112,7 @@ void OrvexApp::qmlObjectCreated(QObject *obj, QUrl objUrl)
         printNetworkInterfaces();
     m_qmlLoaded = true;
     pushQmlValues();
-    showStatus(m_statusText);
+    showStatus(m_statusText, m_shownStatusText);
 }
 
 void OrvexApp::printNetworkInterfaces()

@@ -31,8 +31,12 @@ public:
     // Panel addresses that wait for the window's scene graph (see ui/webpanelgraphics.h).
     void showWaitingPanels();
     void onStatistics(const StreamStatistics &figures) override;
-    // The status line over the video area; kept, and shown again when the window appears.
-    void showStatus(const QString &text);
+    // The status line over the video area, text in English (for the log) and shownText in the
+    // user's language; kept, and shown again when the window appears.
+    void showStatus(const QString &text, const QString &shownText);
+    // Closed captions of the stream: whether it carries any (the captions button shows), and the
+    // caption to draw over the picture.
+    void showCaptions(bool present, const QString &text);
 
     // Packet trace mode (tracemode.cpp) and the network report (diagnostics/networkreport.h).
     void runTraceMode();
@@ -66,6 +70,8 @@ public:
     bool m_qmlLoaded = false;
     bool m_userActionShown = false;
     QString m_statusText;
+    QString m_shownStatusText;
+    bool m_streamHasCaptions = false;
     struct PanelValue {
         QString url;
         bool open = false;

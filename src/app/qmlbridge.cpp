@@ -41,6 +41,12 @@ QObject *firstRootObject(QQmlApplicationEngine *engine)
     const QList<QObject *> roots = engine->rootObjects();
     return roots.isEmpty() ? nullptr : roots.first();
 }
+
+// The window's root object once the window is loaded, else null.
+QObject *loadedRoot(bool loaded, QQmlApplicationEngine *engine)
+{
+    return loaded && engine ? firstRootObject(engine) : nullptr;
+}
 } // namespace
 
 void OrvexApp::setQmlValue(const QString &key, QString value, bool open)
@@ -152,12 +158,23 @@ void OrvexApp::onStatistics(const StreamStatistics &figures)
                               Q_ARG(QVariant, QVariant(figures.toVariantMap())));
 }
 
+// Like the status line, not an "orvex_set_" function: no key of a launch URL can reach it.
+void OrvexApp::showCaptions(bool present, const QString &text)
+{
+    if (present != m_streamHasCaptions)
+        qDebug() << (present ? "The stream carries closed captions" : "No closed captions");
+    m_streamHasCaptions = present;
+    if (QObject *root = loadedRoot(m_qmlLoaded, m_engine))
+        QMetaObject::invokeMethod(root, "orvex_show_captions", Qt::AutoConnection, Q_ARG(QVariant, QVariant(present)),
+                                  Q_ARG(QVariant, QVariant(text)));
+}
+
 // Not an "orvex_set_" function, so no key of a launch URL can reach it.
-void OrvexApp::showStatus(const QString &text)
+void OrvexApp::showStatus(const QString &text, const QString &shownText)
 {
     m_statusText = text;
-    if (!m_qmlLoaded || !m_engine)
-        return;
-    if (QObject *root = firstRootObject(m_engine))
-        QMetaObject::invokeMethod(root, "orvex_show_status", Qt::AutoConnection, Q_ARG(QVariant, QVariant(text)));
+    m_shownStatusText = shownText;
+    if (QObject *root = loadedRoot(m_qmlLoaded, m_engine))
+        QMetaObject::invokeMethod(root, "orvex_show_status", Qt::AutoConnection, Q_ARG(QVariant, QVariant(shownText)),
+                                  Q_ARG(QVariant, QVariant(text)));
 }

@@ -32,7 +32,7 @@ quint64 FailoverPolicy::beginPipeline()
     return m_pipelineId;
 }
 
-std::optional<QString> FailoverPolicy::started(qint64 nowMs)
+std::optional<UserText> FailoverPolicy::started(qint64 nowMs)
 {
     m_running = true;
     m_startedAtMs.insert(m_currentIndex, nowMs);
@@ -41,7 +41,7 @@ std::optional<QString> FailoverPolicy::started(qint64 nowMs)
         m_silenceExplainer->waitingFor(*endpoint);
     if (m_keepFailureText)
         return std::nullopt;
-    return endpoint ? connectingText(*endpoint) : QString();
+    return endpoint ? connectingText(*endpoint) : UserText();
 }
 
 void FailoverPolicy::stopped()
@@ -100,7 +100,7 @@ FailoverDecision FailoverPolicy::pictureShown(quint64 pipelineId)
     m_keepFailureText = false;
     FailoverDecision decision;
     decision.action = FailoverDecision::Action::KeepPlaying;
-    decision.status = QString();
+    decision.status = UserText();
     return decision;
 }
 

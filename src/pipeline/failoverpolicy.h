@@ -1,6 +1,7 @@
 #pragma once
 
 #include "config/endpointlist.h"
+#include "pipeline/usertext.h"
 
 #include <QHash>
 #include <QMetaType>
@@ -37,7 +38,7 @@ struct FailoverDecision {
     // Failovers since a stream last showed a picture.
     int failureCount = 0;
     // The status line from now on, when the decision changes it.
-    std::optional<QString> status;
+    std::optional<UserText> status;
 };
 
 // The failover decisions, apart from GStreamer and from the clock: which endpoint plays next, how
@@ -73,7 +74,7 @@ public:
     quint64 pipelineId() const { return m_pipelineId; }
     bool isCurrent(quint64 pipelineId) const { return pipelineId != 0 && pipelineId == m_pipelineId; }
     // The current pipeline exists from nowMs on. Returns the status line, unless a failure's text stays.
-    std::optional<QString> started(qint64 nowMs);
+    std::optional<UserText> started(qint64 nowMs);
     // The current pipeline is gone; none is current.
     void stopped();
     // A restart that the application asks for: the next start shows its own status again.

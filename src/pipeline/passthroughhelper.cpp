@@ -14,6 +14,7 @@
 
 #include "pipeline/passthroughhelper.h"
 
+#include "pipeline/captionwatch.h"
 #include "pipeline/multicastsocket.h"
 #include "platform/platform.h"
 
@@ -106,6 +107,10 @@ GstElement *PassthroughHelper::pipeline()
         shortenDemuxLatency();
         receivePaths();
     }
+    watchCaptions(m_pipeline.get(), [this](const QString &text) {
+        // Streaming thread: the text goes through this helper's event queue, and with the helper.
+        QMetaObject::invokeMethod(this, [this, text] { emit captionsChanged(text); }, Qt::QueuedConnection);
+    });
 
     const auto currentPipeline = [this] { return m_pipeline.get(); };
     GstElementPtr udpVideo(gst_bin_get_by_name(GST_BIN(m_pipeline.get()), "udpvideo"));

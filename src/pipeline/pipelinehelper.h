@@ -42,6 +42,9 @@ public:
 signals:
     void update(quint32 audio0, quint32 audio1, quint32 video0, quint32 video1);
     void statistics(const StreamStatistics &figures);
+    // GUI thread: the stream carries closed captions, and text is the caption shown now (empty
+    // while none shows).
+    void captionsChanged(const QString &text);
 
 public slots:
     void mute() { setMute(true); }

@@ -127,6 +127,8 @@ PipelineHelper *PipelineManager::createPipelineHelper()
     if (m_app)
         connect(helper.get(), &PipelineHelper::statistics, this,
                 [app = m_app](const StreamStatistics &figures) { app->onStatistics(figures); });
+    connect(helper.get(), &PipelineHelper::captionsChanged, this,
+            [this](const QString &text) { emit captionsChanged(true, text); });
     qDebug() << "Done with pump-priming onStatistics";
     return helper.release();
 }
@@ -145,7 +147,7 @@ void PipelineManager::startPipeline()
             setStatus(noStreamText());
         } else {
             applyUserLevels(*m_helper);
-            if (const std::optional<QString> status = m_policy.started(m_clock.elapsed()))
+            if (const std::optional<UserText> status = m_policy.started(m_clock.elapsed()))
                 setStatus(*status);
         }
     }
@@ -166,6 +168,7 @@ void PipelineManager::stopPipeline()
         m_videoElement->forgetPipeline(m_videoPipeline);
     m_videoPipeline = nullptr;
     m_helper.reset();
+    emit captionsChanged(false, QString());
     qDebug() << "PipelineManager::stopPipeline(): done";
 }
 
@@ -262,13 +265,14 @@ void PipelineManager::pictureShownBy(quint64 pipelineId)
     apply(m_policy.pictureShown(pipelineId));
 }
 
-void PipelineManager::setStatus(const QString &text)
+void PipelineManager::setStatus(const UserText &text)
 {
-    if (text == m_statusText)
+    const QString english = text.english();
+    if (english == m_statusText)
         return;
-    m_statusText = text;
-    qDebug() << "Status line:" << text;
-    emit statusChanged(text);
+    m_statusText = english;
+    qDebug() << "Status line:" << english;
+    emit statusChanged(english, text.shown());
 }
 
 void PipelineManager::qmlObjectCreated(QObject *obj, QUrl objUrl)

@@ -7,6 +7,7 @@
 #include "pipeline/buswatch.h"
 #include "pipeline/failoverpolicy.h"
 #include "pipeline/firstpictureprobe.h"
+#include "pipeline/usertext.h"
 
 #include <QElapsedTimer>
 #include <QList>
@@ -61,7 +62,10 @@ signals:
     // queued on the manager's thread.
     void pictureShown(quint64 pipelineId);
     // The text of the window's status line; empty hides it.
-    void statusChanged(QString text);
+    // text in English, shownText in the user's language.
+    void statusChanged(QString text, QString shownText);
+    // Whether the current stream carries closed captions, and the caption it shows now.
+    void captionsChanged(bool present, QString text);
 
 public slots:
     void restartPipeline();
@@ -101,7 +105,7 @@ private:
     void failOver(const Failure &failure);
     // Carries out what the policy decided.
     void apply(const FailoverDecision &decision);
-    void setStatus(const QString &text);
+    void setStatus(const UserText &text);
     // Gives a new helper the mute and volume that the window last set, before its pipeline plays.
     void applyUserLevels(PipelineHelper &helper) const;
 

@@ -2,31 +2,41 @@
 
 #include "config/streampaths.h"
 
-QString connectingText(const HostPortSettings &endpoint)
+// Every text is one whole template, so that a translation may order its parts as its language needs.
+
+UserText connectingText(const HostPortSettings &endpoint)
 {
-    return QStringLiteral("Connecting to ") + endpointAddress(endpoint) + QChar(0x2026);
+    return UserText(QT_TRANSLATE_NOOP("Status", "Connecting to %1…")).arg(endpointAddress(endpoint));
 }
 
-QString noStreamText()
+UserText noStreamText()
 {
-    return QStringLiteral("This link names no stream");
+    return UserText(QT_TRANSLATE_NOOP("Status", "This link names no stream"));
 }
 
-QString failedText(const HostPortSettings &failed, const QString &reason, const QString &cause)
+UserText failedText(const HostPortSettings &failed, const QString &reason, const QString &cause)
+{
+    const QString endpoint = endpointAddress(failed);
+    if (!reason.isEmpty() && cause.isEmpty())
+        return UserText(QT_TRANSLATE_NOOP("Status", "Cannot receive %1: %2")).arg(endpoint).arg(reason);
+    return cause.isEmpty() ? UserText(QT_TRANSLATE_NOOP("Status", "No signal from %1")).arg(endpoint)
+                           : UserText(QT_TRANSLATE_NOOP("Status", "No signal from %1: %2")).arg(endpoint).arg(cause);
+}
+
+UserText retryingText(const HostPortSettings &failed, const QString &reason, const QString &cause,
+                      const HostPortSettings &next, int position, int count)
 {
     if (!reason.isEmpty() && cause.isEmpty())
-        return QStringLiteral("Cannot receive %1: %2").arg(endpointAddress(failed), reason);
-    const QString noSignal = QStringLiteral("No signal from ") + endpointAddress(failed);
-    return cause.isEmpty() ? noSignal : noSignal + QStringLiteral(": ") + cause;
-}
-
-QString retryingText(const HostPortSettings &failed, const QString &reason, const QString &cause,
-                     const HostPortSettings &next, int position, int count)
-{
-    const QString text = failedText(failed, reason, cause);
-    if (!reason.isEmpty() && cause.isEmpty())
-        return text;
-    if (count < 2)
-        return text + QStringLiteral(" \u2014 retrying");
-    return text + QStringLiteral(" \u2014 trying %1 (%2 of %3)").arg(endpointAddress(next)).arg(position).arg(count);
+        return failedText(failed, reason, cause);
+    const QString endpoint = endpointAddress(failed);
+    if (count < 2) {
+        return cause.isEmpty()
+                   ? UserText(QT_TRANSLATE_NOOP("Status", "No signal from %1 — retrying")).arg(endpoint)
+                   : UserText(QT_TRANSLATE_NOOP("Status", "No signal from %1: %2 — retrying")).arg(endpoint).arg(cause);
+    }
+    const UserText trying =
+        cause.isEmpty()
+            ? UserText(QT_TRANSLATE_NOOP("Status", "No signal from %1 — trying %2 (%3 of %4)")).arg(endpoint)
+            : UserText(QT_TRANSLATE_NOOP("Status", "No signal from %1: %2 — trying %3 (%4 of %5)")).arg(endpoint).arg(cause);
+    return trying.arg(endpointAddress(next)).arg(position).arg(count);
 }

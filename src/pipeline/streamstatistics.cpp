@@ -2,6 +2,7 @@
 
 #include "pipeline/bytecounter.h"
 #include "pipeline/decoderbin.h"
+#include "pipeline/elementsearch.h"
 #include "pipeline/gstowners.h"
 
 #include <QDebug>
@@ -16,41 +17,6 @@ namespace {
 constexpr int sampleIntervalMs = 1000;
 constexpr int samplesPerLogLine = 10;
 constexpr double bitsPerByte = 8.0;
-
-// The elements below pipeline, child bins included, for which wanted answers true, each with a
-// reference of its own. A bin that changes meanwhile (rtpbin adds jitter buffers as streams
-// arrive) is walked again from the start.
-std::vector<GstElementPtr> findElements(GstElement *pipeline, bool (*wanted)(GstElement *))
-{
-    std::vector<GstElementPtr> found;
-    if (!GST_IS_BIN(pipeline))
-        return found;
-    GstIteratorPtr iterator(gst_bin_iterate_recurse(GST_BIN(pipeline)));
-    GValue item = G_VALUE_INIT;
-    for (;;) {
-        const GstIteratorResult result = gst_iterator_next(iterator.get(), &item);
-        if (result == GST_ITERATOR_OK) {
-            auto *element = GST_ELEMENT(g_value_get_object(&item));
-            if (wanted(element))
-                found.emplace_back(GST_ELEMENT(gst_object_ref(element)));
-            g_value_reset(&item);
-        } else if (result == GST_ITERATOR_RESYNC) {
-            found.clear();
-            gst_iterator_resync(iterator.get());
-        } else {
-            break;
-        }
-    }
-    if (G_IS_VALUE(&item))
-        g_value_unset(&item);
-    return found;
-}
-
-bool madeBy(GstElement *element, const char *factoryName)
-{
-    GstElementFactory *factory = gst_element_get_factory(element);
-    return factory && g_strcmp0(gst_plugin_feature_get_name(GST_PLUGIN_FEATURE(factory)), factoryName) == 0;
-}
 
 bool isJitterBuffer(GstElement *element)
 {

@@ -379,21 +379,24 @@ e2e_video_area() {
     VIDEO_GEOMETRY="${VIDEO_W}x${VIDEO_H}+${VIDEO_X}+${VIDEO_Y}"
 }
 
-# e2e_video_text: the text in the video area, read from a screenshot (lower-case, one line).
+# e2e_video_text [PART]: the text in the video area, or in its bottom 1/PART, read from a screenshot
+# (lower-case, one line) in the language E2E_OCR_LANGUAGE names (tesseract's, English unless told).
 e2e_video_text() {
-    local shot="$E2E_WORK/text.png"
+    local shot="$E2E_WORK/text.png" part=${1:-1} geometry
     e2e_video_area || return 1
+    geometry="${VIDEO_W}x$((VIDEO_H / part))+${VIDEO_X}+$((VIDEO_Y + VIDEO_H - VIDEO_H / part))"
     e2e_screenshot "$shot"
-    convert "$shot" -crop "$VIDEO_GEOMETRY" +repage -colorspace Gray -negate -resize 200% "$E2E_WORK/text-area.png"
-    OMP_THREAD_LIMIT=1 tesseract "$E2E_WORK/text-area.png" - 2>/dev/null | tr 'A-Z\n' 'a-z '
+    convert "$shot" -crop "$geometry" +repage -colorspace Gray -negate -resize 200% "$E2E_WORK/text-area.png"
+    OMP_THREAD_LIMIT=1 tesseract "$E2E_WORK/text-area.png" - -l "${E2E_OCR_LANGUAGE:-eng}" 2>/dev/null | tr 'A-Z\n' 'a-z '
 }
 
-# e2e_shows_text SECONDS REGEX: waits until the text in the video area matches.
+# e2e_shows_text SECONDS REGEX [PART]: waits until the text in the video area (or in its bottom
+# 1/PART) matches.
 e2e_shows_text() {
-    local seconds=$1 pattern=$2 deadline text
+    local seconds=$1 pattern=$2 part=${3:-1} deadline text
     deadline=$((SECONDS + seconds))
     while :; do
-        text=$(e2e_video_text)
+        text=$(e2e_video_text "$part")
         grep -qE -- "$pattern" <<<"$text" && return 0
         [ $SECONDS -lt $deadline ] || { e2e_log "video area reads: $text"; return 1; }
         sleep 0.3

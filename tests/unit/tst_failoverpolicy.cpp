@@ -33,6 +33,12 @@ QString actionName(FailoverDecision::Action action)
 // Runs the policy through steps "<ms> <event>[ -> <expected>]" and returns the first mismatch, if
 // any. Events: start (a pipeline for the current endpoint starts), stop, timeout, error, failed
 // (a failed start), picture, stale picture (one of the pipeline before the current one).
+// The status line as the log writes it.
+std::optional<QString> english(const std::optional<UserText> &status)
+{
+    return status ? std::optional<QString>(status->english()) : std::nullopt;
+}
+
 // Expected: "<action> [<delay ms>] #<failure count> @<current index>", then " | <status line>"
 // where the status matters; for a start only the status line.
 QString run(FailoverPolicy &policy, const QStringList &steps, int maximum)
@@ -48,7 +54,7 @@ QString run(FailoverPolicy &policy, const QStringList &steps, int maximum)
         if (what == QLatin1String("start")) {
             previousId = policy.pipelineId() ? policy.pipelineId() : previousId;
             policy.beginPipeline();
-            status = policy.started(now);
+            status = english(policy.started(now));
         } else if (what == QLatin1String("stop")) {
             previousId = policy.pipelineId();
             policy.stopped();
@@ -72,7 +78,7 @@ QString run(FailoverPolicy &policy, const QStringList &steps, int maximum)
             got += QStringLiteral(" #%1 @%2").arg(policy.failureCount()).arg(policy.currentIndex());
             if (decision.failureCount != policy.failureCount() && decision.action != FailoverDecision::Action::Ignore)
                 return step + QStringLiteral(": decision counts %1").arg(decision.failureCount);
-            status = decision.status;
+            status = english(decision.status);
         }
         if (expected.isEmpty())
             continue;
@@ -160,10 +166,10 @@ private slots:
         policy.started(0);
         policy.failed({FailureKind::Timeout, QString()}, 5000, 0);
         policy.beginPipeline();
-        QCOMPARE(policy.started(5000), std::optional<QString>());
+        QVERIFY(!policy.started(5000));
         policy.restartRequested();
         policy.beginPipeline();
-        QCOMPARE(policy.started(6000), std::optional<QString>(QStringLiteral("Connecting to 239.1.1.1:5000\u2026")));
+        QCOMPARE(english(policy.started(6000)), std::optional<QString>(QStringLiteral("Connecting to 239.1.1.1:5000\u2026")));
     }
 };
 

@@ -1,0 +1,66 @@
+#include "pipeline/captionwatch.h"
+
+#include "pipeline/cea608decoder.h"
+#include "pipeline/elementsearch.h"
+#include "pipeline/gstowners.h"
+
+#include <gst/video/video.h>
+
+namespace {
+struct CaptionWatch {
+    Cea608Decoder decoder;
+    CaptionsChanged changed;
+    bool announced = false;
+};
+
+bool layoutOf(GstVideoCaptionType type, CaptionLayout &layout)
+{
+    switch (type) {
+    case GST_VIDEO_CAPTION_TYPE_CEA608_RAW: layout = CaptionLayout::Cea608Raw; return true;
+    case GST_VIDEO_CAPTION_TYPE_CEA608_S334_1A: layout = CaptionLayout::Cea608S334_1A; return true;
+    case GST_VIDEO_CAPTION_TYPE_CEA708_RAW: layout = CaptionLayout::Cea708CcData; return true;
+    case GST_VIDEO_CAPTION_TYPE_CEA708_CDP: layout = CaptionLayout::Cea708Cdp; return true;
+    default: return false;
+    }
+}
+
+// Streaming thread of the video branch; the watch is this probe's alone.
+GstPadProbeReturn caption_probe_cb(GstPad *, GstPadProbeInfo *info, gpointer data)
+{
+    GstBuffer *buffer = GST_PAD_PROBE_INFO_BUFFER(info);
+    if (!buffer)
+        return GST_PAD_PROBE_OK;
+    auto *watch = static_cast<CaptionWatch *>(data);
+    bool changed = false;
+    gpointer state = nullptr;
+    while (GstMeta *meta = gst_buffer_iterate_meta_filtered(buffer, &state, GST_VIDEO_CAPTION_META_API_TYPE)) {
+        const auto *caption = reinterpret_cast<const GstVideoCaptionMeta *>(meta);
+        CaptionLayout layout;
+        if (layoutOf(caption->caption_type, layout))
+            changed = feedCaptionData(watch->decoder, layout, caption->data, caption->size) || changed;
+    }
+    if (watch->decoder.hasCaptions() && (changed || !watch->announced)) {
+        watch->announced = true;
+        watch->changed(watch->decoder.text());
+    }
+    return GST_PAD_PROBE_OK;
+}
+
+bool isH264Parser(GstElement *element)
+{
+    return madeBy(element, "h264parse");
+}
+} // namespace
+
+bool watchCaptions(GstElement *pipeline, CaptionsChanged changed)
+{
+    const std::vector<GstElementPtr> parsers = findElements(pipeline, isH264Parser);
+    if (parsers.empty())
+        return false;
+    const GstPadPtr pad(gst_element_get_static_pad(parsers.front().get(), "src"));
+    if (!pad)
+        return false;
+    gst_pad_add_probe(pad.get(), GST_PAD_PROBE_TYPE_BUFFER, caption_probe_cb, new CaptionWatch{{}, std::move(changed)},
+                      [](gpointer data) { delete static_cast<CaptionWatch *>(data); });
+    return true;
+}

@@ -1,0 +1,225 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="de">
+<context>
+    <name>LogoStrip</name>
+    <message>
+        <source>Logo</source>
+        <translation>Logo</translation>
+    </message>
+</context>
+<context>
+    <name>NativePlayer</name>
+    <message>
+        <source>cannot play %1: %2</source>
+        <translation>%1 kann nicht abgespielt werden: %2</translation>
+    </message>
+</context>
+<context>
+    <name>StatisticsPopup</name>
+    <message>
+        <source>Close</source>
+        <translation>Schließen</translation>
+    </message>
+    <message>
+        <source>Version</source>
+        <translation>Version</translation>
+    </message>
+    <message>
+        <source>Copy diagnostics</source>
+        <translation>Diagnose kopieren</translation>
+    </message>
+</context>
+<context>
+    <name>Status</name>
+    <message>
+        <source>This link names no stream</source>
+        <translation>Dieser Link nennt keinen Stream</translation>
+    </message>
+    <message>
+        <source>Connecting to %1…</source>
+        <translation>Verbindung mit %1 wird hergestellt…</translation>
+    </message>
+    <message>
+        <source>Cannot receive %1: %2</source>
+        <translation>%1 kann nicht empfangen werden: %2</translation>
+    </message>
+    <message>
+        <source>No signal from %1</source>
+        <translation>Kein Signal von %1</translation>
+    </message>
+    <message>
+        <source>No signal from %1 — retrying</source>
+        <translation>Kein Signal von %1 — neuer Versuch</translation>
+    </message>
+    <message>
+        <source>No signal from %1 — trying %2 (%3 of %4)</source>
+        <translation>Kein Signal von %1 — versuche %2 (%3 von %4)</translation>
+    </message>
+    <message>
+        <source>No signal from %1: %2</source>
+        <translation>Kein Signal von %1: %2</translation>
+    </message>
+    <message>
+        <source>No signal from %1: %2 — retrying</source>
+        <translation>Kein Signal von %1: %2 — neuer Versuch</translation>
+    </message>
+    <message>
+        <source>No signal from %1: %2 — trying %3 (%4 of %5)</source>
+        <translation>Kein Signal von %1: %2 — versuche %3 (%4 von %5)</translation>
+    </message>
+</context>
+<context>
+    <name>Toolbar</name>
+    <message>
+        <source>Captions</source>
+        <translation>Untertitel</translation>
+    </message>
+    <message>
+        <source>Questions and answers</source>
+        <translation>Fragen und Antworten</translation>
+    </message>
+    <message>
+        <source>Quit</source>
+        <translation>Beenden</translation>
+    </message>
+    <message>
+        <source>Player controls</source>
+        <translation>Wiedergabesteuerung</translation>
+    </message>
+</context>
+<context>
+    <name>VideoArea</name>
+    <message>
+        <source>Video</source>
+        <translation>Video</translation>
+    </message>
+    <message>
+        <source>Double-click for full screen</source>
+        <translation>Doppelklick für Vollbild</translation>
+    </message>
+</context>
+<context>
+    <name>VolumeControl</name>
+    <message>
+        <source>Unmute (M)</source>
+        <translation>Ton an (M)</translation>
+    </message>
+    <message>
+        <source>Mute (M)</source>
+        <translation>Stumm (M)</translation>
+    </message>
+    <message>
+        <source>Mute</source>
+        <translation>Stumm</translation>
+    </message>
+    <message>
+        <source>The sound is off</source>
+        <translation>Der Ton ist aus</translation>
+    </message>
+    <message>
+        <source>The sound is on</source>
+        <translation>Der Ton ist an</translation>
+    </message>
+    <message>
+        <source>Volume</source>
+        <translation>Lautstärke</translation>
+    </message>
+    <message>
+        <source>%1 of %2</source>
+        <translation>%1 von %2</translation>
+    </message>
+</context>
+<context>
+    <name>main</name>
+    <message>
+        <source>Orvex</source>
+        <translation>Orvex</translation>
+    </message>
+    <message>
+        <source>Captions</source>
+        <translation>Untertitel</translation>
+    </message>
+    <message>
+        <source>Questions and answers</source>
+        <translation>Fragen und Antworten</translation>
+    </message>
+</context>
+<context>
+    <name>remote_warning</name>
+    <message>
+        <source>Orvex</source>
+        <translation>Orvex</translation>
+    </message>
+    <message>
+        <source>The Orvex Multicast App cannot run under remote sessions.</source>
+        <translation>Die Orvex Multicast App kann nicht in Remote-Sitzungen laufen.</translation>
+    </message>
+</context>
+<context>
+    <name>statistics</name>
+    <message>
+        <source>Bitrate</source>
+        <translation>Bitrate</translation>
+    </message>
+    <message>
+        <source>Received</source>
+        <translation>Empfangen</translation>
+    </message>
+    <message>
+        <source>%1 packets</source>
+        <translation>%1 Pakete</translation>
+    </message>
+    <message>
+        <source>Lost</source>
+        <translation>Verloren</translation>
+    </message>
+    <message>
+        <source>FEC recovered</source>
+        <translation>Per FEC repariert</translation>
+    </message>
+    <message>
+        <source>Not recovered</source>
+        <translation>Nicht repariert</translation>
+    </message>
+    <message>
+        <source>Picture</source>
+        <translation>Bild</translation>
+    </message>
+    <message>
+        <source>Frame rate</source>
+        <translation>Bildrate</translation>
+    </message>
+    <message>
+        <source>Endpoint</source>
+        <translation>Quelle</translation>
+    </message>
+    <message>
+        <source>Position</source>
+        <translation>Position</translation>
+    </message>
+    <message>
+        <source>%1 of %2</source>
+        <translation>%1 von %2</translation>
+    </message>
+    <message>
+        <source>Decoder</source>
+        <translation>Decoder</translation>
+    </message>
+</context>
+<context>
+    <name>trace</name>
+    <message>
+        <source>Orvex</source>
+        <translation>Orvex</translation>
+    </message>
+    <message>
+        <source>Packet Tracer Mode</source>
+        <translation>Paketverfolgung</translation>
+    </message>
+    <message>
+        <source>&lt;Waiting for packets&gt;</source>
+        <translation>&lt;Warte auf Pakete&gt;</translation>
+    </message>
+</context>
+</TS>

@@ -1,0 +1,225 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="es">
+<context>
+    <name>LogoStrip</name>
+    <message>
+        <source>Logo</source>
+        <translation>Logotipo</translation>
+    </message>
+</context>
+<context>
+    <name>NativePlayer</name>
+    <message>
+        <source>cannot play %1: %2</source>
+        <translation>no se puede reproducir %1: %2</translation>
+    </message>
+</context>
+<context>
+    <name>StatisticsPopup</name>
+    <message>
+        <source>Close</source>
+        <translation>Cerrar</translation>
+    </message>
+    <message>
+        <source>Version</source>
+        <translation>Versión</translation>
+    </message>
+    <message>
+        <source>Copy diagnostics</source>
+        <translation>Copiar diagnóstico</translation>
+    </message>
+</context>
+<context>
+    <name>Status</name>
+    <message>
+        <source>This link names no stream</source>
+        <translation>Este enlace no indica ninguna emisión</translation>
+    </message>
+    <message>
+        <source>Connecting to %1…</source>
+        <translation>Conectando con %1…</translation>
+    </message>
+    <message>
+        <source>Cannot receive %1: %2</source>
+        <translation>No se puede recibir %1: %2</translation>
+    </message>
+    <message>
+        <source>No signal from %1</source>
+        <translation>Sin señal de %1</translation>
+    </message>
+    <message>
+        <source>No signal from %1 — retrying</source>
+        <translation>Sin señal de %1 — reintentando</translation>
+    </message>
+    <message>
+        <source>No signal from %1 — trying %2 (%3 of %4)</source>
+        <translation>Sin señal de %1 — probando %2 (%3 de %4)</translation>
+    </message>
+    <message>
+        <source>No signal from %1: %2</source>
+        <translation>Sin señal de %1: %2</translation>
+    </message>
+    <message>
+        <source>No signal from %1: %2 — retrying</source>
+        <translation>Sin señal de %1: %2 — reintentando</translation>
+    </message>
+    <message>
+        <source>No signal from %1: %2 — trying %3 (%4 of %5)</source>
+        <translation>Sin señal de %1: %2 — probando %3 (%4 de %5)</translation>
+    </message>
+</context>
+<context>
+    <name>Toolbar</name>
+    <message>
+        <source>Captions</source>
+        <translation>Subtítulos</translation>
+    </message>
+    <message>
+        <source>Questions and answers</source>
+        <translation>Preguntas y respuestas</translation>
+    </message>
+    <message>
+        <source>Quit</source>
+        <translation>Salir</translation>
+    </message>
+    <message>
+        <source>Player controls</source>
+        <translation>Controles de reproducción</translation>
+    </message>
+</context>
+<context>
+    <name>VideoArea</name>
+    <message>
+        <source>Video</source>
+        <translation>Vídeo</translation>
+    </message>
+    <message>
+        <source>Double-click for full screen</source>
+        <translation>Doble clic para pantalla completa</translation>
+    </message>
+</context>
+<context>
+    <name>VolumeControl</name>
+    <message>
+        <source>Unmute (M)</source>
+        <translation>Activar sonido (M)</translation>
+    </message>
+    <message>
+        <source>Mute (M)</source>
+        <translation>Silenciar (M)</translation>
+    </message>
+    <message>
+        <source>Mute</source>
+        <translation>Silenciar</translation>
+    </message>
+    <message>
+        <source>The sound is off</source>
+        <translation>El sonido está desactivado</translation>
+    </message>
+    <message>
+        <source>The sound is on</source>
+        <translation>El sonido está activado</translation>
+    </message>
+    <message>
+        <source>Volume</source>
+        <translation>Volumen</translation>
+    </message>
+    <message>
+        <source>%1 of %2</source>
+        <translation>%1 de %2</translation>
+    </message>
+</context>
+<context>
+    <name>main</name>
+    <message>
+        <source>Orvex</source>
+        <translation>Orvex</translation>
+    </message>
+    <message>
+        <source>Captions</source>
+        <translation>Subtítulos</translation>
+    </message>
+    <message>
+        <source>Questions and answers</source>
+        <translation>Preguntas y respuestas</translation>
+    </message>
+</context>
+<context>
+    <name>remote_warning</name>
+    <message>
+        <source>Orvex</source>
+        <translation>Orvex</translation>
+    </message>
+    <message>
+        <source>The Orvex Multicast App cannot run under remote sessions.</source>
+        <translation>La aplicación Orvex Multicast no puede funcionar en sesiones remotas.</translation>
+    </message>
+</context>
+<context>
+    <name>statistics</name>
+    <message>
+        <source>Bitrate</source>
+        <translation>Tasa de bits</translation>
+    </message>
+    <message>
+        <source>Received</source>
+        <translation>Recibidos</translation>
+    </message>
+    <message>
+        <source>%1 packets</source>
+        <translation>%1 paquetes</translation>
+    </message>
+    <message>
+        <source>Lost</source>
+        <translation>Perdidos</translation>
+    </message>
+    <message>
+        <source>FEC recovered</source>
+        <translation>Recuperados (FEC)</translation>
+    </message>
+    <message>
+        <source>Not recovered</source>
+        <translation>No recuperados</translation>
+    </message>
+    <message>
+        <source>Picture</source>
+        <translation>Imagen</translation>
+    </message>
+    <message>
+        <source>Frame rate</source>
+        <translation>Fotogramas/s</translation>
+    </message>
+    <message>
+        <source>Endpoint</source>
+        <translation>Origen</translation>
+    </message>
+    <message>
+        <source>Position</source>
+        <translation>Posición</translation>
+    </message>
+    <message>
+        <source>%1 of %2</source>
+        <translation>%1 de %2</translation>
+    </message>
+    <message>
+        <source>Decoder</source>
+        <translation>Decodificador</translation>
+    </message>
+</context>
+<context>
+    <name>trace</name>
+    <message>
+        <source>Orvex</source>
+        <translation>Orvex</translation>
+    </message>
+    <message>
+        <source>Packet Tracer Mode</source>
+        <translation>Modo de rastreo de paquetes</translation>
+    </message>
+    <message>
+        <source>&lt;Waiting for packets&gt;</source>
+        <translation>&lt;Esperando paquetes&gt;</translation>
+    </message>
+</context>
+</TS>

@@ -1,0 +1,225 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="fr">
+<context>
+    <name>LogoStrip</name>
+    <message>
+        <source>Logo</source>
+        <translation>Logo</translation>
+    </message>
+</context>
+<context>
+    <name>NativePlayer</name>
+    <message>
+        <source>cannot play %1: %2</source>
+        <translation>impossible de lire %1 : %2</translation>
+    </message>
+</context>
+<context>
+    <name>StatisticsPopup</name>
+    <message>
+        <source>Close</source>
+        <translation>Fermer</translation>
+    </message>
+    <message>
+        <source>Version</source>
+        <translation>Version</translation>
+    </message>
+    <message>
+        <source>Copy diagnostics</source>
+        <translation>Copier le diagnostic</translation>
+    </message>
+</context>
+<context>
+    <name>Status</name>
+    <message>
+        <source>This link names no stream</source>
+        <translation>Ce lien ne désigne aucun flux</translation>
+    </message>
+    <message>
+        <source>Connecting to %1…</source>
+        <translation>Connexion à %1…</translation>
+    </message>
+    <message>
+        <source>Cannot receive %1: %2</source>
+        <translation>Impossible de recevoir %1 : %2</translation>
+    </message>
+    <message>
+        <source>No signal from %1</source>
+        <translation>Aucun signal de %1</translation>
+    </message>
+    <message>
+        <source>No signal from %1 — retrying</source>
+        <translation>Aucun signal de %1 — nouvel essai</translation>
+    </message>
+    <message>
+        <source>No signal from %1 — trying %2 (%3 of %4)</source>
+        <translation>Aucun signal de %1 — essai de %2 (%3 sur %4)</translation>
+    </message>
+    <message>
+        <source>No signal from %1: %2</source>
+        <translation>Aucun signal de %1 : %2</translation>
+    </message>
+    <message>
+        <source>No signal from %1: %2 — retrying</source>
+        <translation>Aucun signal de %1 : %2 — nouvel essai</translation>
+    </message>
+    <message>
+        <source>No signal from %1: %2 — trying %3 (%4 of %5)</source>
+        <translation>Aucun signal de %1 : %2 — essai de %3 (%4 sur %5)</translation>
+    </message>
+</context>
+<context>
+    <name>Toolbar</name>
+    <message>
+        <source>Captions</source>
+        <translation>Sous-titres</translation>
+    </message>
+    <message>
+        <source>Questions and answers</source>
+        <translation>Questions et réponses</translation>
+    </message>
+    <message>
+        <source>Quit</source>
+        <translation>Quitter</translation>
+    </message>
+    <message>
+        <source>Player controls</source>
+        <translation>Commandes de lecture</translation>
+    </message>
+</context>
+<context>
+    <name>VideoArea</name>
+    <message>
+        <source>Video</source>
+        <translation>Vidéo</translation>
+    </message>
+    <message>
+        <source>Double-click for full screen</source>
+        <translation>Double-clic pour le plein écran</translation>
+    </message>
+</context>
+<context>
+    <name>VolumeControl</name>
+    <message>
+        <source>Unmute (M)</source>
+        <translation>Rétablir le son (M)</translation>
+    </message>
+    <message>
+        <source>Mute (M)</source>
+        <translation>Couper le son (M)</translation>
+    </message>
+    <message>
+        <source>Mute</source>
+        <translation>Muet</translation>
+    </message>
+    <message>
+        <source>The sound is off</source>
+        <translation>Le son est coupé</translation>
+    </message>
+    <message>
+        <source>The sound is on</source>
+        <translation>Le son est activé</translation>
+    </message>
+    <message>
+        <source>Volume</source>
+        <translation>Volume</translation>
+    </message>
+    <message>
+        <source>%1 of %2</source>
+        <translation>%1 sur %2</translation>
+    </message>
+</context>
+<context>
+    <name>main</name>
+    <message>
+        <source>Orvex</source>
+        <translation>Orvex</translation>
+    </message>
+    <message>
+        <source>Captions</source>
+        <translation>Sous-titres</translation>
+    </message>
+    <message>
+        <source>Questions and answers</source>
+        <translation>Questions et réponses</translation>
+    </message>
+</context>
+<context>
+    <name>remote_warning</name>
+    <message>
+        <source>Orvex</source>
+        <translation>Orvex</translation>
+    </message>
+    <message>
+        <source>The Orvex Multicast App cannot run under remote sessions.</source>
+        <translation>L’application Orvex Multicast ne peut pas fonctionner dans une session à distance.</translation>
+    </message>
+</context>
+<context>
+    <name>statistics</name>
+    <message>
+        <source>Bitrate</source>
+        <translation>Débit</translation>
+    </message>
+    <message>
+        <source>Received</source>
+        <translation>Reçus</translation>
+    </message>
+    <message>
+        <source>%1 packets</source>
+        <translation>%1 paquets</translation>
+    </message>
+    <message>
+        <source>Lost</source>
+        <translation>Perdus</translation>
+    </message>
+    <message>
+        <source>FEC recovered</source>
+        <translation>Récupérés (FEC)</translation>
+    </message>
+    <message>
+        <source>Not recovered</source>
+        <translation>Non récupérés</translation>
+    </message>
+    <message>
+        <source>Picture</source>
+        <translation>Image</translation>
+    </message>
+    <message>
+        <source>Frame rate</source>
+        <translation>Fréquence d’images</translation>
+    </message>
+    <message>
+        <source>Endpoint</source>
+        <translation>Source</translation>
+    </message>
+    <message>
+        <source>Position</source>
+        <translation>Position</translation>
+    </message>
+    <message>
+        <source>%1 of %2</source>
+        <translation>%1 sur %2</translation>
+    </message>
+    <message>
+        <source>Decoder</source>
+        <translation>Décodeur</translation>
+    </message>
+</context>
+<context>
+    <name>trace</name>
+    <message>
+        <source>Orvex</source>
+        <translation>Orvex</translation>
+    </message>
+    <message>
+        <source>Packet Tracer Mode</source>
+        <translation>Mode de traçage des paquets</translation>
+    </message>
+    <message>
+        <source>&lt;Waiting for packets&gt;</source>
+        <translation>&lt;En attente de paquets&gt;</translation>
+    </message>
+</context>
+</TS>
