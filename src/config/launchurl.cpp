@@ -42,14 +42,15 @@ HostPortSettings streamEndpoint(const QUrl &stream, const QString &value, double
     return HostPortSettings{pathsHost(paths), paths.last().port, timeoutSeconds, stream.scheme()};
 }
 
-bool isRequest(const QString &key)
+bool isSwitch(const QString &key)
 {
     return key == QLatin1String("perfLog") || key == QLatin1String("appLog") || key == QLatin1String("gstLog")
            || key == QLatin1String("webinar_id");
 }
 } // namespace
 
-LaunchUrl readLaunchUrl(const QUrl &url, const QList<HostPortSettings> &streams, double timeoutSeconds)
+LaunchUrl readLaunchUrl(const QUrl &url, const QList<HostPortSettings> &streams, double timeoutSeconds,
+                        const LaunchSwitch &onSwitch)
 {
     qDebug() << "parseUrlQuery(url): " << url.toString();
     LaunchUrl launch;
@@ -115,8 +116,8 @@ LaunchUrl readLaunchUrl(const QUrl &url, const QList<HostPortSettings> &streams,
             launch.failureMessageUrl = value;
         } else if (key == QLatin1String("maximumFailureCount")) {
             launch.maximumFailureCount = value.toInt(); // 0, no limit, when it is not a number
-        } else if (isRequest(key)) {
-            launch.requests.append(item);
+        } else if (isSwitch(key)) {
+            onSwitch(key, value);
         }
     }
 

@@ -291,17 +291,18 @@ private slots:
     {
         qunsetenv("ORVEX_MULTICAST_INTERFACE");
         const QList<HostPortSettings> earlier{endpoint("239.1.1.1", 5000, 5.0, "fec")};
+        QList<QPair<QString, QString>> switches;
         const LaunchUrl launch = readLaunchUrl(
             QUrl(QStringLiteral("orvex://open?appLog&globalUrl=rtp://239.1.1.2:5004&failoverUrl=fec://239.1.1.1:5000"
                                 "&timeout=2&webinar_id=w&multicastIface=eth7")),
-            earlier, 3.0);
+            earlier, 3.0, [&switches](const QString &key, const QString &value) { switches.append({key, value}); });
         QVERIFY(launch.hasQuery);
         QCOMPARE(launch.streams.entries(),
                  (QList<HostPortSettings>{endpoint("239.1.1.1", 5000, 2.0, "fec"), endpoint("239.1.1.2", 5004, 2.0, "rtp")}));
         QCOMPARE(launch.named.size(), 2);
         QCOMPARE(launch.named.first().host, QStringLiteral("239.1.1.2"));
         QCOMPARE(launch.timeoutSeconds, 2.0);
-        QCOMPARE(launch.requests, (QList<QPair<QString, QString>>{{"appLog", ""}, {"webinar_id", "w"}}));
+        QCOMPARE(switches, (QList<QPair<QString, QString>>{{"appLog", ""}, {"webinar_id", "w"}}));
         QCOMPARE(launch.multicastInterface, std::optional<QString>(QStringLiteral("eth7")));
         QVERIFY(!launch.maximumFailureCount);
         QVERIFY(!qEnvironmentVariableIsSet("ORVEX_MULTICAST_INTERFACE"));
