@@ -46,7 +46,16 @@ void OrvexApp::parseUrlQuery(const QString &url)
 
 void OrvexApp::parseUrlQuery(const QUrl &url)
 {
-    const LaunchUrl launch = readLaunchUrl(url, m_streams, m_timeoutSeconds);
+    const LaunchUrl launch = readLaunchUrl(url, m_streams, m_timeoutSeconds, [this](const QString &key, const QString &value) {
+        if (key == QLatin1String("perfLog"))
+            emit perfLogSignal();
+        else if (key == QLatin1String("appLog"))
+            emit appLogSignal();
+        else if (key == QLatin1String("gstLog"))
+            emit gstLogSignal(value);
+        else if (key == QLatin1String("webinar_id"))
+            emit webinarIdSignal(value);
+    });
     if (!launch.hasQuery)
         return;
     for (const auto &item : launch.items)
@@ -66,16 +75,6 @@ void OrvexApp::parseUrlQuery(const QUrl &url)
             qunsetenv("ORVEX_MULTICAST_INTERFACE");
         else
             qputenv("ORVEX_MULTICAST_INTERFACE", launch.multicastInterface->toUtf8());
-    }
-    for (const auto &request : launch.requests) {
-        if (request.first == QLatin1String("perfLog"))
-            emit perfLogSignal();
-        else if (request.first == QLatin1String("appLog"))
-            emit appLogSignal();
-        else if (request.first == QLatin1String("gstLog"))
-            emit gstLogSignal(request.second);
-        else if (request.first == QLatin1String("webinar_id"))
-            emit webinarIdSignal(request.second);
     }
 
     for (const HostPortSettings &stream : qAsConst(m_streams))

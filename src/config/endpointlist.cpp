@@ -1,5 +1,7 @@
 #include "config/endpointlist.h"
 
+#include "config/streampaths.h"
+
 EndpointList::EndpointList(const QList<HostPortSettings> &endpoints)
 {
     for (const HostPortSettings &endpoint : endpoints) {

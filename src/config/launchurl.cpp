@@ -17,21 +17,6 @@ bool isStreamProtocol(const QString &scheme)
            || scheme == QLatin1String("passthrough");
 }
 
-bool isWebScheme(const QString &scheme)
-{
-    return scheme == QLatin1String("http") || scheme == QLatin1String("https");
-}
-
-// A failoverUrl that is no multicast stream: its host and port; a web one (an HLS playlist, say)
-// also keeps its whole URL for the media player, and its port defaults to the scheme's.
-HostPortSettings otherEndpoint(const QUrl &stream, const QString &value, double timeoutSeconds)
-{
-    if (!isWebScheme(stream.scheme()))
-        return HostPortSettings{stream.host(), stream.port(-1), timeoutSeconds, stream.scheme()};
-    const int defaultPort = stream.scheme() == QLatin1String("https") ? 443 : 80;
-    return HostPortSettings{stream.host(), stream.port(defaultPort), timeoutSeconds, stream.scheme(), value};
-}
-
 // Merges the endpoint into the launch's streams and notes it among the endpoints the launch
 // names. An endpoint no pipeline could receive from, or whose address could not be read (why), is
 // left out, with a warning.
@@ -57,14 +42,15 @@ HostPortSettings streamEndpoint(const QUrl &stream, const QString &value, double
     return HostPortSettings{pathsHost(paths), paths.last().port, timeoutSeconds, stream.scheme()};
 }
 
-bool isRequest(const QString &key)
+bool isSwitch(const QString &key)
 {
     return key == QLatin1String("perfLog") || key == QLatin1String("appLog") || key == QLatin1String("gstLog")
            || key == QLatin1String("webinar_id");
 }
 } // namespace
 
-LaunchUrl readLaunchUrl(const QUrl &url, const QList<HostPortSettings> &streams, double timeoutSeconds)
+LaunchUrl readLaunchUrl(const QUrl &url, const QList<HostPortSettings> &streams, double timeoutSeconds,
+                        const LaunchSwitch &onSwitch)
 {
     qDebug() << "parseUrlQuery(url): " << url.toString();
     LaunchUrl launch;
@@ -102,7 +88,7 @@ LaunchUrl readLaunchUrl(const QUrl &url, const QList<HostPortSettings> &streams,
             const HostPortSettings endpoint =
                 isStreamProtocol(stream.scheme())
                     ? streamEndpoint(stream, value, launch.timeoutSeconds, &why)
-                    : otherEndpoint(stream, value, launch.timeoutSeconds);
+                    : HostPortSettings{stream.host(), stream.port(-1), launch.timeoutSeconds, stream.scheme()};
             if (!endpoint.host.isEmpty() && endpoint.port != -1)
                 appendStream(launch, endpoint, value);
             else if (why.isEmpty())
@@ -130,8 +116,8 @@ LaunchUrl readLaunchUrl(const QUrl &url, const QList<HostPortSettings> &streams,
             launch.failureMessageUrl = value;
         } else if (key == QLatin1String("maximumFailureCount")) {
             launch.maximumFailureCount = value.toInt(); // 0, no limit, when it is not a number
-        } else if (isRequest(key)) {
-            launch.requests.append(item);
+        } else if (isSwitch(key)) {
+            onSwitch(key, value);
         }
     }
 

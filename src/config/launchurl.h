@@ -6,6 +6,7 @@
 #include <QPair>
 #include <QString>
 #include <QUrl>
+#include <functional>
 #include <optional>
 
 // What one launch URL says, read on top of the launch state that earlier launches left: the
@@ -27,10 +28,14 @@ struct LaunchUrl {
     std::optional<int> maximumFailureCount;
     // The multicast interface name for ORVEX_MULTICAST_INTERFACE; empty to remove the variable.
     std::optional<QString> multicastInterface;
-    // The switches in query order ("perfLog", "appLog", "gstLog", "webinar_id"), with their values.
-    QList<QPair<QString, QString>> requests;
 };
 
+// A switch of the query ("perfLog", "appLog", "gstLog", "webinar_id") and its value, handed on as
+// soon as it is read, so that a log it starts holds the messages of the items after it.
+using LaunchSwitch = std::function<void(const QString &key, const QString &value)>;
+
 // Reads url, a launch URL of which only the query counts, given the endpoints announced so far and
-// the timeout that earlier launches set. Writes the messages of each item as it reads it.
-LaunchUrl readLaunchUrl(const QUrl &url, const QList<HostPortSettings> &streams, double timeoutSeconds);
+// the timeout that earlier launches set. Writes the messages of each item as it reads it and hands
+// every switch to onSwitch in query order.
+LaunchUrl readLaunchUrl(const QUrl &url, const QList<HostPortSettings> &streams, double timeoutSeconds,
+                        const LaunchSwitch &onSwitch);

@@ -40,6 +40,9 @@ QString pathsHost(const QList<StreamPath> &paths);
 // "[ff3e::1]:5004", "192.0.2.1@232.1.1.1:5004", "239.1.1.1:5004,239.2.2.2:5004".
 QString endpointAddress(const HostPortSettings &endpoint);
 
-// Why the path cannot be received (its source is no sender's address of the group's family, ...),
-// or empty. The port is not examined.
-QString pathSourceProblem(const StreamPath &path);
+// Whether a pipeline can receive from the endpoint. Each of its paths (above) names a host
+// that is an IPv4 or IPv6 literal or a DNS name (nothing that could end a value in a pipeline
+// description), every port it needs exists (a "fec" endpoint needs four, its port to port + 3), and
+// a source, where one is named, is a sender's IP address of the multicast group's family; two
+// paths differ. why, when given, receives the reason an endpoint is not usable.
+bool isUsableEndpoint(const HostPortSettings &endpoint, QString *why = nullptr);

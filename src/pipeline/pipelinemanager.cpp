@@ -1,4 +1,3 @@
-#include "config/streampaths.h"
 #include "pipeline/pipelinemanager.h"
 
 #include "config/streampaths.h"
