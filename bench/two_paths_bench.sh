@@ -45,7 +45,7 @@ python3 - "$rows" <<'PY'
 import statistics, sys
 rows = [list(map(float, line.split())) for line in sys.argv[1].strip().splitlines()]
 print()
-print("10% random loss on each path, median of %d rounds" % len(rows))
+print("10%% random loss on each path, median of %d rounds" % len(rows))
 print("| stream | lost / sent | loss |")
 print("|---|---|---|")
 print("| one path | %d / %d | %.2f%% |" % (statistics.median(r[0] for r in rows), statistics.median(r[1] for r in rows), statistics.median(r[2] for r in rows)))
