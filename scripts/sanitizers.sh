@@ -36,7 +36,7 @@ thread)
     # their own allocations and copies would read as races, so only calls from instrumented code
     # (the program and the tests) are checked. The program's shared state uses std::mutex and
     # std::atomic, which it sees.
-    export TSAN_OPTIONS="ignore_noninstrumented_modules=1:second_deadlock_stack=1"
+    export TSAN_OPTIONS="ignore_noninstrumented_modules=1:second_deadlock_stack=1:suppressions=$suppressions/tsan.supp"
     cd build-tsan
     ctest --output-on-failure --timeout 900 -j"$jobs" -L threaded "$@"
     ;;

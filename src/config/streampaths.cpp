@@ -200,6 +200,10 @@ bool isUsableEndpoint(const HostPortSettings &endpoint, QString *why)
         if (!reason.isEmpty())
             break;
     }
+    // The endpoint's port is its last path's; a host text that names another ("ff15:81", read as a
+    // name and a port) would send the pipeline elsewhere than was checked.
+    if (reason.isEmpty() && !paths.isEmpty() && paths.back().port != endpoint.port)
+        reason = QStringLiteral("its host names a port of its own");
     if (reason.isEmpty() && paths.size() == maximumStreamPaths && paths.front() == paths.back())
         reason = QStringLiteral("both of its paths are the same");
     if (why)

@@ -125,6 +125,8 @@ private slots:
                                             << "its source 0.0.0.0 is no sender's address";
         QTest::newRow("second path's ports past the highest for fec")
             << "239.1.1.1:5000,239.2.2.2" << 65534 << "fec" << "a FEC stream needs four ports from its port on, all at most 65535";
+        QTest::newRow("host text with a port of its own") << "ff15:81" << 65533 << "fec"
+                                                          << "its host names a port of its own";
         QTest::newRow("first path's port 0") << "239.1.1.1:0,239.2.2.2" << 5004 << "passthrough"
                                              << "its port is not between 1 and 65535";
         QTest::newRow("second path not a host") << "239.1.1.1:5004,239.2.2.2!" << 5004 << "passthrough"
