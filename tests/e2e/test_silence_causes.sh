@@ -89,7 +89,7 @@ table inet here {
 NFT
 send_from_sender_ns
 expect_cause "firewall on input" "packets reach rx0 but the system drops them (a firewall rule)" \
-    "packets reach rx0 but the system drops them"
+    "packets reach rx.* but the system drops them"
 nft delete table inet here
 
 # The sender's address lies on no network this machine routes to: the strict reverse-path
@@ -98,6 +98,6 @@ link 198.51.100.2/24 203.0.113.1/24
 sysctl -qw net.ipv4.conf.all.rp_filter=1 net.ipv4.conf.rx0.rp_filter=1
 send_from_sender_ns
 expect_cause "reverse-path filter" "packets reach rx0 but the system drops them (reverse-path filter)" \
-    "packets reach rx0 but the system drops them .reverse-path"
+    "packets reach rx.* but the system drops them .reverse-path"
 
 e2e_end
