@@ -336,10 +336,10 @@ GstStateChangeReturn changeState(GstElement *element, GstStateChange transition)
     return GST_ELEMENT_CLASS(orvex_decode_bin_parent_class)->change_state(element, transition);
 }
 
-void setProperty(GObject *object, guint id, const GValue *value, GParamSpec *spec)
+void setProperty(GObject *object, guint id, const GValue *value, GParamSpec *property)
 {
     if (id != PropCodec) {
-        G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, spec);
+        G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, property);
         return;
     }
     DecoderBinState *state = decodeBin(object)->state;
@@ -350,7 +350,7 @@ void setProperty(GObject *object, guint id, const GValue *value, GParamSpec *spe
     state->codec = g_strcmp0(g_value_get_string(value), "vp8") == 0 ? VideoCodec::Vp8 : VideoCodec::H264;
 }
 
-void getProperty(GObject *object, guint id, GValue *value, GParamSpec *spec)
+void getProperty(GObject *object, guint id, GValue *value, GParamSpec *property)
 {
     DecoderBinState *state = decodeBin(object)->state;
     if (id == PropCodec) {
@@ -362,7 +362,7 @@ void getProperty(GObject *object, guint id, GValue *value, GParamSpec *spec)
         const std::lock_guard<std::mutex> guard(state->lock);
         g_value_set_boolean(value, state->hardware);
     } else {
-        G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, spec);
+        G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, property);
     }
 }
 
