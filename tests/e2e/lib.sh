@@ -83,10 +83,12 @@ e2e_private_network() {
 }
 
 # Xvfb listens only on the abstract socket of this network namespace and keeps no lock file, so
-# every test's server can use the same display number without meeting another test's server.
+# every test's server can use the same display number without meeting another test's server. It
+# does not reset when its last client leaves: a root window property (the accessibility bus's
+# address) outlives the program that set it, as on a desktop whose window manager stays connected.
 # e2e_xvfb DISPLAY: starts a server at DISPLAY and waits until it answers; its PID in E2E_XVFB_PID.
 e2e_xvfb() {
-    Xvfb "$1" -nolock -nolisten tcp -nolisten unix -screen 0 "${E2E_SCREEN:-1600x900x24}" \
+    Xvfb "$1" -nolock -noreset -nolisten tcp -nolisten unix -screen 0 "${E2E_SCREEN:-1600x900x24}" \
         >"$E2E_WORK/xvfb$1.log" 2>&1 &
     E2E_XVFB_PID=$!
     E2E_PIDS+=($E2E_XVFB_PID)
@@ -450,6 +452,51 @@ e2e_start_sound_server() {
 
 _e2e_sound_server_answers() {
     timeout 10 pactl info >/dev/null 2>&1
+}
+
+# A private accessibility bus as a desktop has it: a session bus of the test's own with
+# at-spi-bus-launcher on it, which starts the accessibility bus and writes its address on the root
+# window, and the registry that lists the applications for a screen reader. Qt's AT-SPI bridge on
+# xcb reads the address from the root window when the program starts and registers the program with
+# the registry once, so both must be there first. (Qt 5.15's other road, asking org.a11y.Bus on the
+# session bus, with ScreenReaderEnabled or QT_LINUX_ACCESSIBILITY_ALWAYS_ON, turns the bridge on
+# while the bus's address is still on its way: registering mostly comes first, fails with "Not
+# connected to D-Bus server" and is not tried again.) Sets DBUS_SESSION_BUS_ADDRESS and
+# AT_SPI_BUS_ADDRESS for the programs started after it.
+e2e_start_accessibility_bus() {
+    local launcher=/usr/libexec/at-spi-bus-launcher registry=/usr/libexec/at-spi2-registryd
+    [ -x "$launcher" ] && [ -x "$registry" ] || { echo "at-spi2-core is not installed (scripts/deps.sh)"; exit 2; }
+    mkdir -p "$E2E_WORK/dbus"
+    export DBUS_SESSION_BUS_ADDRESS="unix:path=$E2E_WORK/dbus/session"
+    dbus-daemon --session --nofork --nopidfile --address="$DBUS_SESSION_BUS_ADDRESS" \
+        >"$E2E_WORK/dbus-session.log" 2>&1 &
+    E2E_PIDS+=($!)
+    e2e_wait_until 60 _e2e_session_bus_answers || { echo "the session bus did not start"; exit 2; }
+    # The launcher reads no desktop settings: the accessibility bus starts at once.
+    GSETTINGS_BACKEND=memory "$launcher" --launch-immediately >"$E2E_WORK/at-spi-bus-launcher.log" 2>&1 &
+    E2E_PIDS+=($!)
+    e2e_wait_until 60 _e2e_accessibility_bus_published || { echo "the accessibility bus did not start"; exit 2; }
+    export AT_SPI_BUS_ADDRESS
+    "$registry" >"$E2E_WORK/at-spi2-registryd.log" 2>&1 &
+    E2E_PIDS+=($!)
+    e2e_wait_until 60 _e2e_accessibility_registry_answers || { echo "the accessibility registry did not start"; exit 2; }
+}
+
+_e2e_session_bus_answers() {
+    timeout 10 gdbus call --session --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
+        --method org.freedesktop.DBus.GetId >/dev/null 2>&1
+}
+
+# Whether the root window holds the accessibility bus's address; sets AT_SPI_BUS_ADDRESS to it.
+_e2e_accessibility_bus_published() {
+    AT_SPI_BUS_ADDRESS=$(timeout 10 xprop -root AT_SPI_BUS 2>/dev/null | sed -n 's/^AT_SPI_BUS(STRING) = "\(.*\)"$/\1/p')
+    [ -n "$AT_SPI_BUS_ADDRESS" ]
+}
+
+_e2e_accessibility_registry_answers() {
+    timeout 10 gdbus call --address "$AT_SPI_BUS_ADDRESS" --dest org.freedesktop.DBus \
+        --object-path /org/freedesktop/DBus --method org.freedesktop.DBus.NameHasOwner org.a11y.atspi.Registry \
+        2>/dev/null | grep -q true
 }
 
 # e2e_sound_rms [SECONDS]: the RMS level (16-bit scale) of what the null sink plays over SECONDS
