@@ -4,8 +4,8 @@ import QtQuick.Window 2.12
 
 // The main window as a screen reader and a keyboard user meet it: every control's name and role
 // through Qt's accessibility layer on every skin, the order of Tab, a focus mark that shows on
-// every skin, Space and Enter. The status line's announcements are heard on the real accessibility
-// bus (tests/e2e/test_screen_reader.sh).
+// every skin, Space and Enter. The real accessibility bus, the status line's announcements and the
+// mute button pressed through it, is tests/e2e/test_accessibility_bus.sh.
 TestCase {
     id: testCase
     name: "Accessibility"
