@@ -513,6 +513,17 @@ samples = samples[12000:]
 print(round(math.sqrt(sum(s * s for s in samples) / len(samples))) if samples else -1)'
 }
 
+# The senders play audiotestsrc's sine at its default volume 0.8: an RMS of 0.8 * 32767 / sqrt(2)
+# at full level.
+E2E_FULL_RMS=18536
+
+# e2e_level_near FRACTION RMS: whether RMS lies within 0.1 of FRACTION of the full level.
+e2e_level_near() {
+    python3 -c "import sys; sys.exit(0 if abs($2 / $E2E_FULL_RMS - $1) <= 0.1 else 1)"
+}
+
+e2e_silent() { test "$1" -eq 0; }
+
 # e2e_wait_sound SECONDS COMMAND...: measures the sound (e2e_sound_rms) until COMMAND, given the
 # level as its last argument, succeeds; the last level measured is in E2E_RMS.
 e2e_wait_sound() {

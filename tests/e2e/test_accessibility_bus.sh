@@ -15,15 +15,6 @@ atspi() {
     timeout 60 /usr/bin/python3 "$ORVEX_SOURCE_DIR/tests/e2e/accessibility_bus.py" "$(basename "$ORVEX_BIN")" "$@"
 }
 
-# The sender plays audiotestsrc's sine at its default volume 0.8: an RMS of 0.8 * 32767 / sqrt(2)
-# at full level.
-full=18536
-# level_near FRACTION RMS: whether RMS lies within 0.1 of FRACTION of the full level.
-level_near() {
-    python3 -c "import sys; sys.exit(0 if abs($2 / $full - $1) <= 0.1 else 1)"
-}
-silent() { test "$1" -eq 0; }
-
 # heard EVENT ROLE NAME: waits until the listener has heard EVENT from the object of ROLE whose
 # name begins with NAME.
 events="$E2E_WORK/events.log"
@@ -49,8 +40,8 @@ e2e_check "the status line's new text is announced" \
 
 e2e_send_ts 239.1.1.1 5004
 e2e_check "the stream plays" e2e_wait_log "busCallback(): got STATE_CHANGED  PAUSED - PLAYING" 60
-e2e_wait_sound 30 level_near 0.5
-e2e_check "the sound plays at the slider's starting 50 (RMS $E2E_RMS of $full)" level_near 0.5 "$E2E_RMS"
+e2e_wait_sound 30 e2e_level_near 0.5
+e2e_check "the sound plays at the slider's starting 50 (RMS $E2E_RMS of $E2E_FULL_RMS)" e2e_level_near 0.5 "$E2E_RMS"
 
 e2e_check "the mute button is a push button named Mute that says the sound is on" \
     atspi check "push button" Mute "description=The sound is on" state=!checked actions=Press
@@ -59,16 +50,16 @@ e2e_check "the volume slider gives its value" \
 
 e2e_check "the mute button is pressed through the bus" atspi do "push button" Mute Press
 e2e_check "the press reaches the pipeline" e2e_wait_log "::mute( true ) - volume element found." 30
-e2e_wait_sound 30 silent
-e2e_check "the sound stops (RMS $E2E_RMS)" silent "$E2E_RMS"
+e2e_wait_sound 30 e2e_silent
+e2e_check "the sound stops (RMS $E2E_RMS)" e2e_silent "$E2E_RMS"
 e2e_check "the mute button says the sound is off" \
     e2e_wait_until 30 atspi check "push button" Mute "description=The sound is off" state=checked
 e2e_check "the change of its description is announced" \
     heard object:property-change:accessible-description "push button" Mute
 
 e2e_check "pressed again through the bus" atspi do "push button" Mute Press
-e2e_wait_sound 30 level_near 0.5
-e2e_check "the sound is back at the slider's 50 (RMS $E2E_RMS of $full)" level_near 0.5 "$E2E_RMS"
+e2e_wait_sound 30 e2e_level_near 0.5
+e2e_check "the sound is back at the slider's 50 (RMS $E2E_RMS of $E2E_FULL_RMS)" e2e_level_near 0.5 "$E2E_RMS"
 e2e_check "the mute button says the sound is on again" \
     e2e_wait_until 30 atspi check "push button" Mute "description=The sound is on" state=!checked
 

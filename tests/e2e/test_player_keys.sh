@@ -12,17 +12,15 @@ E2E_PIDS+=($!)
 
 xdo() { timeout 10 xdotool "$@"; }
 
-# The sender plays audiotestsrc's sine at its default volume 0.8: an RMS of 0.8 * 32767 / sqrt(2)
-# at full level; the slider's value V plays at V / 100 of it.
-full=18536
+# The slider's value V plays at V / 100 of the full level.
 # level_becomes PERCENT: waits until what the sink plays is within 5 points of PERCENT of full.
 level_becomes() {
     local i rms
     for i in $(seq 20); do
         rms=$(e2e_sound_rms)
-        python3 -c "import sys; sys.exit(0 if abs(100 * $rms / $full - $1) <= 5 else 1)" && return 0
+        python3 -c "import sys; sys.exit(0 if abs(100 * $rms / $E2E_FULL_RMS - $1) <= 5 else 1)" && return 0
     done
-    e2e_log "the level stays at RMS $rms, not $1% of $full"
+    e2e_log "the level stays at RMS $rms, not $1% of $E2E_FULL_RMS"
     return 1
 }
 
