@@ -267,8 +267,8 @@ private slots:
         QCOMPARE(app()->m_streams,
                  (QList<HostPortSettings>{endpoint("239.1.1.1", 5000, 2.0, "fec"), endpoint("239.1.1.2", 5004, 2.0, "rtp")}));
         QCOMPARE(chosen.count(), 51);
-        QCOMPARE(chosen.first(), (QVariantList{"239.1.1.1", 5000, "fec"}));
-        QCOMPARE(chosen.last(), (QVariantList{"239.1.1.2", 5004, "rtp"}));
+        QCOMPARE(chosen.first(), (QVariantList{"239.1.1.1", 5000, "fec", ""}));
+        QCOMPARE(chosen.last(), (QVariantList{"239.1.1.2", 5004, "rtp", ""}));
     }
 
     void multicastInterfaceVariable()
