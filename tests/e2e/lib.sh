@@ -466,6 +466,14 @@ samples = samples[12000:]
 print(round(math.sqrt(sum(s * s for s in samples) / len(samples))) if samples else -1)'
 }
 
+# The senders' sine (audiotestsrc's default volume 0.8) at full level: an RMS of 0.8 * 32767 / sqrt(2).
+E2E_FULL_RMS=18536
+
+# e2e_level_near PERCENT POINTS RMS: whether RMS lies within POINTS of PERCENT of the full level.
+e2e_level_near() {
+    python3 -c "import sys; sys.exit(0 if abs(100 * $3 / $E2E_FULL_RMS - $1) <= $2 else 1)"
+}
+
 # e2e_wait_sound SECONDS COMMAND...: measures the sound (e2e_sound_rms) until COMMAND, given the
 # level as its last argument, succeeds; the last level measured is in E2E_RMS.
 e2e_wait_sound() {

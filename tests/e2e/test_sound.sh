@@ -7,14 +7,6 @@ e2e_begin "$@"
 e2e_start_sound_server
 export ORVEX_PASSTHROUGH_TIMEOUT_MS=2000
 
-# Both senders play audiotestsrc's sine at its default volume 0.8: an RMS of 0.8 * 32767 / sqrt(2)
-# at full level.
-full=18536
-# level_near FRACTION RMS: whether RMS lies within 0.1 of FRACTION of the full level.
-level_near() {
-    python3 -c "import sys; sys.exit(0 if abs($2 / $full - $1) <= 0.1 else 1)"
-}
-
 silent() { test "$1" -eq 0; }
 
 # wait_for_playing COUNT: waits until COUNT pipelines have gone to PLAYING.
@@ -28,10 +20,10 @@ e2e_send_ts 239.1.1.2 5004
 e2e_start_orvex "orvex://open?globalUrl=fec://239.1.1.1:5000&failoverUrl=passthrough://239.1.1.2:5004&timeout=2&appLog"
 e2e_check "the FEC stream's audio is linked" e2e_wait_log "pad_added_cb() - media type:  audio" 60
 e2e_check "the FEC pipeline plays" wait_for_playing 1
-e2e_wait_sound 30 level_near 0.5
+e2e_wait_sound 30 e2e_level_near 50 10
 rms=$E2E_RMS
-e2e_check "the sound plays at the slider's starting 50: about half the full level (RMS $rms of $full)" \
-    level_near 0.5 "$rms"
+e2e_check "the sound plays at the slider's starting 50: about half the full level (RMS $rms of $E2E_FULL_RMS)" \
+    e2e_level_near 50 10 "$rms"
 
 e2e_window_geometry
 mute_x=$((WIN_X + 25))
@@ -54,9 +46,9 @@ e2e_check "still muted after the failover: silence (RMS $rms)" test "$rms" -eq 0
 
 xdotool mousemove "$mute_x" "$mute_y" click 1
 e2e_check "unmuting reaches the pipeline" e2e_wait_log "::mute( false ) - volume element found." 30
-e2e_wait_sound 30 level_near 0.5
+e2e_wait_sound 30 e2e_level_near 50 10
 rms=$E2E_RMS
-e2e_check "unmuted: the level is back at the slider's 50 (RMS $rms of $full)" level_near 0.5 "$rms"
+e2e_check "unmuted: the level is back at the slider's 50 (RMS $rms of $E2E_FULL_RMS)" e2e_level_near 50 10 "$rms"
 
 e2e_close_orvex
 e2e_end
