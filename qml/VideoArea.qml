@@ -12,6 +12,11 @@ Rectangle {
     property bool nativePlayerWanted: false
     readonly property QtObject nativePlayer: nativePlayerPage.item ? nativePlayerPage.item.player : null
     readonly property string nativePlayerFailure: nativePlayerPage.item ? nativePlayerPage.item.failure : ""
+    // What the native player takes whenever it plays: volume 0..1 and mute.
+    property real nativeVolume: 1
+    property bool nativeMuted: false
+    // The unicast stream that the native player plays while multicast is away; empty for none.
+    property string unicastSource: ""
     property alias status: statusLine.text
     // Closed captions of GStreamer's stream, over its picture.
     readonly property Item captionOverlay: captionOverlay
@@ -22,6 +27,9 @@ Rectangle {
     signal clicked()
     signal doubleClicked()
     signal wheelTurned(point angleDelta)
+    // The unicast stream shows its picture, or cannot be played (reason in the player's words).
+    signal unicastPlaying()
+    signal unicastFailed(string reason)
 
     color: "black"
     Accessible.role: Accessible.Graphic
@@ -52,6 +60,23 @@ Rectangle {
         videoArea.doubleClicked()
     }
 
+    // Plays source in the native player, made on first use; an empty source stops it.
+    function playNatively(source) {
+        if (source !== "")
+            nativePlayerWanted = true
+        if (nativePlayer)
+            nativePlayer.source = source
+    }
+
+    // The unicast stream from now on; empty: none, and the native player stops.
+    function playUnicast(source) {
+        if (source === unicastSource)
+            return
+        console.log("Unicast stream:", source === "" ? "none" : source)
+        unicastSource = source
+        playNatively(source)
+    }
+
     Control {
         id: nativeVideoContainer
         objectName: "nativeVideoContainer"
@@ -66,16 +91,28 @@ Rectangle {
                 anchors.fill: parent
                 active: videoArea.nativePlayerWanted
                 source: "NativePlayer.qml"
+                onLoaded: {
+                    item.player.volume = Qt.binding(function() { return videoArea.nativeVolume })
+                    item.player.muted = Qt.binding(function() { return videoArea.nativeMuted })
+                }
             }
 
-            // Alternates play and stop, starting with play.
+            Connections {
+                target: nativePlayerPage.item
+                enabled: videoArea.unicastSource !== ""
+                function onShowing() { videoArea.unicastPlaying() }
+                function onFailed(reason) { videoArea.unicastFailed(reason) }
+            }
+
+            // Alternates play and stop, starting with play; for the unicast stream, like a click on
+            // GStreamer's picture.
             MouseArea {
                 id: playClickArea
                 property int playToggle: 0
                 anchors.fill: parent
                 onClicked: {
                     videoArea.forceActiveFocus()
-                    afterClickWait(playOrStop)
+                    afterClickWait(videoArea.unicastSource !== "" ? videoArea.clicked : playOrStop)
                 }
                 onDoubleClicked: doubleClick()
 

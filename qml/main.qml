@@ -23,6 +23,9 @@ Window {
     signal unmute()
     // The statistics popup's "Copy diagnostics" was pressed.
     signal copyDiagnostics()
+    // The unicast stream (orvex_play_unicast) shows its picture, or cannot be played.
+    signal unicastPlaying()
+    signal unicastFailed(string reason)
 
     property string zoom_black: "#212121"
     property string microsoft_black: "#1d1d1d"
@@ -54,8 +57,6 @@ Window {
     property string captionsPageAddress: ""
     property bool streamHasCaptions: false
     readonly property string nativePlayerStatus: allVideoWrapper.nativePlayerFailure
-    // The native media player (NativePlayer.qml) once a source has made it.
-    readonly property QtObject nativeVideoPlayer: allVideoWrapper.nativePlayer
     // The mute button and volume slider of the toolbar (VolumeControl.qml).
     readonly property Item volumeControl: toolAreaWrapper.volume
     // A wheel's turn too small for a step of the volume, kept for its next turn.
@@ -131,13 +132,12 @@ Window {
     function orvex_set_native_player_source(source) {
         console.log("Native video player source: ", source)
         usingNativePlayer = true
-        if (!nativeVideoPlayer) {
-            allVideoWrapper.nativePlayerWanted = true
-            nativeVideoPlayer.muted = muted
-            nativeVideoPlayer.volume = VolumeScale.playerVolume(volumeControl.value)
-        }
-        nativeVideoPlayer.source = source
+        allVideoWrapper.playNatively(source)
     }
+
+    // The unicast stream that stands in while multicast is away; empty for none. Not an
+    // "orvex_set_" function, so no key of a launch URL can reach it.
+    function orvex_play_unicast(source) { allVideoWrapper.playUnicast(source) }
 
     // The program clears the colour before every full update; an empty text means the default
     // white, not an invalid colour (which would paint the strip black behind the logo).
@@ -225,10 +225,8 @@ Window {
             setMute(false)
             sendMuteSignals(false)
         }
-        if (usingNativePlayer) {
+        if (allVideoWrapper.nativePlayer)
             console.log("Setting volume on native player: ", value)
-            nativeVideoPlayer.volume = VolumeScale.playerVolume(value)
-        }
         announceVolume(value)
     }
 
@@ -248,8 +246,6 @@ Window {
 
     function setMute(onOff) {
         muted = onOff
-        if (nativeVideoPlayer)
-            nativeVideoPlayer.muted = onOff
     }
 
     function sendMuteSignals(onOff) {
@@ -356,10 +352,14 @@ Window {
         anchors.left: parent.left
         anchors.right: qaWebviewContainer.left
         status: usingNativePlayer ? nativePlayerStatus : streamStatus
+        nativeVolume: VolumeScale.playerVolume(volumeControl.value)
+        nativeMuted: muted
         focus: true
         onClicked: togglePopup(allVideoWrapper)
         onDoubleClicked: toggleFullScreen()
         onWheelTurned: turnVolumeWheel(angleDelta)
+        onUnicastPlaying: mainWindow.unicastPlaying()
+        onUnicastFailed: mainWindow.unicastFailed(reason)
     }
 
     // Before the panels: Tab goes from the picture to the toolbar first.

@@ -1,7 +1,7 @@
 .pragma library
 
 // The statistics popup's rows from the figures a stream reports. figures: each only where the
-// stream has it (bitrate in bits per second, packetsReceived and packetsLost, fecRecovered and
+// stream has it (kind, "multicast" or "unicast", with its format, bitrate in bits per second, packetsReceived and packetsLost, fecRecovered and
 // fecUnrecovered, width and height, frameRate, decoder, endpoint with its position among
 // endpointCount, the sender (source) the endpoint names, and paths: {packets, silentSeconds while
 // silent} for each path of an endpoint with two).
@@ -26,10 +26,17 @@ function formatPath(path) {
     return path.silentSeconds !== undefined ? text + ", silent for " + path.silentSeconds + " s" : text
 }
 
+// Which kind of stream plays, with its format: "Multicast (passthrough)", "Unicast (HLS)".
+function formatKind(kind, format) {
+    return (kind === "unicast" ? qsTr("Unicast (%1)") : qsTr("Multicast (%1)")).arg(format)
+}
+
 // One {label, value} per figure the stream has, in the popup's order.
 function rows(figures) {
     var found = []
     function add(label, value) { found.push({ label: label, value: value }) }
+    if (figures.kind !== undefined)
+        add(qsTr("Stream"), formatKind(figures.kind, figures.format))
     if (figures.bitrate !== undefined)
         add(qsTr("Bitrate"), formatBitrate(figures.bitrate))
     if (figures.packetsReceived !== undefined) {

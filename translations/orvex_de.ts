@@ -68,6 +68,14 @@
         <source>No signal from %1: %2 — trying %3 (%4 of %5)</source>
         <translation>Kein Signal von %1: %2 — versuche %3 (%4 von %5)</translation>
     </message>
+    <message>
+        <source>Fell back to unicast %1 (fallback %2)</source>
+        <translation>Auf Unicast %1 ausgewichen (Ausweichen %2)</translation>
+    </message>
+    <message>
+        <source>Multicast is back on %1 (return %2)</source>
+        <translation>Multicast ist zurück auf %1 (Rückkehr %2)</translation>
+    </message>
 </context>
 <context>
     <name>Toolbar</name>
@@ -205,6 +213,18 @@
     <message>
         <source>Decoder</source>
         <translation>Decoder</translation>
+    </message>
+    <message>
+        <source>Unicast (%1)</source>
+        <translation>Unicast (%1)</translation>
+    </message>
+    <message>
+        <source>Multicast (%1)</source>
+        <translation>Multicast (%1)</translation>
+    </message>
+    <message>
+        <source>Stream</source>
+        <translation>Stream</translation>
     </message>
 </context>
 <context>

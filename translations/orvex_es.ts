@@ -68,6 +68,14 @@
         <source>No signal from %1: %2 — trying %3 (%4 of %5)</source>
         <translation>Sin señal de %1: %2 — probando %3 (%4 de %5)</translation>
     </message>
+    <message>
+        <source>Fell back to unicast %1 (fallback %2)</source>
+        <translation>Se pasó a unicast %1 (respaldo %2)</translation>
+    </message>
+    <message>
+        <source>Multicast is back on %1 (return %2)</source>
+        <translation>El multicast ha vuelto en %1 (regreso %2)</translation>
+    </message>
 </context>
 <context>
     <name>Toolbar</name>
@@ -205,6 +213,18 @@
     <message>
         <source>Decoder</source>
         <translation>Decodificador</translation>
+    </message>
+    <message>
+        <source>Unicast (%1)</source>
+        <translation>Unicast (%1)</translation>
+    </message>
+    <message>
+        <source>Multicast (%1)</source>
+        <translation>Multicast (%1)</translation>
+    </message>
+    <message>
+        <source>Stream</source>
+        <translation>Flujo</translation>
     </message>
 </context>
 <context>

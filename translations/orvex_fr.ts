@@ -68,6 +68,14 @@
         <source>No signal from %1: %2 — trying %3 (%4 of %5)</source>
         <translation>Aucun signal de %1 : %2 — essai de %3 (%4 sur %5)</translation>
     </message>
+    <message>
+        <source>Fell back to unicast %1 (fallback %2)</source>
+        <translation>Repli sur l’unicast %1 (repli %2)</translation>
+    </message>
+    <message>
+        <source>Multicast is back on %1 (return %2)</source>
+        <translation>Le multicast est revenu sur %1 (retour %2)</translation>
+    </message>
 </context>
 <context>
     <name>Toolbar</name>
@@ -205,6 +213,18 @@
     <message>
         <source>Decoder</source>
         <translation>Décodeur</translation>
+    </message>
+    <message>
+        <source>Unicast (%1)</source>
+        <translation>Unicast (%1)</translation>
+    </message>
+    <message>
+        <source>Multicast (%1)</source>
+        <translation>Multicast (%1)</translation>
+    </message>
+    <message>
+        <source>Stream</source>
+        <translation>Flux</translation>
     </message>
 </context>
 <context>

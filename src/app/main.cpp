@@ -60,6 +60,8 @@ void runMainWindow(OrvexApp &app, PipelineManager *manager, DiagnosticsReporter 
         QObject::connect(root, SIGNAL(mute()), manager, SLOT(mute()));
         QObject::connect(root, SIGNAL(unmute()), manager, SLOT(unmute()));
         QObject::connect(root, SIGNAL(copyDiagnostics()), reporter, SLOT(copyReport()));
+        QObject::connect(root, SIGNAL(unicastPlaying()), manager, SLOT(unicastPlaying()));
+        QObject::connect(root, SIGNAL(unicastFailed(QString)), manager, SLOT(unicastFailed(QString)));
         OrvexApp::exec();
     }
 
@@ -169,6 +171,7 @@ int main(int argc, char *argv[])
         manager->m_useTestPattern = startup.useTestPattern;
         QObject::connect(manager, &PipelineManager::statusChanged, &app, &OrvexApp::showStatus);
         QObject::connect(manager, &PipelineManager::captionsChanged, &app, &OrvexApp::showCaptions);
+        QObject::connect(manager, &PipelineManager::unicastChanged, &app, &OrvexApp::showUnicast);
         if (!manager->endpoints().isEmpty())
             preloadPipelinePlugins(mainLoop.context(), manager->endpoints().first().protocol);
         qDebug() << "Register VideoElement type with qml system.";

@@ -78,9 +78,11 @@ void OrvexApp::parseUrlQuery(const QUrl &url)
     }
 
     for (const HostPortSettings &stream : qAsConst(m_streams))
-        emit addHostPortSettings(stream.host, stream.port, stream.timeoutSeconds, stream.protocol);
-    if (!launch.named.isEmpty())
-        emit currentEndpointChosen(launch.named.first().host, launch.named.first().port, launch.named.first().protocol);
+        emit addHostPortSettings(stream.host, stream.port, stream.timeoutSeconds, stream.protocol, stream.url);
+    if (!launch.named.isEmpty()) {
+        const HostPortSettings &first = launch.named.first();
+        emit currentEndpointChosen(first.host, first.port, first.protocol, first.url);
+    }
 
     pushQmlValues();
 

@@ -34,6 +34,9 @@ public:
     // The status line over the video area, text in English (for the log) and shownText in the
     // user's language; kept, and shown again when the window appears.
     void showStatus(const QString &text, const QString &shownText);
+    // The unicast stream that the window's media player plays while multicast is away; empty: none,
+    // the window shows the pipelines' picture. Kept, and shown again when the window appears.
+    void showUnicast(const QString &url);
     // Closed captions of the stream: whether it carries any (the captions button shows), and the
     // caption to draw over the picture.
     void showCaptions(bool present, const QString &text);
@@ -61,6 +64,7 @@ public:
     QString m_simulatedUrl;
     QUdpSocket m_traceSocket;
     QString m_nativePlayerSource;
+    QString m_unicastSource;
     QString m_failureMessageUrl;
     int m_maximumFailureCount = 0;
     QStringList m_qmlResetNames{QStringLiteral("ccUrl"), QStringLiteral("qaUrl"), QStringLiteral("skin"),
@@ -80,7 +84,8 @@ public:
 
 signals:
     void fileOpenEvent(QUrl url);
-    void addHostPortSettings(QString host, int port, double timeoutSec, QString protocol);
+    // url: a unicast endpoint's whole URL, empty for the other kinds.
+    void addHostPortSettings(QString host, int port, double timeoutSec, QString protocol, QString url);
     void restartPipeline();
     void perfLogSignal();
     void appLogSignal();
@@ -88,11 +93,15 @@ signals:
     void webinarIdSignal(QString wid);
     void setTestPattern(QString pattern);
     // The first stream endpoint that a launch URL names; the pipeline manager makes it current.
-    void currentEndpointChosen(QString host, int port, QString protocol);
+    void currentEndpointChosen(QString host, int port, QString protocol, QString url);
 
 public slots:
     void qmlObjectCreated(QObject *obj, QUrl objUrl);
 
 private slots:
     void processPendingDatagrams();
+
+private:
+    // Which player the window shows, and its source.
+    void showPlayer();
 };

@@ -142,9 +142,31 @@ void OrvexApp::pushQmlValues()
         setQmlValue(QStringLiteral("skin"), skin);
     }
 
-    setQmlValue(QStringLiteral("player"), m_nativePlayerSource.isEmpty() ? QStringLiteral("gst") : QStringLiteral("native"));
-    if (!m_nativePlayerSource.isEmpty())
+    showPlayer();
+}
+
+// The window's own media player plays the launch's native source, or else the unicast stream
+// while one stands in for multicast; otherwise the window shows GStreamer's picture.
+void OrvexApp::showPlayer()
+{
+    const bool native = !m_nativePlayerSource.isEmpty() || !m_unicastSource.isEmpty();
+    setQmlValue(QStringLiteral("player"), native ? QStringLiteral("native") : QStringLiteral("gst"));
+    if (!m_nativePlayerSource.isEmpty()) {
         setQmlValue(QStringLiteral("native_player_source"), m_nativePlayerSource);
+        return;
+    }
+    // Not an "orvex_set_" function, so no key of a launch URL can reach it.
+    if (QObject *root = loadedRoot(m_qmlLoaded, m_engine))
+        QMetaObject::invokeMethod(root, "orvex_play_unicast", Qt::AutoConnection,
+                                  Q_ARG(QVariant, QVariant(m_unicastSource)));
+}
+
+void OrvexApp::showUnicast(const QString &url)
+{
+    if (url != m_unicastSource)
+        qDebug() << (url.isEmpty() ? "The window shows the multicast picture again" : "The window plays the unicast stream");
+    m_unicastSource = url;
+    showPlayer();
 }
 
 void OrvexApp::onStatistics(const StreamStatistics &figures)

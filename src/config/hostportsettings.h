@@ -10,16 +10,30 @@ struct HostPortSettings {
     int port = -1;               // -1 when the URL names none
     double timeoutSeconds = 5.0;
     QString protocol;            // "fec", "rtp", "passthrough" or, for a failoverUrl, any scheme
+    QString url{};               // a unicast endpoint's whole URL, path and query included, as the
+                                 // window's media player plays it; empty for the other kinds
 };
 
 inline bool operator==(const HostPortSettings &a, const HostPortSettings &b)
 {
     return a.host == b.host && a.port == b.port && a.timeoutSeconds == b.timeoutSeconds
-           && a.protocol == b.protocol;
+           && a.protocol == b.protocol && a.url == b.url;
 }
 
-// The same stream: protocol, host and port agree (the timeout may differ).
+// The same stream: protocol, host, port and URL agree (the timeout may differ).
 inline bool isSameStream(const HostPortSettings &a, const HostPortSettings &b)
 {
-    return a.protocol == b.protocol && a.host == b.host && a.port == b.port;
+    return a.protocol == b.protocol && a.host == b.host && a.port == b.port && a.url == b.url;
+}
+
+// Whether the scheme names a stream that the window's media player fetches over HTTP.
+inline bool isUnicastScheme(const QString &scheme)
+{
+    return scheme == QLatin1String("http") || scheme == QLatin1String("https");
+}
+
+// A unicast endpoint (an HLS playlist, say) plays in the window's media player, not in a pipeline.
+inline bool isUnicastEndpoint(const HostPortSettings &endpoint)
+{
+    return isUnicastScheme(endpoint.protocol);
 }

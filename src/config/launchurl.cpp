@@ -17,6 +17,16 @@ bool isStreamProtocol(const QString &scheme)
            || scheme == QLatin1String("passthrough");
 }
 
+// A failoverUrl that is no multicast stream: its host and port; a unicast one (an HLS playlist,
+// say) also keeps its whole URL for the media player, and its port defaults to the scheme's.
+HostPortSettings otherEndpoint(const QUrl &stream, const QString &value, double timeoutSeconds)
+{
+    if (!isUnicastScheme(stream.scheme()))
+        return HostPortSettings{stream.host(), stream.port(-1), timeoutSeconds, stream.scheme()};
+    const int defaultPort = stream.scheme() == QLatin1String("https") ? 443 : 80;
+    return HostPortSettings{stream.host(), stream.port(defaultPort), timeoutSeconds, stream.scheme(), value};
+}
+
 // Merges the endpoint into the launch's streams and notes it among the endpoints the launch
 // names. An endpoint no pipeline could receive from, or whose address could not be read (why), is
 // left out, with a warning.
@@ -88,7 +98,7 @@ LaunchUrl readLaunchUrl(const QUrl &url, const QList<HostPortSettings> &streams,
             const HostPortSettings endpoint =
                 isStreamProtocol(stream.scheme())
                     ? streamEndpoint(stream, value, launch.timeoutSeconds, &why)
-                    : HostPortSettings{stream.host(), stream.port(-1), launch.timeoutSeconds, stream.scheme()};
+                    : otherEndpoint(stream, value, launch.timeoutSeconds);
             if (!endpoint.host.isEmpty() && endpoint.port != -1)
                 appendStream(launch, endpoint, value);
             else if (why.isEmpty())

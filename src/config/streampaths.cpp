@@ -3,6 +3,7 @@
 #include <QHostAddress>
 #include <QRegularExpression>
 #include <QStringList>
+#include <QUrl>
 
 namespace {
 QString bracketed(const QString &address)
@@ -134,8 +135,18 @@ QString pathsHost(const QList<StreamPath> &paths)
 
 QString endpointAddress(const HostPortSettings &endpoint)
 {
+    if (isUnicastEndpoint(endpoint))
+        return QUrl(endpoint.url)
+            .adjusted(QUrl::RemoveUserInfo | QUrl::RemoveQuery | QUrl::RemoveFragment)
+            .toString();
     const bool plain = !endpoint.host.contains(QLatin1Char('@')) && !endpoint.host.contains(QLatin1Char(','));
     return (plain ? bracketed(endpoint.host) : endpoint.host) + QLatin1Char(':') + QString::number(endpoint.port);
+}
+
+QString endpointUrl(const HostPortSettings &endpoint)
+{
+    return isUnicastEndpoint(endpoint) ? endpointAddress(endpoint)
+                                       : endpoint.protocol + QStringLiteral("://") + endpointAddress(endpoint);
 }
 
 namespace {
@@ -189,9 +200,20 @@ QString pathProblem(const StreamPath &path, const QString &protocol)
         return QStringLiteral("its host is neither an IP address nor a DNS name");
     return pathSourceProblem(path);
 }
-} // namespace
 
-bool isUsableEndpoint(const HostPortSettings &endpoint, QString *why)
+// Why the window's media player cannot fetch the unicast endpoint, or empty.
+QString unicastProblem(const HostPortSettings &endpoint)
+{
+    const QUrl url(endpoint.url);
+    if (!url.isValid() || url.scheme() != endpoint.protocol || url.host().isEmpty())
+        return QStringLiteral("it is no web address with a host");
+    if (endpoint.port < 1 || endpoint.port > highestPort)
+        return QStringLiteral("its port is not between 1 and 65535");
+    return QString();
+}
+
+// Why a pipeline cannot receive the multicast endpoint, or empty.
+QString multicastProblem(const HostPortSettings &endpoint)
 {
     QString reason;
     const QList<StreamPath> paths = streamPaths(endpoint, &reason);
@@ -206,6 +228,13 @@ bool isUsableEndpoint(const HostPortSettings &endpoint, QString *why)
         reason = QStringLiteral("its host names a port of its own");
     if (reason.isEmpty() && paths.size() == maximumStreamPaths && paths.front() == paths.back())
         reason = QStringLiteral("both of its paths are the same");
+    return reason;
+}
+} // namespace
+
+bool isUsableEndpoint(const HostPortSettings &endpoint, QString *why)
+{
+    const QString reason = isUnicastEndpoint(endpoint) ? unicastProblem(endpoint) : multicastProblem(endpoint);
     if (why)
         *why = reason;
     return reason.isEmpty();

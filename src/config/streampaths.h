@@ -37,12 +37,18 @@ QList<StreamPath> streamPaths(const HostPortSettings &endpoint, QString *why = n
 QString pathsHost(const QList<StreamPath> &paths);
 
 // The endpoint as a person reads it: its address with the port, "239.1.1.1:5004",
-// "[ff3e::1]:5004", "192.0.2.1@232.1.1.1:5004", "239.1.1.1:5004,239.2.2.2:5004".
+// "[ff3e::1]:5004", "192.0.2.1@232.1.1.1:5004", "239.1.1.1:5004,239.2.2.2:5004"; a unicast
+// endpoint's URL without its user name, query and fragment, which may hold secrets,
+// "https://cdn.example.org/live.m3u8".
 QString endpointAddress(const HostPortSettings &endpoint);
+// The same with the endpoint's protocol: "fec://239.1.1.1:5000", "https://cdn.example.org/live.m3u8".
+QString endpointUrl(const HostPortSettings &endpoint);
 
 // Whether a pipeline can receive from the endpoint. Each of its paths (above) names a host
 // that is an IPv4 or IPv6 literal or a DNS name (nothing that could end a value in a pipeline
 // description), every port it needs exists (a "fec" endpoint needs four, its port to port + 3), and
 // a source, where one is named, is a sender's IP address of the multicast group's family; two
-// paths differ. why, when given, receives the reason an endpoint is not usable.
+// paths differ. A unicast endpoint instead needs an http(s) URL of its scheme with a host and a
+// port, which the window's media player fetches. why, when given, receives the reason an endpoint
+// is not usable.
 bool isUsableEndpoint(const HostPortSettings &endpoint, QString *why = nullptr);

@@ -23,26 +23,30 @@ QString DiagnosticsReporter::report() const
     input.version = BuildInfo::versionText() + QLatin1Char(' ') + QString::fromLatin1(BuildInfo::buildId).trimmed();
     input.status = m_manager->statusText();
     const PipelineHelper *helper = m_manager->helper();
+    const bool unicast = m_manager->playsUnicast();
     const QList<HostPortSettings> &endpoints = m_manager->endpoints();
     const int current = m_manager->currentIndex();
-    const bool playing = helper && input.status.isEmpty();
+    const bool running = helper || unicast;
+    const bool playing = running && input.status.isEmpty();
     for (int i = 0; i < endpoints.size(); ++i) {
         const HostPortSettings &endpoint = endpoints.at(i);
         const QString place = endpointAddress(endpoint);
-        ReportEndpoint entry{endpoint.protocol + QStringLiteral("://") + place, {}, m_explainer->causes().value(place)};
-        if (i == current && helper)
+        ReportEndpoint entry{endpointUrl(endpoint), {}, m_explainer->causes().value(place)};
+        if (i == current && running)
             entry.state = playing ? QStringLiteral("playing") : QStringLiteral("current, no picture yet");
         else
             entry.state = entry.cause.isEmpty() ? QStringLiteral("standing by") : QStringLiteral("silent when last tried");
         input.endpoints << entry;
     }
-    if (!helper)
+    const QString kind = unicast ? QStringLiteral("unicast stream ") : QStringLiteral("multicast stream ");
+    if (!running)
         input.playing = QStringLiteral("nothing");
     else if (current >= 0 && current < endpoints.size())
-        input.playing = (playing ? QStringLiteral("multicast stream ") : QStringLiteral("no picture yet, trying "))
-                        + input.endpoints.at(current).url;
+        input.playing = (playing ? kind : QStringLiteral("no picture yet, trying ")) + input.endpoints.at(current).url;
     else
         input.playing = QStringLiteral("test pattern");
+    if (m_manager->multicastListener().isListening())
+        input.playing += QStringLiteral(", listening for multicast");
     if (helper)
         input.statistics = helper->latestStatistics().summary();
     input.network = takeNetworkSnapshot();

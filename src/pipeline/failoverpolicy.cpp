@@ -6,6 +6,12 @@
 #include "pipeline/statustexts.h"
 
 #include <QDebug>
+#include <utility>
+
+namespace {
+// The longest a fallback waits before it listens for multicast again after failed returns.
+constexpr qint64 longestReturnWaitMs = 5 * 60 * 1000;
+} // namespace
 
 FailoverPolicy::FailoverPolicy(const QList<HostPortSettings> &endpoints)
     : m_endpoints(endpoints), m_currentIndex(m_endpoints.isEmpty() ? -1 : 0)
@@ -37,9 +43,16 @@ std::optional<UserText> FailoverPolicy::started(qint64 nowMs)
     m_running = true;
     m_startedAtMs.insert(m_currentIndex, nowMs);
     const HostPortSettings *endpoint = playedEndpoint();
-    if (endpoint && m_silenceExplainer)
+    m_runsUnicast = endpoint && isUnicastEndpoint(*endpoint);
+    if (std::exchange(m_fallingBack, false) && playsUnicast()) {
+        const UserText text = fellBackText(*endpoint, ++m_fallbackCount);
+        qInfo().noquote() << text.english();
+        m_keepStatusText = true;
+        return text;
+    }
+    if (endpoint && !isUnicastEndpoint(*endpoint) && m_silenceExplainer)
         m_silenceExplainer->waitingFor(*endpoint);
-    if (m_keepFailureText)
+    if (m_keepStatusText)
         return std::nullopt;
     return endpoint ? connectingText(*endpoint) : UserText();
 }
@@ -53,11 +66,15 @@ void FailoverPolicy::stopped()
 FailoverDecision FailoverPolicy::failed(const Failure &failure, qint64 nowMs, int maximumFailures)
 {
     qDebug() << "nextPipeline() :: Max failures / failureCount: " << maximumFailures << " / " << m_failureCount;
+    if (std::exchange(m_returnPending, false)) {
+        ++m_failedReturns;
+        qDebug() << "The return to multicast failed before a picture showed:" << m_failedReturns << "in a row";
+    }
     const HostPortSettings *playing = playedEndpoint();
     const std::optional<HostPortSettings> failedEndpoint =
         playing ? std::optional<HostPortSettings>(*playing) : std::nullopt;
     const QString reason = failure.kind == FailureKind::Timeout ? QString() : failure.reason;
-    const QString cause = failedEndpoint && m_silenceExplainer
+    const QString cause = failedEndpoint && !isUnicastEndpoint(*failedEndpoint) && m_silenceExplainer
                               ? m_silenceExplainer->whySilent(*failedEndpoint, failure.kind != FailureKind::Timeout)
                               : QString();
     if (!cause.isEmpty())
@@ -69,7 +86,7 @@ FailoverDecision FailoverPolicy::failed(const Failure &failure, qint64 nowMs, in
         decision.failureCount = m_failureCount;
         if (failedEndpoint) {
             decision.status = failedText(*failedEndpoint, reason, cause);
-            m_keepFailureText = true;
+            m_keepStatusText = true;
         }
         return decision;
     }
@@ -82,7 +99,8 @@ FailoverDecision FailoverPolicy::failed(const Failure &failure, qint64 nowMs, in
     if (failedEndpoint) {
         decision.status = retryingText(*failedEndpoint, reason, cause, m_endpoints.at(m_currentIndex),
                                        m_currentIndex + 1, m_endpoints.size());
-        m_keepFailureText = true;
+        m_keepStatusText = true;
+        m_fallingBack = !isUnicastEndpoint(*failedEndpoint) && isUnicastEndpoint(m_endpoints.at(m_currentIndex));
     }
     decision.delayMs = restartDelayMs(m_currentIndex, nowMs);
     decision.action = decision.delayMs > 0 ? FailoverDecision::Action::RestartLater : FailoverDecision::Action::RestartNow;
@@ -97,16 +115,65 @@ FailoverDecision FailoverPolicy::pictureShown(quint64 pipelineId)
     if (m_failureCount != 0)
         qDebug() << "Failure count reset after" << m_failureCount << "failovers";
     m_failureCount = 0;
-    m_keepFailureText = false;
+    m_keepStatusText = false;
+    m_returnPending = false;
+    if (!playsUnicast())
+        m_failedReturns = 0;
     FailoverDecision decision;
     decision.action = FailoverDecision::Action::KeepPlaying;
     decision.status = UserText();
     return decision;
 }
 
+std::optional<MulticastWatch> FailoverPolicy::multicastWatch() const
+{
+    const int index = firstMulticastIndex();
+    if (!playsUnicast() || index < 0)
+        return std::nullopt;
+    const HostPortSettings &endpoint = m_endpoints.at(index);
+    const qint64 delayMs =
+        m_failedReturns == 0 ? 0 : qMin(restartIntervalMs(endpoint) << qMin(m_failedReturns, 16), longestReturnWaitMs);
+    return MulticastWatch{endpoint, delayMs};
+}
+
+FailoverDecision FailoverPolicy::multicastHeard()
+{
+    const int index = firstMulticastIndex();
+    if (!playsUnicast() || index < 0)
+        return {};
+    m_currentIndex = index;
+    m_returnPending = true;
+    m_keepStatusText = true;
+    FailoverDecision decision;
+    decision.action = FailoverDecision::Action::RestartNow;
+    decision.failureCount = m_failureCount;
+    decision.status = multicastBackText(m_endpoints.at(index), ++m_returnCount);
+    qInfo().noquote() << decision.status->english();
+    return decision;
+}
+
+const HostPortSettings *FailoverPolicy::currentEndpoint() const
+{
+    return m_endpoints.contains(m_currentIndex) ? &m_endpoints.at(m_currentIndex) : nullptr;
+}
+
+bool FailoverPolicy::playsUnicast() const
+{
+    return m_running && m_runsUnicast;
+}
+
+int FailoverPolicy::firstMulticastIndex() const
+{
+    for (int index = 0; index < m_endpoints.size(); ++index) {
+        if (!isUnicastEndpoint(m_endpoints.at(index)))
+            return index;
+    }
+    return -1;
+}
+
 const HostPortSettings *FailoverPolicy::playedEndpoint() const
 {
-    return m_running && m_endpoints.contains(m_currentIndex) ? &m_endpoints.at(m_currentIndex) : nullptr;
+    return m_running ? currentEndpoint() : nullptr;
 }
 
 qint64 FailoverPolicy::restartDelayMs(int index, qint64 nowMs) const

@@ -24,7 +24,13 @@ struct Failure {
     QString reason;
 };
 
-// What to do after a failure or a picture.
+// Where to listen, at little cost, for multicast while a unicast endpoint plays.
+struct MulticastWatch {
+    HostPortSettings endpoint; // the first multicast endpoint of the list
+    qint64 delayMs = 0;        // start listening so long after the unicast stream starts
+};
+
+// What to do after a failure, a picture or multicast heard again.
 struct FailoverDecision {
     enum class Action {
         Ignore,       // it came from a pipeline that is no longer current
@@ -52,6 +58,14 @@ struct FailoverDecision {
 // starts at most once per its source's timeout (restartIntervalMs), so endpoints that fail at once
 // do not spin. A failure's text stays on the status line until a picture shows or a restart is
 // asked for. Failures and pictures of a pipeline that is no longer current change nothing.
+//
+// A unicast endpoint (isUnicastEndpoint) plays in the window's media player; its failures count
+// like any other. While it plays, the first multicast endpoint of the list is listened for
+// (multicastWatch), and as soon as it is heard the viewer returns to it. Each fallback from a
+// multicast endpoint to a unicast one and each return is counted and said on the status line until
+// a picture shows. A return that fails before its picture makes the next fallback wait longer
+// before it listens (twice the endpoint's restart interval, doubling, at most 5 minutes), so a
+// group that sends what cannot be played does not interrupt the unicast picture again and again.
 class FailoverPolicy {
 public:
     explicit FailoverPolicy(const QList<HostPortSettings> &endpoints);
@@ -67,6 +81,10 @@ public:
     int currentIndex() const { return m_currentIndex; }
     void setCurrentIndex(int index);
     int failureCount() const { return m_failureCount; }
+    // The endpoint the next pipeline plays, or the current one plays; none while the list is empty.
+    const HostPortSettings *currentEndpoint() const;
+    // Whether the current pipeline plays a unicast endpoint.
+    bool playsUnicast() const;
 
     // A new pipeline is being built for the current endpoint: its identity, which is current from now on.
     quint64 beginPipeline();
@@ -78,17 +96,23 @@ public:
     // The current pipeline is gone; none is current.
     void stopped();
     // A restart that the application asks for: the next start shows its own status again.
-    void restartRequested() { m_keepFailureText = false; }
+    void restartRequested() { m_keepStatusText = false; }
 
     // The failure of whatever plays now, or of nothing; the caller drops the failures of pipelines
     // that are no longer current (isCurrent). maximumFailures 0 means no limit.
     FailoverDecision failed(const Failure &failure, qint64 nowMs, int maximumFailures);
     // The pipeline pipelineId shows its first picture; ignored unless it is current.
     FailoverDecision pictureShown(quint64 pipelineId);
+    // While a unicast endpoint plays: where to listen for multicast; none without a multicast endpoint.
+    std::optional<MulticastWatch> multicastWatch() const;
+    // The watched multicast endpoint receives again: return to it. Ignored unless unicast plays.
+    FailoverDecision multicastHeard();
 
 private:
     // The endpoint the current pipeline plays; none for the test pattern or without a pipeline.
     const HostPortSettings *playedEndpoint() const;
+    // The index of the first multicast endpoint of the list, or -1.
+    int firstMulticastIndex() const;
     // How long the endpoint at index must still wait before it starts again (ms).
     qint64 restartDelayMs(int index, qint64 nowMs) const;
 
@@ -99,8 +123,19 @@ private:
     quint64 m_pipelineId = 0;
     quint64 m_lastPipelineId = 0;
     bool m_running = false;
+    // The running pipeline is a unicast stream; the current index may have moved on since it started.
+    bool m_runsUnicast = false;
     // When each endpoint (by index) last started.
     QHash<int, qint64> m_startedAtMs;
-    // A failure's text is on the status line: the next start keeps it until a picture shows.
-    bool m_keepFailureText = false;
+    // A failure's or a return's text is on the status line: the next start keeps it until a
+    // picture shows.
+    bool m_keepStatusText = false;
+    // The last failure moved from a multicast endpoint to a unicast one: its start is a fallback.
+    bool m_fallingBack = false;
+    int m_fallbackCount = 0;
+    int m_returnCount = 0;
+    // A return to multicast has not shown its picture yet; returns that failed since the last
+    // multicast picture.
+    bool m_returnPending = false;
+    int m_failedReturns = 0;
 };

@@ -1,11 +1,9 @@
 #include "pipeline/pipelinehelper.h"
 
-#include "config/streampaths.h"
 #include "pipeline/decoderbin.h"
 #include "pipeline/gstowners.h"
 
 #include <QDebug>
-#include <QStringList>
 #include <gst/audio/streamvolume.h>
 
 namespace {
@@ -29,14 +27,7 @@ PipelineHelper::PipelineHelper(Messages messages) : m_messages(messages)
 
 void PipelineHelper::setEndpointPlace(const HostPortSettings &endpoint, int position, int count)
 {
-    m_statisticsSampler.setEndpointPlace(
-        QStringLiteral("%1://%2").arg(endpoint.protocol, endpointAddress(endpoint)), position, count);
-    QStringList sources;
-    for (const StreamPath &path : streamPaths(endpoint)) {
-        if (!path.source.isEmpty())
-            sources << path.source;
-    }
-    m_statisticsSampler.setSources(sources.join(QStringLiteral(", ")));
+    m_statisticsSampler.setPlace(endpointFigures(endpoint, position, count));
 }
 
 void PipelineHelper::destroyPipeline()

@@ -32,6 +32,7 @@ PipelineManager::PipelineManager(PipelineHost *app, JsonLogger *jsonLogger, cons
     connect(this, &PipelineManager::pictureShown, this, &PipelineManager::pictureShownBy, Qt::QueuedConnection);
     m_restartTimer.setSingleShot(true);
     connect(&m_restartTimer, &QTimer::timeout, this, &PipelineManager::restart);
+    connect(&m_listener, &MulticastListener::heard, this, [this] { apply(m_policy.multicastHeard()); });
     m_clock.start();
     if (!gstEnvironmentSetupDisabled())
         GstEnvironment(QCoreApplication::applicationDirPath()).setupGstEnvironment();
@@ -45,21 +46,21 @@ PipelineManager::~PipelineManager()
     stopPipeline();
 }
 
-void PipelineManager::addHostPortSettings(QString host, int port, double timeoutSeconds, QString protocol)
+void PipelineManager::addHostPortSettings(QString host, int port, double timeoutSeconds, QString protocol, QString url)
 {
     qDebug() << "PipelineManager::addHostPortSettings " << host << " : " << port << " " << timeoutSeconds;
     QString why;
     bool added = false;
-    const int index = m_policy.addEndpoint({host, port, timeoutSeconds, protocol}, &why, &added);
+    const int index = m_policy.addEndpoint({host, port, timeoutSeconds, protocol, url}, &why, &added);
     if (index < 0)
         qWarning() << "Refusing stream endpoint" << protocol << host << port << "-" << why;
     else if (added)
         qDebug() << "Stream endpoint" << index + 1 << "added:" << protocol << endpointAddress(endpoints().at(index));
 }
 
-void PipelineManager::selectEndpoint(QString host, int port, QString protocol)
+void PipelineManager::selectEndpoint(QString host, int port, QString protocol, QString url)
 {
-    const int index = m_policy.endpoints().indexOf({host, port, 0.0, protocol});
+    const int index = m_policy.endpoints().indexOf({host, port, 0.0, protocol, url});
     if (index < 0)
         return;
     if (index != m_policy.currentIndex())
@@ -101,7 +102,8 @@ PipelineHelper *PipelineManager::createPipelineHelper()
 {
     const int index = m_policy.currentIndex();
     std::unique_ptr<PipelineHelper> helper;
-    if (hasUlpFecParametersAt(index)) {
+    // A unicast endpoint plays in the window's media player (startUnicast), never in a pipeline.
+    if (hasUlpFecParametersAt(index) && !isUnicastEndpoint(endpoints().at(index))) {
         helper = makeStreamHelper(endpoints().at(index), m_jsonLogger, m_webinarId);
         helper->setEndpointPlace(endpoints().at(index), index + 1, endpoints().size());
     } else if (m_useTestPattern) {
@@ -139,22 +141,64 @@ void PipelineManager::startPipeline()
         qDebug() << "Packet trace mode: no pipeline is built";
         return;
     }
-    if (!m_helper) {
+    const HostPortSettings *current = m_policy.currentEndpoint();
+    const bool playing = m_helper || m_policy.playsUnicast();
+    if (!playing && current && isUnicastEndpoint(*current)) {
+        startUnicast(*current);
+    } else if (!playing) {
         qDebug() << "PipelineManager::startPipeline() - create pipeline...";
         m_helper.reset(createPipelineHelper());
         if (!m_helper) {
             setStatus(noStreamText());
         } else {
             applyUserLevels(*m_helper);
-            if (const std::optional<UserText> status = m_policy.started(m_clock.elapsed()))
-                setStatus(*status);
+            markStarted();
         }
     }
     qDebug() << "PipelineManager::startPipeline() - finished.";
 }
 
+void PipelineManager::startUnicast(const HostPortSettings &endpoint)
+{
+    qDebug() << "Playing unicast" << endpointAddress(endpoint) << "in the window's media player";
+    m_policy.beginPipeline();
+    markStarted();
+    emit unicastChanged(endpoint.url);
+    if (const std::optional<MulticastWatch> watch = m_policy.multicastWatch())
+        m_listener.listen(watch->endpoint, watch->delayMs);
+    if (m_app)
+        m_app->onStatistics(endpointFigures(endpoint, m_policy.currentIndex() + 1, endpoints().size()));
+}
+
+void PipelineManager::markStarted()
+{
+    if (const std::optional<UserText> status = m_policy.started(m_clock.elapsed()))
+        setStatus(*status);
+}
+
+void PipelineManager::unicastPlaying()
+{
+    if (m_policy.playsUnicast())
+        pictureShownBy(pipelineId());
+}
+
+void PipelineManager::unicastFailed(QString reason)
+{
+    if (!m_policy.playsUnicast())
+        return;
+    qWarning() << "ERROR: the unicast stream" << pipelineId() << "cannot be played:" << reason;
+    failOver({FailureKind::Error, reason});
+}
+
 void PipelineManager::stopPipeline()
 {
+    if (m_policy.playsUnicast()) {
+        qDebug() << "PipelineManager::stopPipeline(): stop the unicast stream";
+        m_listener.stop();
+        m_policy.stopped();
+        emit unicastChanged(QString());
+        return;
+    }
     if (!m_helper) {
         qDebug() << "PipelineManager::stopPipeline() - nothing to stop";
         return;
@@ -204,7 +248,7 @@ void PipelineManager::restart()
         qDebug() << "QML is ready, attempting to setup pipeline inside QML";
         if (m_videoElement && m_helper)
             handPipelineToVideoElement();
-        else
+        else if (!m_policy.playsUnicast())
             qDebug() << "Error: video element is NULL or helper is NULL" << m_videoElement.data() << " "
                      << m_helper.get();
     } else {
@@ -300,7 +344,7 @@ void PipelineManager::qmlObjectCreated(QObject *obj, QUrl objUrl)
     }
     const bool usingNativePlayer = obj->property("usingNativePlayer").toBool();
     qDebug() << "Using native player:" << usingNativePlayer;
-    if (usingNativePlayer || m_qmlRetryCount >= qmlRetryLimit)
+    if (usingNativePlayer || m_policy.playsUnicast() || m_qmlRetryCount >= qmlRetryLimit)
         return;
     qDebug() << "Pipeline is not ready, retrying in one second";
     QTimer::singleShot(qmlRetryDelayMs, this, [this, window = QPointer<QObject>(obj), objUrl] {

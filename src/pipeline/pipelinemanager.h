@@ -7,6 +7,7 @@
 #include "pipeline/buswatch.h"
 #include "pipeline/failoverpolicy.h"
 #include "pipeline/firstpictureprobe.h"
+#include "pipeline/multicastlistener.h"
 #include "pipeline/usertext.h"
 
 #include <QElapsedTimer>
@@ -26,8 +27,11 @@ class PipelineHost;
 class PipelineView;
 
 // Owns the one helper that plays at any time and wires the pieces around it: the failover policy
-// decides (which endpoint, when to restart, when to give up, the status line), the helper factory
-// builds, the bus watch and the first-picture probe report, the window's video element shows.
+// decides (which endpoint, when to restart, when to give up, when to fall back to unicast and
+// return, the status line), the helper factory builds, the bus watch and the first-picture probe
+// report, the window's video element shows. A unicast endpoint plays in the window's media player
+// instead (unicastChanged), whose picture and failure come back as unicastPlaying and
+// unicastFailed, while the multicast listener listens for multicast to return.
 // The manager keeps the slots and signals the application object and the window use, applies
 // mute and volume, and hands each pipeline to the video element. Never deleted by main.
 class PipelineManager : public QObject {
@@ -66,19 +70,27 @@ signals:
     void statusChanged(QString text, QString shownText);
     // Whether the current stream carries closed captions, and the caption it shows now.
     void captionsChanged(bool present, QString text);
+    // The window's media player plays url from now on; empty: it stops, and the window shows the
+    // pipelines' picture again.
+    void unicastChanged(QString url);
 
 public slots:
     void restartPipeline();
     // The failover step for the current pipeline, as after a source timeout.
     void nextPipeline();
-    void addHostPortSettings(QString host, int port, double timeoutSeconds, QString protocol);
+    // url: a unicast endpoint's whole URL, empty for the other kinds.
+    void addHostPortSettings(QString host, int port, double timeoutSeconds, QString protocol, QString url = QString());
     void webinarID(QString wid);
     void qmlObjectCreated(QObject *obj, QUrl objUrl);
     void mute();
     void unmute();
     void setVolume(float level, QString msg);
     // A new launch names this endpoint first: it becomes the current one for the next restart.
-    void selectEndpoint(QString host, int port, QString protocol);
+    void selectEndpoint(QString host, int port, QString protocol, QString url = QString());
+    // The window's media player shows the unicast stream's picture, or cannot play it (reason in
+    // its words). Ignored unless a unicast endpoint plays.
+    void unicastPlaying();
+    void unicastFailed(QString reason);
 
 public:
     // Read by tests and by main (m_useTestPattern is set from the configuration before the window loads).
@@ -88,6 +100,9 @@ public:
     int currentIndex() const { return m_policy.currentIndex(); }
     int failureCount() const { return m_policy.failureCount(); }
     PipelineHelper *helper() const { return m_helper.get(); }
+    // Whether a unicast endpoint plays in the window's media player.
+    bool playsUnicast() const { return m_policy.playsUnicast(); }
+    const MulticastListener &multicastListener() const { return m_listener; }
     // The identity of the current pipeline; 0 while there is none.
     quint64 pipelineId() const { return m_policy.pipelineId(); }
     QString statusText() const { return m_statusText; }
@@ -98,6 +113,10 @@ private slots:
 
 private:
     void handPipelineToVideoElement();
+    // Has the window's media player play the unicast endpoint and listens for multicast meanwhile.
+    void startUnicast(const HostPortSettings &endpoint);
+    // The current pipeline (or unicast stream) exists from now on: the policy's status line.
+    void markStarted();
     void onPlayingFailed(GstElement *pipeline);
     // Stops the current pipeline and starts one for the current endpoint; the text of a failure
     // stays on the status line until a picture shows.
@@ -129,6 +148,8 @@ private:
     BusWatch m_busWatch;
     // Posts pictureShown for the current pipeline.
     FirstPictureProbe m_firstPicture;
+    // Listens for multicast while a unicast endpoint plays.
+    MulticastListener m_listener;
     // What the window last set (slider value 0..100, mute button); none until it sets it.
     std::optional<float> m_userVolume;
     std::optional<bool> m_userMuted;

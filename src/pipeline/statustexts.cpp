@@ -40,3 +40,17 @@ UserText retryingText(const HostPortSettings &failed, const QString &reason, con
             : UserText(QT_TRANSLATE_NOOP("Status", "No signal from %1: %2 — trying %3 (%4 of %5)")).arg(endpoint).arg(cause);
     return trying.arg(endpointAddress(next)).arg(position).arg(count);
 }
+
+UserText fellBackText(const HostPortSettings &unicast, int fallbacks)
+{
+    return UserText(QT_TRANSLATE_NOOP("Status", "Fell back to unicast %1 (fallback %2)"))
+        .arg(endpointAddress(unicast))
+        .arg(fallbacks);
+}
+
+UserText multicastBackText(const HostPortSettings &multicast, int returns)
+{
+    return UserText(QT_TRANSLATE_NOOP("Status", "Multicast is back on %1 (return %2)"))
+        .arg(endpointAddress(multicast))
+        .arg(returns);
+}

@@ -1,5 +1,6 @@
 #include "pipeline/streamstatistics.h"
 
+#include "config/streampaths.h"
 #include "pipeline/bytecounter.h"
 #include "pipeline/decoderbin.h"
 #include "pipeline/elementsearch.h"
@@ -9,6 +10,7 @@
 #include <QJsonArray>
 #include <QRandomGenerator>
 #include <QStringList>
+#include <QUrl>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -172,6 +174,10 @@ std::vector<NamedFigure> knownFigures(const StreamStatistics &figures)
 QVariantMap StreamStatistics::toVariantMap() const
 {
     QVariantMap map;
+    if (!kind.isEmpty()) {
+        map.insert(QStringLiteral("kind"), kind);
+        map.insert(QStringLiteral("format"), format);
+    }
     for (const NamedFigure &figure : knownFigures(*this))
         map.insert(QLatin1String(figure.windowName), figure.value);
     if (!paths.isEmpty()) {
@@ -233,6 +239,29 @@ QString StreamStatistics::summary() const
     return parts.isEmpty() ? QStringLiteral("nothing measured yet") : parts.join(QStringLiteral(", "));
 }
 
+StreamStatistics endpointFigures(const HostPortSettings &endpoint, int position, int count)
+{
+    StreamStatistics figures;
+    if (isUnicastEndpoint(endpoint)) {
+        figures.kind = QStringLiteral("unicast");
+        const bool playlist = QUrl(endpoint.url).path().endsWith(QLatin1String(".m3u8"), Qt::CaseInsensitive);
+        figures.format = playlist ? QStringLiteral("HLS") : QStringLiteral("HTTP");
+    } else {
+        figures.kind = QStringLiteral("multicast");
+        figures.format = endpoint.protocol;
+    }
+    figures.endpoint = endpointUrl(endpoint);
+    QStringList sources;
+    for (const StreamPath &path : streamPaths(endpoint)) {
+        if (!path.source.isEmpty())
+            sources << path.source;
+    }
+    figures.sources = sources.join(QStringLiteral(", "));
+    figures.position = position;
+    figures.endpointCount = count;
+    return figures;
+}
+
 StreamStatistics simulatedStatistics()
 {
     QRandomGenerator *random = QRandomGenerator::global();
@@ -280,20 +309,16 @@ void StatisticsSampler::start(PipelineSource pipeline, ByteSource bytes)
     m_timer.start(sampleIntervalMs);
 }
 
-void StatisticsSampler::setEndpointPlace(const QString &endpoint, int position, int count)
+void StatisticsSampler::setPlace(const StreamStatistics &place)
 {
-    m_place.endpoint = endpoint;
-    m_place.position = position;
-    m_place.endpointCount = count;
-    m_latest.endpoint = endpoint;
-    m_latest.position = position;
-    m_latest.endpointCount = count;
-}
-
-void StatisticsSampler::setSources(const QString &sources)
-{
-    m_place.sources = sources;
-    m_latest.sources = sources;
+    for (StreamStatistics *figures : {&m_place, &m_latest}) {
+        figures->kind = place.kind;
+        figures->format = place.format;
+        figures->endpoint = place.endpoint;
+        figures->sources = place.sources;
+        figures->position = place.position;
+        figures->endpointCount = place.endpointCount;
+    }
 }
 
 StreamStatistics StatisticsSampler::sample(qint64 elapsedMs)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "config/hostportsettings.h"
 #include "pipeline/pathactivity.h"
 
 #include <QElapsedTimer>
@@ -27,6 +28,8 @@ struct StreamStatistics {
     int height = 0;
     double framesPerSecond = -1; // negotiated, or counted at the video sink where the caps give none
     QString decoder;             // the video decoder that runs, e.g. "vah264dec (hardware)"
+    QString kind;                // "multicast" or "unicast": what plays
+    QString format;              // the endpoint's protocol, or for unicast "HLS" (a playlist) or "HTTP"
     QString endpoint;            // "protocol://group:port", with the source and second path where named
     QString sources;             // the senders the endpoint names, ", " between two
     QVector<PathFigures> paths;  // each path of an endpoint with two
@@ -41,6 +44,10 @@ struct StreamStatistics {
     QString summary() const;
 };
 Q_DECLARE_METATYPE(StreamStatistics)
+
+// The figures that say which endpoint plays (kind, format, endpoint, sources, position and
+// count), at its 1-based position of count endpoints.
+StreamStatistics endpointFigures(const HostPortSettings &endpoint, int position, int count);
 
 // Made-up figures for the statistics simulator: a bitrate, packet and FEC counts that add up,
 // and a 1280x720 picture at 30 fps. Any thread.
@@ -74,9 +81,8 @@ public:
     // pipeline gives the helper's current pipeline (or null) without a reference; bytes gives
     // its byte total so far, or is empty where the stream has no network source.
     void start(PipelineSource pipeline, ByteSource bytes);
-    void setEndpointPlace(const QString &endpoint, int position, int count);
-    // The senders the endpoint names, for the figures.
-    void setSources(const QString &sources);
+    // Which endpoint plays (endpointFigures); only those figures of place are taken.
+    void setPlace(const StreamStatistics &place);
     // Where the figures of the paths come from, for an endpoint with two.
     void setPathSource(PathSource paths) { m_paths = std::move(paths); }
     const StreamStatistics &latest() const { return m_latest; }
@@ -94,7 +100,7 @@ private:
     QElapsedTimer m_clock;
     RateMeter m_byteRate;
     RateMeter m_frameRate;
-    StreamStatistics m_place; // only the endpoint figures
+    StreamStatistics m_place; // only the endpoint figures (endpointFigures)
     StreamStatistics m_latest;
     int m_samplesSinceLog = 0;
 };

@@ -517,9 +517,10 @@ print(round(math.sqrt(sum(s * s for s in samples) / len(samples))) if samples el
 # at full level.
 E2E_FULL_RMS=18536
 
-# e2e_level_near FRACTION RMS: whether RMS lies within 0.1 of FRACTION of the full level.
+# e2e_level_near FRACTION RMS [TOLERANCE]: whether RMS lies within TOLERANCE (0.1 unless given) of
+# FRACTION of the full level.
 e2e_level_near() {
-    python3 -c "import sys; sys.exit(0 if abs($2 / $E2E_FULL_RMS - $1) <= 0.1 else 1)"
+    python3 -c "import sys; sys.exit(0 if abs($2 / $E2E_FULL_RMS - $1) <= ${3:-0.1} else 1)"
 }
 
 e2e_silent() { test "$1" -eq 0; }

@@ -12,6 +12,7 @@ TestCase {
 
     SignalSpy { id: muteSpy; signalName: "mute" }
     SignalSpy { id: unmuteSpy; signalName: "unmute" }
+    SignalSpy { id: unicastFailedSpy; signalName: "unicastFailed" }
 
     function init() {
         compare(mainComponent.status, Component.Ready, mainComponent.errorString())
@@ -68,7 +69,8 @@ TestCase {
 
     // Each stream kind sends the figures it has; the popup shows a row for each and no other.
     function test_statistics_rows_data() {
-        var place = { endpoint: "passthrough://239.1.1.1:5004", position: 2, endpointCount: 3 }
+        var place = { kind: "multicast", format: "passthrough", endpoint: "passthrough://239.1.1.1:5004",
+                      position: 2, endpointCount: 3 }
         function figures(extra) {
             var all = { bitrate: 3200000, packetsReceived: 9939, packetsLost: 61, width: 1280, height: 720,
                         frameRate: 29.97 }
@@ -80,7 +82,11 @@ TestCase {
                       "Picture: 1280 × 720", "Frame rate: 30 fps"]
         return [
             { tag: "passthrough", figures: figures(place),
-              rows: common.concat(["Endpoint: passthrough://239.1.1.1:5004", "Position: 2 of 3"]) },
+              rows: ["Stream: Multicast (passthrough)"].concat(common,
+                                                              ["Endpoint: passthrough://239.1.1.1:5004", "Position: 2 of 3"]) },
+            { tag: "unicast fallback", figures: { kind: "unicast", format: "HLS", endpoint: "http://127.0.0.1:8080/live.m3u8",
+                                                  position: 3, endpointCount: 3 },
+              rows: ["Stream: Unicast (HLS)", "Endpoint: http://127.0.0.1:8080/live.m3u8", "Position: 3 of 3"] },
             { tag: "with the decoder", figures: figures({ decoder: "vah264dec (hardware)" }),
               rows: common.concat(["Decoder: vah264dec (hardware)"]) },
             { tag: "fec", figures: figures({ fecRecovered: 38, fecUnrecovered: 23, endpoint: "fec://239.1.1.1:5000",
@@ -96,8 +102,8 @@ TestCase {
     }
 
     function test_statistics_rows(data) {
-        win.orvex_update_statistics({ bitrate: 1, fecRecovered: 1, fecUnrecovered: 0, endpoint: "x",
-                                      position: 1, endpointCount: 1 })
+        win.orvex_update_statistics({ kind: "multicast", format: "fec", bitrate: 1, fecRecovered: 1,
+                                      fecUnrecovered: 0, endpoint: "x", position: 1, endpointCount: 1 })
         win.orvex_update_statistics(data.figures)
         compare(shownRows(), data.rows)
         // The popup holds exactly these rows: rows of earlier figures are gone.
@@ -107,7 +113,7 @@ TestCase {
             verify(cell, label + " row")
             compare(cell.text, row.substring(label.length + 2))
         })
-        var sometimes = ["Bitrate", "FEC recovered", "Endpoint"]
+        var sometimes = ["Stream", "Bitrate", "FEC recovered", "Endpoint"]
         sometimes.forEach(function(label) {
             if (!data.rows.some(function(row) { return row.indexOf(label + ": ") === 0 }))
                 verify(!statCell(label), label + " row is gone")
@@ -419,6 +425,45 @@ TestCase {
         verify(win.usingNativePlayer)
         win.handleVolumeSlider(40)
         verify(logged("Setting volume on native player:  40"))
+    }
+
+    // The unicast stream plays in the media player at the slider's volume and mute, reports its
+    // failure to the program (a launch's own native source does not), leaves full screen alone,
+    // and keeps the program's status line; a click on it works as on GStreamer's picture.
+    function test_unicast_stream_keeps_the_user_whole() {
+        unicastFailedSpy.target = win
+        unicastFailedSpy.clear()
+        win.handleVolumeSlider(30)
+        win.toggleFullScreen()
+        tryCompare(win, "visibility", Window.FullScreen)
+        win.orvex_show_status("Fell back to unicast file:///nonexistent/live.m3u8 (fallback 1)")
+        win.orvex_set_player("native")
+        win.orvex_play_unicast("file:///nonexistent/live.m3u8")
+        var player = child("nativeVideoPlayer")
+        compare(player.volume, 0.3)
+        verify(!player.muted)
+        win.toggleMute()
+        verify(player.muted)
+        tryCompare(unicastFailedSpy, "count", 1, 5000)
+        verify(!win.usingNativePlayer)
+        compare(child("statusText").text, "Fell back to unicast file:///nonexistent/live.m3u8 (fallback 1)")
+        var area = child("nativeVideoContainer")
+        mouseClick(area)
+        wait(Qt.styleHints.mouseDoubleClickInterval + 100)
+        mouseClick(area)
+        tryVerify(function() { return child("statisticsPopup").opened })
+        verify(!loggedStarting("Got click in video area"), "no play or stop")
+        child("statisticsPopup").close()
+
+        win.orvex_set_player("gst")
+        win.orvex_play_unicast("")
+        compare(player.source.toString(), "")
+        compare(win.visibility, Window.FullScreen)
+        verify(win.muted)
+        win.orvex_set_native_player_source("file:///nonexistent/clip.mp4")
+        tryVerify(function() { return win.nativePlayerStatus !== "" }, 5000)
+        compare(unicastFailedSpy.count, 1)
+        win.leaveFullScreen()
     }
 
     // A web view exists only once its panel has an address; from then on it takes every address.

@@ -1,4 +1,5 @@
 // The failover decisions on a simulated clock: no pipelines, no waits, no application object.
+#include "config/streampaths.h"
 #include "pipeline/failoverpolicy.h"
 
 #include <QtTest>
@@ -10,6 +11,23 @@ QList<HostPortSettings> endpoints(int count)
     QList<HostPortSettings> list;
     for (int i = 1; i <= count; ++i)
         list.append({QStringLiteral("239.1.1.%1").arg(i), 5000, 2.0, QStringLiteral("fec")});
+    return list;
+}
+
+// One endpoint per letter: 'm' a "fec" endpoint as above (239.1.1.<place>), 'u' an HLS playlist
+// (http://127.0.0.1:8080/live<place>.m3u8, with a query that the texts leave out), which may start
+// again 5000 ms after it last started.
+QList<HostPortSettings> endpoints(const QString &kinds)
+{
+    QList<HostPortSettings> list;
+    for (int i = 1; i <= kinds.size(); ++i) {
+        if (kinds.at(i - 1) == QLatin1Char('m')) {
+            list.append(endpoints(i).last());
+        } else {
+            const QString url = QStringLiteral("http://127.0.0.1:8080/live%1.m3u8?token=secret").arg(i);
+            list.append({QStringLiteral("127.0.0.1"), 8080, 2.0, QStringLiteral("http"), url});
+        }
+    }
     return list;
 }
 
@@ -32,7 +50,9 @@ QString actionName(FailoverDecision::Action action)
 
 // Runs the policy through steps "<ms> <event>[ -> <expected>]" and returns the first mismatch, if
 // any. Events: start (a pipeline for the current endpoint starts), stop, timeout, error, failed
-// (a failed start), picture, stale picture (one of the pipeline before the current one).
+// (a failed start), picture, stale picture (one of the pipeline before the current one), heard
+// (the multicast listener hears its endpoint), watch (where and when to listen: expected
+// "<address> after <ms>" or "none").
 // The status line as the log writes it.
 std::optional<QString> english(const std::optional<UserText> &status)
 {
@@ -58,6 +78,13 @@ QString run(FailoverPolicy &policy, const QStringList &steps, int maximum)
         } else if (what == QLatin1String("stop")) {
             previousId = policy.pipelineId();
             policy.stopped();
+        } else if (what == QLatin1String("watch")) {
+            const std::optional<MulticastWatch> watch = policy.multicastWatch();
+            const QString where = watch ? QStringLiteral("%1 after %2").arg(endpointAddress(watch->endpoint)).arg(watch->delayMs)
+                                        : QStringLiteral("none");
+            if (where != expected)
+                return step + QStringLiteral("\n   got: ") + where;
+            continue;
         } else {
             FailoverDecision decision;
             if (what == QLatin1String("timeout"))
@@ -70,6 +97,8 @@ QString run(FailoverPolicy &policy, const QStringList &steps, int maximum)
                 decision = policy.pictureShown(policy.pipelineId());
             else if (what == QLatin1String("stale picture"))
                 decision = policy.pictureShown(previousId);
+            else if (what == QLatin1String("heard"))
+                decision = policy.multicastHeard();
             else
                 return QStringLiteral("unknown step: ") + step;
             got = actionName(decision.action);
@@ -140,6 +169,54 @@ private slots:
         QFETCH(QStringList, steps);
         FailoverPolicy policy(endpoints(endpointCount));
         const QString mismatch = run(policy, steps, maximum);
+        QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
+    }
+
+    // Multicast endpoints ('m') and unicast ones ('u') in one list: falling back, listening, returning.
+    void fallback_data()
+    {
+        QTest::addColumn<QString>("kinds");
+        QTest::addColumn<QStringList>("steps");
+
+        const QString u2 = QStringLiteral("http://127.0.0.1:8080/live2.m3u8");
+        QTest::addRow("falls back to unicast and returns") << "mu" << QStringList{
+            "0 start -> | Connecting to 239.1.1.1:5000\u2026", "0 watch -> none",
+            "2000 timeout -> now #1 @1 | No signal from 239.1.1.1:5000 \u2014 trying " + u2 + " (2 of 2)",
+            "2000 start -> | Fell back to unicast " + u2 + " (fallback 1)", "2000 watch -> 239.1.1.1:5000 after 0",
+            "3000 picture -> playing #0 @1 | ",
+            "9000 heard -> now #0 @0 | Multicast is back on 239.1.1.1:5000 (return 1)", "9000 stop",
+            "9000 start -> | (unchanged)", "9000 watch -> none", "9000 heard -> ignore #0 @0 | (unchanged)",
+            "9500 picture -> playing #0 @0 | ",
+            "20000 timeout -> now #1 @1", "20000 start -> | Fell back to unicast " + u2 + " (fallback 2)"};
+        QTest::addRow("a failing unicast stream counts like any other, and is paced") << "mu" << QStringList{
+            "0 start", "2000 timeout -> now #1 @1", "2000 start",
+            "2500 error -> now #2 @0 | Cannot receive " + u2 + ": broken", "2500 start -> | (unchanged)",
+            "4500 timeout -> later 2500 #3 @1", "4500 stop", "7000 start -> | Fell back to unicast " + u2 + " (fallback 2)"};
+        QTest::addRow("returns that fail make the listener wait longer") << "mu" << QStringList{
+            "0 start", "2000 timeout -> now #1 @1", "2000 start", "2000 watch -> 239.1.1.1:5000 after 0",
+            "9000 heard -> now #1 @0", "9000 start", "11000 timeout -> now #2 @1", "11000 start",
+            "11000 watch -> 239.1.1.1:5000 after 4000",
+            "15000 heard -> now #2 @0", "15000 start", "17000 timeout -> now #3 @1", "17000 start",
+            "17000 watch -> 239.1.1.1:5000 after 8000",
+            "25000 heard -> now #3 @0 | Multicast is back on 239.1.1.1:5000 (return 3)", "25000 start",
+            "25500 picture -> playing #0 @0", "40000 timeout", "40000 start", "40000 watch -> 239.1.1.1:5000 after 0"};
+        QTest::addRow("unicast first listens for the multicast after it") << "um" << QStringList{
+            "0 start -> | Connecting to http://127.0.0.1:8080/live1.m3u8\u2026", "0 watch -> 239.1.1.2:5000 after 0",
+            "0 picture -> playing #0 @0",
+            "4000 heard -> now #0 @1 | Multicast is back on 239.1.1.2:5000 (return 1)"};
+        QTest::addRow("unicast only: nothing to listen for") << "u" << QStringList{
+            "0 start", "0 watch -> none", "100 heard -> ignore #0 @0 | (unchanged)"};
+        QTest::addRow("from one unicast stream to the next is no fallback") << "muu" << QStringList{
+            "0 start", "2000 timeout -> now #1 @1", "2000 start -> | Fell back to unicast " + u2 + " (fallback 1)",
+            "3000 error -> now #2 @2 | Cannot receive " + u2 + ": broken", "3000 start -> | (unchanged)",
+            "3000 watch -> 239.1.1.1:5000 after 0"};
+    }
+    void fallback()
+    {
+        QFETCH(QString, kinds);
+        QFETCH(QStringList, steps);
+        FailoverPolicy policy(endpoints(kinds));
+        const QString mismatch = run(policy, steps, 0);
         QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
     }
 

@@ -10,9 +10,10 @@ Q_DECLARE_METATYPE(QList<HostPortSettings>)
 namespace {
 OrvexApp *app() { return static_cast<OrvexApp *>(QCoreApplication::instance()); }
 
-HostPortSettings endpoint(const QString &host, int port, double timeout, const QString &protocol)
+HostPortSettings endpoint(const QString &host, int port, double timeout, const QString &protocol,
+                          const QString &url = QString())
 {
-    return HostPortSettings{host, port, timeout, protocol};
+    return HostPortSettings{host, port, timeout, protocol, url};
 }
 
 // Resets the launch state between cases: the application object is shared by all of them.
@@ -113,6 +114,20 @@ private slots:
             << "orvex://open?globalUrl=passthrough://192.0.2.1@[ff3e::1]:5004" << QList<HostPortSettings>{} << "";
         QTest::newRow("failover with three paths rejected")
             << "orvex://open?failoverUrl=rtp://239.1.1.1:1,239.1.1.2:1,239.1.1.3:1" << QList<HostPortSettings>{} << "";
+        QTest::newRow("http failover keeps its whole URL")
+            << "orvex://open?globalUrl=fec://239.1.1.1:5000&failoverUrl=http://127.0.0.1:8080/live/index.m3u8?k=1"
+            << QList<HostPortSettings>{endpoint("239.1.1.1", 5000, 5.0, "fec"),
+                                       endpoint("127.0.0.1", 8080, 5.0, "http", "http://127.0.0.1:8080/live/index.m3u8?k=1")}
+            << "";
+        QTest::newRow("https failover takes the scheme's port")
+            << "orvex://open?failoverUrl=HTTPS://cdn.example.org/live.m3u8"
+            << QList<HostPortSettings>{endpoint("cdn.example.org", 443, 5.0, "https", "HTTPS://cdn.example.org/live.m3u8")}
+            << "";
+        QTest::newRow("two playlists on one server are two endpoints")
+            << "orvex://open?failoverUrl=http://192.0.2.1:80/a.m3u8&failoverUrl=http://192.0.2.1/b.m3u8"
+            << QList<HostPortSettings>{endpoint("192.0.2.1", 80, 5.0, "http", "http://192.0.2.1:80/a.m3u8"),
+                                       endpoint("192.0.2.1", 80, 5.0, "http", "http://192.0.2.1/b.m3u8")}
+            << "";
         QTest::newRow("keys with a suffix are not recognised")
             << "orvex://open?globalUrl:x=fec://a:1" << QList<HostPortSettings>{} << "";
     }
@@ -132,6 +147,7 @@ private slots:
             QCOMPARE(got.port, expected.at(i).port);
             QCOMPARE(got.timeoutSeconds, expected.at(i).timeoutSeconds);
             QCOMPARE(got.protocol, expected.at(i).protocol);
+            QCOMPARE(got.url, expected.at(i).url);
         }
         QCOMPARE(announced.size(), expected.size());
         QCOMPARE(app()->m_nativePlayerSource, nativeSource);
@@ -251,8 +267,8 @@ private slots:
         QCOMPARE(app()->m_streams,
                  (QList<HostPortSettings>{endpoint("239.1.1.1", 5000, 2.0, "fec"), endpoint("239.1.1.2", 5004, 2.0, "rtp")}));
         QCOMPARE(chosen.count(), 51);
-        QCOMPARE(chosen.first(), (QVariantList{"239.1.1.1", 5000, "fec"}));
-        QCOMPARE(chosen.last(), (QVariantList{"239.1.1.2", 5004, "rtp"}));
+        QCOMPARE(chosen.first(), (QVariantList{"239.1.1.1", 5000, "fec", ""}));
+        QCOMPARE(chosen.last(), (QVariantList{"239.1.1.2", 5004, "rtp", ""}));
     }
 
     void multicastInterfaceVariable()

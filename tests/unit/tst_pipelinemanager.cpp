@@ -95,7 +95,7 @@ private slots:
         QTest::addRow("fec") << "fec" << "239.1.1.1" << 5000 << false << "UlpFecHelper";
         QTest::addRow("rtp") << "rtp" << "239.1.1.1" << 5004 << false << "PassthroughHelper";
         QTest::addRow("passthrough") << "passthrough" << "239.1.1.1" << 5004 << true << "PassthroughHelper";
-        QTest::addRow("other scheme") << "http" << "239.1.1.1" << 5004 << false << "PassthroughHelper";
+        QTest::addRow("other scheme") << "udp" << "239.1.1.1" << 5004 << false << "PassthroughHelper";
         QTest::addRow("FEC in capitals") << "FEC" << "239.1.1.1" << 5004 << false << "PassthroughHelper";
         QTest::addRow("highest port") << "rtp" << "239.1.1.1" << 65535 << false << "PassthroughHelper";
         QTest::addRow("empty host") << "rtp" << "" << 5004 << false << "";

@@ -24,6 +24,7 @@ QtObject {
     function orvex_set_version(value) { record("version(" + value + ")") }
     function orvex_set_player(value) { record("player(" + value + ")") }
     function orvex_set_native_player_source(value) { record("native_player_source(" + value + ")") }
+    function orvex_play_unicast(value) { record("play_unicast(" + value + ")") }
     function orvex_update_statistics(figures) { record("statistics(" + JSON.stringify(figures) + ")") }
     function not_orvex(value) { record("not_orvex(" + value + ")") }
 }
@@ -52,6 +53,7 @@ private slots:
         a->m_streams.clear();
         a->m_properties.clear();
         a->m_nativePlayerSource.clear();
+        a->m_unicastSource.clear();
     }
     void cleanup()
     {
@@ -114,8 +116,27 @@ private slots:
         app()->m_properties = {{key, value}};
         app()->pushQmlValues();
         const QStringList expected = resets + QStringList{"protocol()", sha, "version(4.9.1)"} + tableCalls
-                                     + QStringList{skinCall, "player(gst)"};
+                                     + QStringList{skinCall, "player(gst)", "play_unicast()"};
         QCOMPARE(calls(), expected);
+    }
+
+    // The unicast stream switches the window's player and is sent again with every push; the
+    // launch's own native source wins over it.
+    void unicastStream()
+    {
+        OrvexApp *a = app();
+        const QString url = QStringLiteral("http://127.0.0.1:8080/live.m3u8?k=1");
+        a->showUnicast(url);
+        QCOMPARE(calls(), (QStringList{"player(native)", "play_unicast(" + url + ")"}));
+        a->pushQmlValues();
+        QCOMPARE(calls().mid(calls().size() - 2), (QStringList{"player(native)", "play_unicast(" + url + ")"}));
+        a->showUnicast(QString());
+        QCOMPARE(calls().mid(calls().size() - 2), (QStringList{"player(gst)", "play_unicast()"}));
+
+        a->m_nativePlayerSource = QStringLiteral("https://example.org/a.m3u8");
+        a->showUnicast(url);
+        QCOMPARE(calls().mid(calls().size() - 2),
+                 (QStringList{"player(native)", "native_player_source(https://example.org/a.m3u8)"}));
     }
 
     // A panel shows web pages (and the program's own) only, wherever its address came from: the

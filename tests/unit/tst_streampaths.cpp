@@ -145,6 +145,43 @@ private slots:
         QCOMPARE(reason, why);
     }
 
+    // A unicast endpoint is checked as the media player's web address, and written without what
+    // may hold secrets.
+    void unicast_data()
+    {
+        QTest::addColumn<QString>("protocol");
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<int>("port");
+        QTest::addColumn<QString>("why");
+        QTest::addColumn<QString>("address");
+        QTest::newRow("playlist") << "http" << "http://127.0.0.1:8080/live.m3u8" << 8080 << ""
+                                  << "http://127.0.0.1:8080/live.m3u8";
+        QTest::newRow("user, query and fragment left out")
+            << "https" << "https://viewer:pw@cdn.example.org/e/live.m3u8?token=abc#t=1" << 443 << ""
+            << "https://cdn.example.org/e/live.m3u8";
+        QTest::newRow("no URL") << "http" << "" << 80 << "it is no web address with a host" << "";
+        QTest::newRow("no host") << "http" << "http:///live.m3u8" << 80 << "it is no web address with a host"
+                                 << "http:///live.m3u8";
+        QTest::newRow("URL of another scheme") << "https" << "http://cdn.example.org/live.m3u8" << 443
+                                               << "it is no web address with a host" << "http://cdn.example.org/live.m3u8";
+        QTest::newRow("port 0") << "http" << "http://cdn.example.org:0/live.m3u8" << 0
+                                << "its port is not between 1 and 65535" << "http://cdn.example.org:0/live.m3u8";
+    }
+    void unicast()
+    {
+        QFETCH(QString, protocol);
+        QFETCH(QString, url);
+        QFETCH(int, port);
+        QFETCH(QString, why);
+        QFETCH(QString, address);
+        const HostPortSettings endpoint{QUrl(url).host(), port, 5.0, protocol, url};
+        QString reason;
+        QCOMPARE(isUsableEndpoint(endpoint, &reason), why.isEmpty());
+        QCOMPARE(reason, why);
+        QCOMPARE(endpointAddress(endpoint), address);
+        QCOMPARE(endpointUrl(endpoint), address);
+    }
+
     void address_data()
     {
         QTest::addColumn<QString>("host");
@@ -159,6 +196,7 @@ private slots:
         QFETCH(QString, host);
         QFETCH(QString, address);
         QCOMPARE(endpointAddress(HostPortSettings{host, 5004, 5.0, "fec"}), address);
+        QCOMPARE(endpointUrl(HostPortSettings{host, 5004, 5.0, "fec"}), "fec://" + address);
     }
 };
 

@@ -11,6 +11,8 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+Q_DECLARE_METATYPE(HostPortSettings)
+
 namespace {
 using Samples = QList<QPair<qint64, quint64>>;
 
@@ -122,6 +124,31 @@ private slots:
         QVERIFY(!QJsonDocument::fromJson(line).isNull());
     }
 
+    // Which endpoint plays, as the window's popup gets it: its kind and format beside its place.
+    void endpointPlace_data()
+    {
+        QTest::addColumn<HostPortSettings>("endpoint");
+        QTest::addColumn<QVariantMap>("window");
+        QTest::addRow("multicast with a source")
+            << HostPortSettings{"192.0.2.1@232.1.1.1", 5000, 5.0, "fec"}
+            << QVariantMap{{"kind", "multicast"}, {"format", "fec"}, {"endpoint", "fec://192.0.2.1@232.1.1.1:5000"},
+                           {"source", "192.0.2.1"}, {"position", 1}, {"endpointCount", 2}};
+        QTest::addRow("HLS playlist")
+            << HostPortSettings{"cdn.example.org", 443, 5.0, "https", "https://cdn.example.org/e/LIVE.M3U8?token=abc"}
+            << QVariantMap{{"kind", "unicast"}, {"format", "HLS"}, {"endpoint", "https://cdn.example.org/e/LIVE.M3U8"},
+                           {"position", 1}, {"endpointCount", 2}};
+        QTest::addRow("another web stream")
+            << HostPortSettings{"192.0.2.1", 80, 5.0, "http", "http://192.0.2.1/live.ts"}
+            << QVariantMap{{"kind", "unicast"}, {"format", "HTTP"}, {"endpoint", "http://192.0.2.1/live.ts"},
+                           {"position", 1}, {"endpointCount", 2}};
+    }
+    void endpointPlace()
+    {
+        QFETCH(HostPortSettings, endpoint);
+        QFETCH(QVariantMap, window);
+        QCOMPARE(endpointFigures(endpoint, 1, 2).toVariantMap(), window);
+    }
+
     // A live VP8 stream in RTP through a jitter buffer that sees a fifth of the packets dropped.
     void samplesAPlayingPipeline()
     {
@@ -139,7 +166,7 @@ private slots:
         QVERIFY(counting);
 
         StatisticsSampler sampler;
-        sampler.setEndpointPlace(QStringLiteral("rtp://239.1.1.1:5004"), 1, 1);
+        sampler.setPlace(endpointFigures(HostPortSettings{"239.1.1.1", 5004, 5.0, "rtp"}, 1, 1));
         QSignalSpy sampled(&sampler, &StatisticsSampler::sampled);
         sampler.start([&pipeline] { return pipeline.get(); }, [&bytes] { return bytes.load(); });
         gst_element_set_state(pipeline.get(), GST_STATE_PLAYING);
