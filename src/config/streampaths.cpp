@@ -139,14 +139,28 @@ QString endpointAddress(const HostPortSettings &endpoint)
 }
 
 namespace {
+// The address that text writes out in full, as every system's address parser reads it, or a null
+// address: IPv4 in four decimal parts (Qt also reads "232.0.119" as 232.0.0.119, which GLib and
+// inet_pton refuse), IPv6 without a scope.
+QHostAddress ipLiteral(const QString &text)
+{
+    static const QRegularExpression ipv6Characters(QRegularExpression::anchoredPattern(QStringLiteral("[0-9A-Fa-f:.]+")));
+    const QHostAddress address(text);
+    if (address.protocol() == QAbstractSocket::IPv4Protocol && address.toString() == text)
+        return address;
+    if (address.protocol() == QAbstractSocket::IPv6Protocol && ipv6Characters.match(text).hasMatch())
+        return address;
+    return QHostAddress();
+}
+
 // Why the path's source cannot be received (it is no sender's address of the group's family, ...),
 // or empty.
 QString pathSourceProblem(const StreamPath &path)
 {
     if (path.source.isEmpty())
         return QString();
-    const QHostAddress source(path.source);
-    const QHostAddress group(path.group);
+    const QHostAddress source = ipLiteral(path.source);
+    const QHostAddress group = ipLiteral(path.group);
     if (source.isNull())
         return QStringLiteral("its source %1 is not an IP address").arg(path.source);
     if (group.isNull() || !group.isMulticast())
@@ -172,7 +186,7 @@ bool isHost(const QString &host)
     if (host.size() > longestHostName || !hostCharacters.match(host).hasMatch())
         return false;
     if (host.contains(QLatin1Char(':')))
-        return QHostAddress(host).protocol() == QAbstractSocket::IPv6Protocol;
+        return ipLiteral(host).protocol() == QAbstractSocket::IPv6Protocol;
     return true;
 }
 } // namespace
