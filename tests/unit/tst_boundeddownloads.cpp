@@ -4,11 +4,13 @@
 #include "ui/boundeddownloads.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QImage>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 #include <memory>
@@ -28,7 +30,7 @@ QByteArray pngOf(int width, int height)
 
 // Answers GET /<name> by name: "small" (a 4x4 PNG), "endless" (a body without end, no length),
 // "large" (2 MiB announced and sent), "silent" (nothing at all), "absurd" (a PPM header of
-// 30000x30000 pixels and a few bytes of it).
+// 30000x30000 pixels and a few bytes of it), "local" (a redirection to a PNG in a local file).
 class MisbehavingServer : public QObject {
 public:
     MisbehavingServer()
@@ -43,6 +45,7 @@ public:
     {
         return QStringLiteral("http://127.0.0.1:%1/%2").arg(m_server.serverPort()).arg(name);
     }
+    QString localFileUrl() const { return QUrl::fromLocalFile(m_folder.filePath("local.png")).toString(); }
 
 private:
     void answer(QTcpSocket *socket)
@@ -60,6 +63,11 @@ private:
         } else if (name == "absurd") {
             const QByteArray body = "P6\n30000 30000\n255\n" + QByteArray(64, '\0');
             socket->write(head + "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body);
+        } else if (name == "local") {
+            QFile file(m_folder.filePath("local.png"));
+            if (file.open(QIODevice::WriteOnly))
+                file.write(pngOf(4, 4));
+            socket->write("HTTP/1.1 302 Found\r\nLocation: " + localFileUrl().toUtf8() + "\r\nContent-Length: 0\r\n\r\n");
         } else if (name == "endless") {
             socket->write(head + "Connection: close\r\n\r\n");
             auto *timer = new QTimer(socket);
@@ -73,6 +81,7 @@ private:
     }
 
     QTcpServer m_server;
+    QTemporaryDir m_folder;
 };
 
 } // namespace
@@ -109,6 +118,7 @@ private slots:
         QTest::addRow("announced too large") << "large" << "announces 2097152 bytes, more than 1048576";
         QTest::addRow("absurd picture size") << "absurd" << "is a picture of 30000x30000 pixels";
         QTest::addRow("no answer") << "silent" << "took longer than 15 s";
+        QTest::addRow("redirected to a local file") << "local" << "is no web address";
     }
     void downloads()
     {
@@ -131,8 +141,9 @@ private slots:
         QCOMPARE(image->property("status").toInt(), warning.isEmpty() ? int(Ready) : int(Error));
         const QStringList cancelled = CapturedMessages::all().filter("Download cancelled:");
         QCOMPARE(cancelled.size(), warning.isEmpty() ? 0 : 1);
+        const QString cancelledUrl = name == "local" ? m_server.localFileUrl() : m_server.url(name);
         if (!warning.isEmpty())
-            QVERIFY2(cancelled.first().contains(m_server.url(name) + " " + warning), qPrintable(cancelled.first()));
+            QVERIFY2(cancelled.first().contains(cancelledUrl + " " + warning), qPrintable(cancelled.first()));
     }
 };
 
