@@ -153,6 +153,15 @@ QHostAddress ipLiteral(const QString &text)
     return QHostAddress();
 }
 
+// Whether the system joins the address as a multicast group of its family. Qt also counts an
+// IPv4 group written as an IPv6 address (::ffff:232.1.1.1), which the system joins as neither.
+bool isMulticastGroup(const QHostAddress &group)
+{
+    if (group.protocol() == QAbstractSocket::IPv6Protocol)
+        return group.toIPv6Address()[0] == 0xff;
+    return group.isMulticast();
+}
+
 // Why the path's source cannot be received (it is no sender's address of the group's family, ...),
 // or empty.
 QString pathSourceProblem(const StreamPath &path)
@@ -163,7 +172,7 @@ QString pathSourceProblem(const StreamPath &path)
     const QHostAddress group = ipLiteral(path.group);
     if (source.isNull())
         return QStringLiteral("its source %1 is not an IP address").arg(path.source);
-    if (group.isNull() || !group.isMulticast())
+    if (!isMulticastGroup(group))
         return QStringLiteral("a source names the sender of a multicast group, and %1 is none").arg(path.group);
     if (source.protocol() != group.protocol())
         return QStringLiteral("its source %1 is not an address of the group's family").arg(path.source);
