@@ -1,6 +1,8 @@
-// The window's downloads against a local HTTP server that misbehaves on purpose: images that are
-// too large, never end, never come, or claim an absurd picture size stay empty with one warning.
+// The window's downloads against a local HTTP server that misbehaves on purpose, in a private
+// network namespace of this test process: images that are too large, never end, never come, claim
+// an absurd picture size or lead to a local file stay empty with one warning.
 #include "capturedmessages.h"
+#include "privatenetwork.h"
 #include "ui/boundeddownloads.h"
 
 #include <QBuffer>
@@ -45,6 +47,7 @@ public:
     {
         return QStringLiteral("http://127.0.0.1:%1/%2").arg(m_server.serverPort()).arg(name);
     }
+    bool isListening() const { return m_server.isListening(); }
     QString localFileUrl() const { return QUrl::fromLocalFile(m_folder.filePath("local.png")).toString(); }
 
 private:
@@ -88,9 +91,17 @@ private:
 
 class TestBoundedDownloads : public QObject {
     Q_OBJECT
-    MisbehavingServer m_server;
+    std::unique_ptr<MisbehavingServer> m_server;
 
 private slots:
+    void initTestCase()
+    {
+        if (!enterPrivateNetwork())
+            QSKIP("no private network namespace for this process");
+        m_server = std::make_unique<MisbehavingServer>();
+        QVERIFY(m_server->isListening());
+    }
+
     void pictureSizes_data()
     {
         QTest::addColumn<QSize>("size");
@@ -132,7 +143,7 @@ private slots:
         QVERIFY2(image, qPrintable(component.errorString()));
 
         CapturedMessages::start();
-        image->setProperty("source", m_server.url(name));
+        image->setProperty("source", m_server->url(name));
         enum { Ready = 1, Error = 3 };
         QTRY_VERIFY_WITH_TIMEOUT(image->property("status").toInt() == Ready || image->property("status").toInt() == Error,
                                  downloadTimeLimitMs + 10000);
@@ -141,7 +152,7 @@ private slots:
         QCOMPARE(image->property("status").toInt(), warning.isEmpty() ? int(Ready) : int(Error));
         const QStringList cancelled = CapturedMessages::all().filter("Download cancelled:");
         QCOMPARE(cancelled.size(), warning.isEmpty() ? 0 : 1);
-        const QString cancelledUrl = name == "local" ? m_server.localFileUrl() : m_server.url(name);
+        const QString cancelledUrl = name == "local" ? m_server->localFileUrl() : m_server->url(name);
         if (!warning.isEmpty())
             QVERIFY2(cancelled.first().contains(cancelledUrl + " " + warning), qPrintable(cancelled.first()));
     }
