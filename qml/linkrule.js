@@ -1,9 +1,10 @@
 .pragma library
 
 // Where a web panel sends an address. The panels show remote pages, and any scheme but http and
-// https can reach a local program through the system's URL handlers, so only those two stay in a
-// panel (besides the pages the program loads itself, which are never local files) or leave for
-// the system's browser; mailto may also leave, for the mail program.
+// https can reach local files or a local program through the system's URL handlers, so only those
+// two stay in a panel (besides the program's own qrc: pages, when the program sets them, and the
+// empty documents of frames) or leave for the system's browser; mailto may also leave, for the
+// mail program. Every rule names what it lets through: a text it does not understand is refused.
 
 var Load = "load"        // the panel shows it
 var Outside = "outside"  // the system's browser (or mail program) opens it
@@ -31,7 +32,7 @@ function navigation(url, programLoad, linkClicked) {
     var text = String(url)
     if (linkClicked && text.indexOf(externalMarker) !== -1)
         return outside(text)
-    if ((programLoad && scheme(text) !== "file") || isWeb(text) || text === "about:blank" || text === "about:srcdoc")
+    if (isWeb(text) || (programLoad && scheme(text) === "qrc") || text === "about:blank" || text === "about:srcdoc")
         return Load
     return Refuse
 }

@@ -43,9 +43,13 @@ failed=()
 for target in "${targets[@]}"; do
   name=${target#fuzz_}
   mkdir -p "build-fuzz/corpus/$name"
+  # A target whose code libFuzzer cannot see inside (Qt's parsers, the JavaScript engine) gets the
+  # pieces of its inputs from a dictionary, tests/fuzz/<name>.dict.
+  dictionary=()
+  [ -f "tests/fuzz/$name.dict" ] && dictionary=(-dict="tests/fuzz/$name.dict")
   echo "fuzz: $target for ${seconds} s"
   if ! "build-fuzz/tests/fuzz/$target" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=4096 \
-      -print_final_stats=1 -artifact_prefix="build-fuzz/findings/$target-" \
+      -print_final_stats=1 -artifact_prefix="build-fuzz/findings/$target-" "${dictionary[@]}" \
       "build-fuzz/corpus/$name" "tests/fuzz/corpus/$name" 2>"build-fuzz/$target.log"; then
     failed+=("$target")
     tail -n 60 "build-fuzz/$target.log"

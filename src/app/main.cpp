@@ -85,6 +85,7 @@ int main(int argc, char *argv[])
     qInstallMessageHandler(messageHandler);
     qDebug() << "Setup logging handler";
     Platform::ignoreBrokenPipes();
+    Platform::keepNewFilesPrivate();
     Platform::tuneAllocatorForLongRuns();
 
     exportGstRegistryPath();

@@ -150,17 +150,40 @@ QString endpointUrl(const HostPortSettings &endpoint)
 }
 
 namespace {
+// The address that text writes out in full, as every system's address parser reads it, or a null
+// address: IPv4 in four decimal parts (Qt also reads "232.0.119" as 232.0.0.119, which GLib and
+// inet_pton refuse), IPv6 without a scope.
+QHostAddress ipLiteral(const QString &text)
+{
+    static const QRegularExpression ipv6Characters(QRegularExpression::anchoredPattern(QStringLiteral("[0-9A-Fa-f:.]+")));
+    const QHostAddress address(text);
+    if (address.protocol() == QAbstractSocket::IPv4Protocol && address.toString() == text)
+        return address;
+    if (address.protocol() == QAbstractSocket::IPv6Protocol && ipv6Characters.match(text).hasMatch())
+        return address;
+    return QHostAddress();
+}
+
+// Whether the system joins the address as a multicast group of its family. Qt also counts an
+// IPv4 group written as an IPv6 address (::ffff:232.1.1.1), which the system joins as neither.
+bool isMulticastGroup(const QHostAddress &group)
+{
+    if (group.protocol() == QAbstractSocket::IPv6Protocol)
+        return group.toIPv6Address()[0] == 0xff;
+    return group.isMulticast();
+}
+
 // Why the path's source cannot be received (it is no sender's address of the group's family, ...),
 // or empty.
 QString pathSourceProblem(const StreamPath &path)
 {
     if (path.source.isEmpty())
         return QString();
-    const QHostAddress source(path.source);
-    const QHostAddress group(path.group);
+    const QHostAddress source = ipLiteral(path.source);
+    const QHostAddress group = ipLiteral(path.group);
     if (source.isNull())
         return QStringLiteral("its source %1 is not an IP address").arg(path.source);
-    if (group.isNull() || !group.isMulticast())
+    if (!isMulticastGroup(group))
         return QStringLiteral("a source names the sender of a multicast group, and %1 is none").arg(path.group);
     if (source.protocol() != group.protocol())
         return QStringLiteral("its source %1 is not an address of the group's family").arg(path.source);
@@ -183,7 +206,7 @@ bool isHost(const QString &host)
     if (host.size() > longestHostName || !hostCharacters.match(host).hasMatch())
         return false;
     if (host.contains(QLatin1Char(':')))
-        return QHostAddress(host).protocol() == QAbstractSocket::IPv6Protocol;
+        return ipLiteral(host).protocol() == QAbstractSocket::IPv6Protocol;
     return true;
 }
 } // namespace

@@ -240,6 +240,13 @@ void ignoreBrokenPipes()
 #endif
 }
 
+void keepNewFilesPrivate()
+{
+#ifndef Q_OS_WIN
+    ::umask(S_IRWXG | S_IRWXO);
+#endif
+}
+
 void tuneAllocatorForLongRuns()
 {
 #ifndef Q_OS_WIN

@@ -44,6 +44,12 @@ void quitOnTerminationRequest();
 // instead of ending the process (Linux: SIGPIPE is ignored).
 void ignoreBrokenPipes();
 
+// Every file and folder the process creates from now on is its user's alone, whoever writes it:
+// the logs, a GStreamer debug log the configuration file asks for, the web panels' profile, Qt's
+// caches. Linux: the file mode creation mask is 077. Windows: nothing to do, the user's profile
+// folders pass their owner-only access lists on. Call once at start-up, before other threads start.
+void keepNewFilesPrivate();
+
 // The allocator set for a program that runs for hours with many threads. The threads share two
 // pools (arenas) instead of one each, so that every pipeline's new streaming threads reuse the
 // blocks the last one freed instead of leaving them scattered, and the unused remnants of thirty

@@ -11,6 +11,12 @@
 
 namespace {
 
+// The one line a cancelled download leaves in the log (through the image that asked for it).
+QString cancellation(const QUrl &url, const QString &reason)
+{
+    return QStringLiteral("Download cancelled: %1 %2").arg(url.toString(QUrl::RemoveUserInfo), reason);
+}
+
 // Holds the network's reply and hands its body on only once it is complete and within the
 // limits, so that the image reader decodes nothing unchecked. Lives on the thread of the manager
 // that made it (the engine's image reader thread).
@@ -90,8 +96,7 @@ private:
         if (m_ended)
             return;
         m_body.clear();
-        end(OperationCanceledError,
-            QStringLiteral("Download cancelled: %1 %2").arg(url().toString(QUrl::RemoveUserInfo), reason));
+        end(OperationCanceledError, cancellation(url(), reason));
     }
 
     void end(NetworkError error, const QString &text)
@@ -118,6 +123,33 @@ private:
     bool m_ended = false;
 };
 
+// The answer to a request for anything but a web address, which only a redirection can make (the
+// window's own images are read without the network): a local file or device is never opened, and
+// the reply ends cancelled once the image has connected to it.
+class RefusedReply : public QNetworkReply {
+public:
+    RefusedReply(QNetworkAccessManager::Operation operation, const QNetworkRequest &request, QObject *parent)
+        : QNetworkReply(parent)
+    {
+        setRequest(request);
+        setUrl(request.url());
+        setOperation(operation);
+        open(QIODevice::ReadOnly);
+        setError(OperationCanceledError, cancellation(url(), QStringLiteral("is no web address")));
+        QMetaObject::invokeMethod(this, [this] {
+            setFinished(true);
+            emit errorOccurred(error());
+            emit finished();
+        }, Qt::QueuedConnection);
+    }
+
+    void abort() override {}
+    bool isSequential() const override { return true; }
+
+protected:
+    qint64 readData(char *, qint64) override { return -1; }
+};
+
 class BoundedNetworkAccessManager : public QNetworkAccessManager {
 public:
     using QNetworkAccessManager::QNetworkAccessManager;
@@ -125,6 +157,9 @@ public:
 protected:
     QNetworkReply *createRequest(Operation operation, const QNetworkRequest &request, QIODevice *data) override
     {
+        const QString scheme = request.url().scheme().toLower();
+        if (scheme != QLatin1String("http") && scheme != QLatin1String("https"))
+            return new RefusedReply(operation, request, this);
         return new BoundedReply(QNetworkAccessManager::createRequest(operation, request, data), this);
     }
 };

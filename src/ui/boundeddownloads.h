@@ -6,11 +6,12 @@
 class QQmlEngine;
 
 // What the window downloads (its images: the logo a launch URL names) comes from addresses that
-// outside input chooses. Every download of the engine is therefore bounded: at most
-// downloadByteLimit bytes within downloadTimeLimitMs, and an image must tell its size before it is
-// decoded and stay within pictureSideLimit pixels a side and picturePixelLimit pixels in all. A
-// download past any of them is cancelled, and the image stays empty; its error, which the image
-// writes to the log, reads "Download cancelled: " with the address and the reason.
+// outside input chooses. The engine downloads web addresses only (a redirection to a local file is
+// refused), and every download is bounded: at most downloadByteLimit bytes within
+// downloadTimeLimitMs, and an image must tell its size before it is decoded and stay within
+// pictureSideLimit pixels a side and picturePixelLimit pixels in all. A download past any of them
+// is cancelled, and the image stays empty; its error, which the image writes to the log, reads
+// "Download cancelled: " with the address and the reason.
 constexpr qint64 downloadByteLimit = 1024 * 1024;
 constexpr int downloadTimeLimitMs = 15000;
 constexpr int pictureSideLimit = 8192;

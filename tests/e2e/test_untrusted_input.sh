@@ -2,7 +2,8 @@
 # A hostile launch URL against the real binary: a local file as a panel page (which would read
 # further files and send them away) is refused and nothing leaves; a logo address with an endless
 # body is cut off at its size limit while memory stays bounded and the strip stays empty; and both
-# log files are private to the user, an older readable one narrowed.
+# log files are private to the user, an older readable one narrowed, as is every other file the
+# viewer writes (GStreamer's debug log that the configuration file asks for, Qt's caches).
 source "$(dirname "$0")/lib.sh"
 e2e_begin "$@"
 
@@ -24,9 +25,11 @@ HTML
 # A JSON log left readable by an earlier version; no application log yet.
 printf '' >"$HOME/orvex-app.json"
 chmod 644 "$HOME/orvex-app.json"
+e2e_write_ini "GST_DEBUG=1" "GST_DEBUG_FILE=$HOME/gst-debug.log"
 umask 022
 
 e2e_send_ts 239.1.1.20 5004
+touch "$E2E_WORK/viewer-started"
 e2e_start_orvex "orvex://open?globalUrl=passthrough://239.1.1.20:5004&qaUrl:on=file://$E2E_WORK/x/evil.html&logo=http://127.0.0.1:8765/endless&headerColor=%23${HEADER_COLOUR#\#}&appLog&perfLog"
 e2e_check "the stream plays" e2e_wait_log "Set pipeline in VideoElement" 60
 
@@ -55,4 +58,9 @@ e2e_check "the JSON log is narrowed to its owner (mode $(stat -c %a "$HOME/orvex
 e2e_check "the narrowing is logged" \
     e2e_wait_log "Log file $HOME/orvex-app.json was open to other users (mode 0644), now only to its owner (mode 0600)" 30
 e2e_close_orvex
+# The senders' own GStreamer registry shares the home folder.
+open_files=$(find "$HOME" -type f -newer "$E2E_WORK/viewer-started" -perm /077 -not -path "$HOME/.cache/gstreamer-1.0/*" \
+    -printf '%m %P, ')
+e2e_check "GStreamer's debug log was written" test -s "$HOME/gst-debug.log"
+e2e_check "every file the viewer wrote is private to the user (open to others: ${open_files:-none})" test -z "$open_files"
 e2e_end

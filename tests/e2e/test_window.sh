@@ -209,12 +209,18 @@ panel_text() {
     OMP_THREAD_LIMIT=1 tesseract "$E2E_WORK/panel.png" - 2>/dev/null | tr 'A-Z\n' 'a-z ' | tr -s ' '
 }
 panel_says() { panel_text "$2" | grep -q "$1"; }
+# A mask that lets others read what is created: the viewer's own keeps its files private.
+umask 022
 QTWEBENGINE_CHROMIUM_FLAGS=--ignore-gpu-blocklist e2e_start_orvex "$base&qaUrl:on=$E2E_HTTP_URL/gpu.html"
 e2e_check "a panel in the first launch: the main window opens" e2e_wait_window
 e2e_check "a panel in the first launch opens once the window is drawn, composed on the GPU path" \
     until_shot gpu-panel 60 panel_says "renderer .*lvmpipe"
 e2e_check "a panel in the first launch: the video area shows the stream" until_shot gpu-panel 30 video_painted
 e2e_close_orvex
+web_profile="$HOME/.local/share/Orvex"
+open_files=$(find "$web_profile" "$HOME/.cache/Orvex" -type f -perm /077 -printf '%m %P, ' 2>/dev/null)
+e2e_check "the web panels' profile and caches are private to the user (open to others: ${open_files:-none})" \
+    bash -c '[ -d "$1" ] && [ -z "$2" ]' _ "$web_profile" "$open_files"
 kill "$ts_sender" 2>/dev/null
 mv "$ORVEX_LOG" "$ORVEX_LOG.passthrough"
 

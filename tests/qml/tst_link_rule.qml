@@ -9,7 +9,14 @@ TestCase {
 
     function test_navigation_data() {
         return [
-            { tag: "program's own data page", url: "data:text/html,<p>hi</p>", program: true, road: LinkRule.Load },
+            { tag: "inline page set by the program", url: "data:text/html,<p>hi</p>", program: true, road: LinkRule.Refuse },
+            { tag: "blank before a file page set by the program", url: " file:///etc/passwd", program: true,
+              road: LinkRule.Refuse },
+            { tag: "file page in a source view set by the program", url: "view-source:file:///etc/passwd", program: true,
+              road: LinkRule.Refuse },
+            { tag: "script set by the program", url: "javascript:fetch('file:///etc/passwd')", program: true,
+              road: LinkRule.Refuse },
+            { tag: "no address set by the program", url: "", program: true, road: LinkRule.Refuse },
             { tag: "program's own page", url: "qrc:/failed.html", program: true, road: LinkRule.Load },
             { tag: "file page set by the program", url: "file:///etc/shadow", program: true, road: LinkRule.Refuse },
             { tag: "file page in capitals set by the program", url: "FILE:///tmp/x/evil.html", program: true,

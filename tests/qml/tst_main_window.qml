@@ -521,8 +521,8 @@ TestCase {
     }
 
     function test_qa_page_links(data) {
-        var page = "data:text/html,<body style='margin:0'><a href='" + data.href + "' target='" + (data.target || "")
-                + "' style='display:block;width:100vw;height:100vh'>link</a></body>"
+        var page = "qrc:/testpages/link.html?href=" + encodeURIComponent(data.href)
+                + "&target=" + (data.target || "")
         win.orvex_set_qaUrl(page, true)
         var view = child("orvexQaWebview")
         tryCompare(child("qaWebviewContainer"), "width", 300)
@@ -660,7 +660,7 @@ TestCase {
     function test_page_keeps_its_keys() {
         win.requestActivate()
         tryCompare(win, "active", true)
-        win.orvex_set_qaUrl("data:text/html,<input id=box autofocus>", true)
+        win.orvex_set_qaUrl("qrc:/testpages/input.html", true)
         var view = child("orvexQaWebview")
         tryCompare(child("qaWebviewContainer"), "width", 300)
         tryCompare(view, "loading", false, 10000)

@@ -1,14 +1,18 @@
-// The window's downloads against a local HTTP server that misbehaves on purpose: images that are
-// too large, never end, never come, or claim an absurd picture size stay empty with one warning.
+// The window's downloads against a local HTTP server that misbehaves on purpose, in a private
+// network namespace of this test process: images that are too large, never end, never come, claim
+// an absurd picture size or lead to a local file stay empty with one warning.
 #include "capturedmessages.h"
+#include "privatenetwork.h"
 #include "ui/boundeddownloads.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QImage>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 #include <memory>
@@ -28,7 +32,7 @@ QByteArray pngOf(int width, int height)
 
 // Answers GET /<name> by name: "small" (a 4x4 PNG), "endless" (a body without end, no length),
 // "large" (2 MiB announced and sent), "silent" (nothing at all), "absurd" (a PPM header of
-// 30000x30000 pixels and a few bytes of it).
+// 30000x30000 pixels and a few bytes of it), "local" (a redirection to a PNG in a local file).
 class MisbehavingServer : public QObject {
 public:
     MisbehavingServer()
@@ -43,6 +47,8 @@ public:
     {
         return QStringLiteral("http://127.0.0.1:%1/%2").arg(m_server.serverPort()).arg(name);
     }
+    bool isListening() const { return m_server.isListening(); }
+    QString localFileUrl() const { return QUrl::fromLocalFile(m_folder.filePath("local.png")).toString(); }
 
 private:
     void answer(QTcpSocket *socket)
@@ -60,6 +66,11 @@ private:
         } else if (name == "absurd") {
             const QByteArray body = "P6\n30000 30000\n255\n" + QByteArray(64, '\0');
             socket->write(head + "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body);
+        } else if (name == "local") {
+            QFile file(m_folder.filePath("local.png"));
+            if (file.open(QIODevice::WriteOnly))
+                file.write(pngOf(4, 4));
+            socket->write("HTTP/1.1 302 Found\r\nLocation: " + localFileUrl().toUtf8() + "\r\nContent-Length: 0\r\n\r\n");
         } else if (name == "endless") {
             socket->write(head + "Connection: close\r\n\r\n");
             auto *timer = new QTimer(socket);
@@ -73,15 +84,24 @@ private:
     }
 
     QTcpServer m_server;
+    QTemporaryDir m_folder;
 };
 
 } // namespace
 
 class TestBoundedDownloads : public QObject {
     Q_OBJECT
-    MisbehavingServer m_server;
+    std::unique_ptr<MisbehavingServer> m_server;
 
 private slots:
+    void initTestCase()
+    {
+        if (!enterPrivateNetwork())
+            QSKIP("no private network namespace for this process");
+        m_server = std::make_unique<MisbehavingServer>();
+        QVERIFY(m_server->isListening());
+    }
+
     void pictureSizes_data()
     {
         QTest::addColumn<QSize>("size");
@@ -109,6 +129,7 @@ private slots:
         QTest::addRow("announced too large") << "large" << "announces 2097152 bytes, more than 1048576";
         QTest::addRow("absurd picture size") << "absurd" << "is a picture of 30000x30000 pixels";
         QTest::addRow("no answer") << "silent" << "took longer than 15 s";
+        QTest::addRow("redirected to a local file") << "local" << "is no web address";
     }
     void downloads()
     {
@@ -122,7 +143,7 @@ private slots:
         QVERIFY2(image, qPrintable(component.errorString()));
 
         CapturedMessages::start();
-        image->setProperty("source", m_server.url(name));
+        image->setProperty("source", m_server->url(name));
         enum { Ready = 1, Error = 3 };
         QTRY_VERIFY_WITH_TIMEOUT(image->property("status").toInt() == Ready || image->property("status").toInt() == Error,
                                  downloadTimeLimitMs + 10000);
@@ -131,8 +152,9 @@ private slots:
         QCOMPARE(image->property("status").toInt(), warning.isEmpty() ? int(Ready) : int(Error));
         const QStringList cancelled = CapturedMessages::all().filter("Download cancelled:");
         QCOMPARE(cancelled.size(), warning.isEmpty() ? 0 : 1);
+        const QString cancelledUrl = name == "local" ? m_server->localFileUrl() : m_server->url(name);
         if (!warning.isEmpty())
-            QVERIFY2(cancelled.first().contains(m_server.url(name) + " " + warning), qPrintable(cancelled.first()));
+            QVERIFY2(cancelled.first().contains(cancelledUrl + " " + warning), qPrintable(cancelled.first()));
     }
 };
 

@@ -4,11 +4,11 @@
 #include <gio/gio.h>
 
 #include "pipeline/multicastsocket.h"
+#include "privatenetwork.h"
 
 #include <QtTest>
 #include <net/if.h>
 #include <netinet/in.h>
-#include <sched.h>
 
 namespace {
 using GInetAddressPtr = std::unique_ptr<GInetAddress, GObjectDeleter>;
@@ -59,9 +59,9 @@ class TestMulticastSocket : public QObject {
 private slots:
     void initTestCase()
     {
-        if (unshare(CLONE_NEWNET) != 0 && unshare(CLONE_NEWUSER | CLONE_NEWNET) != 0)
+        if (!enterPrivateNetwork())
             QSKIP("no private network namespace for this process");
-        QVERIFY(run("ip link set lo up && ip link set lo multicast on && ip route add 224.0.0.0/4 dev lo"
+        QVERIFY(run("ip link set lo multicast on && ip route add 224.0.0.0/4 dev lo"
                     " && ip link add orvexm1 type veth peer name orvexm2 && ip link set orvexm1 up"
                     " && ip link set orvexm2 up && ip addr add 192.0.2.10/24 dev orvexm1"
                     " && ip addr add 2001:db8::1/64 dev orvexm2 nodad && ip addr add 2001:db8::2/64 dev orvexm2 nodad"));

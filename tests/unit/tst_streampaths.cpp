@@ -111,6 +111,17 @@ private slots:
         QTest::newRow("two paths") << "239.1.1.1:5004,239.2.2.2" << 5004 << "passthrough" << "";
         QTest::newRow("source a name") << "sender@232.1.1.1" << 5004 << "passthrough"
                                        << "its source sender is not an IP address";
+        // Qt reads these as addresses; GLib, which joins the group, does not.
+        QTest::newRow("source in three parts") << "192.0.23@232.1.1.1" << 5004 << "passthrough"
+                                               << "its source 192.0.23 is not an IP address";
+        QTest::newRow("group in three parts") << "192.0.2.1@232.0.119" << 5004 << "passthrough"
+                                              << "a source names the sender of a multicast group, and 232.0.119 is none";
+        QTest::newRow("source with a scope") << "[fe80::1%eth0]@[ff32::1]" << 5004 << "passthrough"
+                                             << "its source fe80::1%eth0 is not an IP address";
+        QTest::newRow("IPv4 group written as IPv6") << "[2001:db8::1]@[::ffff:232.1.2.1]" << 5004 << "passthrough"
+                                                    << "a source names the sender of a multicast group, and ::ffff:232.1.2.1 is none";
+        QTest::newRow("source with a final line feed") << "[2001:db8::1\n]@[ff3e::1]" << 5004 << "passthrough"
+                                                       << "its source 2001:db8::1\n is not an IP address";
         QTest::newRow("IPv6 source, IPv4 group") << "[2001:db8::1]@232.1.1.1" << 5004 << "passthrough"
                                                  << "its source 2001:db8::1 is not an address of the group's family";
         QTest::newRow("IPv4 source, IPv6 group") << "192.0.2.1@[ff3e::1]" << 5004 << "passthrough"
