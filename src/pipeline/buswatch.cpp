@@ -1,14 +1,18 @@
 #include "pipeline/buswatch.h"
 
 #include "pipeline/gstowners.h"
+#include "pipeline/repeatedwarnings.h"
 
 #include <QDebug>
+#include <cstring>
 
 namespace {
 constexpr int longestReason = 120;
 // How far behind the stream a pipeline shows its frames once its sink has had to drop late ones:
 // about what the stock demuxer and jitter buffer settings give.
 constexpr GstClockTime lateFramesLatency = GST_SECOND;
+// How often the watch's thread looks for summaries of repeated warnings that are due.
+constexpr guint summaryCheckMs = 250;
 
 // The source's name as the bus messages report it.
 const char *sourceName(GstMessage *message)
@@ -69,6 +73,82 @@ void allowLateFrames(GstMessage *message, const void *pipeline)
     gst_pipeline_set_latency(current, lateFramesLatency);
 }
 
+// The repeat decisions on one bus's warnings, shared by the bus's sync handler (whichever thread
+// posts), the summary check (the watch's GLib thread) and the watch's end (GUI thread), each
+// holding mutex. Kept alive by each of them, as GStreamer and GLib may still be calling one of
+// the first two while the watch goes.
+struct WarningFilter {
+    std::mutex mutex;
+    RepeatedWarnings warnings;
+};
+using SharedWarningFilter = std::shared_ptr<WarningFilter>;
+
+void releaseFilter(gpointer filter)
+{
+    delete static_cast<SharedWarningFilter *>(filter);
+}
+
+std::int64_t monotonicMs()
+{
+    return g_get_monotonic_time() / 1000;
+}
+
+// The warning's kind: its element, its words and the first line of its debug text, which names
+// the place in the element's code.
+RepeatedWarnings::Warning warningKind(const Report &report)
+{
+    const char *debug = report.debug ? report.debug.get() : "";
+    const char *firstLineEnd = std::strchr(debug, '\n');
+    return {report.path ? report.path.get() : "", errorText(report),
+            firstLineEnd ? std::string(debug, firstLineEnd) : std::string(debug)};
+}
+
+// The bus's sync handler, run on the thread that posts, mostly a streaming thread: only counts and
+// drops. A repeated warning goes no further than here, so a flood of them never queues up on the
+// bus; every other message passes.
+GstBusSyncReply dropRepeatedWarnings(GstBus *, GstMessage *message, gpointer data)
+{
+    if (GST_MESSAGE_TYPE(message) != GST_MESSAGE_WARNING)
+        return GST_BUS_PASS;
+    const RepeatedWarnings::Warning warning = warningKind(readReport(message, gst_message_parse_warning));
+    WarningFilter &filter = **static_cast<SharedWarningFilter *>(data);
+    bool write = false;
+    {
+        std::lock_guard<std::mutex> lock(filter.mutex);
+        write = filter.warnings.shouldWrite(warning, monotonicMs());
+    }
+    if (write)
+        return GST_BUS_PASS;
+    gst_message_unref(message);
+    return GST_BUS_DROP;
+}
+
+// Any thread, no lock: one line for each summary, the element's as its first warning was written.
+void writeSummaries(const std::vector<RepeatedWarnings::Summary> &summaries)
+{
+    for (const RepeatedWarnings::Summary &summary : summaries) {
+        const std::string repeated = repeatedText(summary.repeats);
+        if (summary.otherKinds)
+            qWarning() << "Warnings of other kinds from the pipeline" << repeated.c_str();
+        else
+            qWarning() << "WARNING from element " << summary.warning.source.c_str() << ": "
+                       << summary.warning.message.c_str() << repeated.c_str();
+    }
+}
+
+// The watch's GLib thread, a few times a second.
+gboolean writeDueSummaries(gpointer data)
+{
+    WarningFilter &filter = **static_cast<SharedWarningFilter *>(data);
+    std::vector<RepeatedWarnings::Summary> summaries;
+    {
+        std::lock_guard<std::mutex> lock(filter.mutex);
+        summaries = filter.warnings.due(monotonicMs());
+    }
+    writeSummaries(summaries);
+    return G_SOURCE_CONTINUE;
+}
+
 // What a person can read of an error: the element's own words on the last line of the debug
 // text ("could not add membership: ..."), else the error's message; long ones cut short.
 QString shortReason(const Report &report)
@@ -86,23 +166,29 @@ QString shortReason(const Report &report)
 }
 } // namespace
 
-// The GSource on one pipeline's bus, removed again when the watch goes. Created and destroyed on
-// the GUI thread with the watch's lock held.
+// The GSource on one pipeline's bus with the sync handler that drops repeated warnings and the
+// check that summarises them, all removed again when the watch goes. Created and destroyed on the
+// GUI thread with the watch's lock held.
 struct BusWatch::Watch {
     Watch(GstElement *watchedPipeline, quint64 watchedPipelineId, GSourceFunc callback, gpointer data,
           GMainContext *context)
         : pipeline(watchedPipeline),
           pipelineId(watchedPipelineId),
           bus(gst_element_get_bus(watchedPipeline)),
-          source(gst_bus_create_watch(bus.get()))
+          filter(std::make_shared<WarningFilter>()),
+          source(gst_bus_create_watch(bus.get())),
+          summaryCheck(g_timeout_source_new(summaryCheckMs))
     {
-        g_source_set_callback(source, callback, data, nullptr);
-        g_source_attach(source, context);
+        gst_bus_set_sync_handler(bus.get(), dropRepeatedWarnings, new SharedWarningFilter(filter), releaseFilter);
+        g_source_set_callback(source.get(), callback, data, nullptr);
+        g_source_attach(source.get(), context);
+        g_source_set_callback(summaryCheck.get(), writeDueSummaries, new SharedWarningFilter(filter), releaseFilter);
+        g_source_attach(summaryCheck.get(), context);
     }
     ~Watch()
     {
-        g_source_destroy(source);
-        g_source_unref(source);
+        // A sync handler that is running keeps its own reference to the filter.
+        gst_bus_set_sync_handler(bus.get(), nullptr, nullptr, nullptr);
     }
     Watch(const Watch &) = delete;
     Watch &operator=(const Watch &) = delete;
@@ -110,7 +196,9 @@ struct BusWatch::Watch {
     GstElement *const pipeline; // only compared
     const quint64 pipelineId;
     const GstBusPtr bus;
-    GSource *const source;
+    const SharedWarningFilter filter;
+    const GSourcePtr source;
+    const GSourcePtr summaryCheck;
 };
 
 BusWatch::BusWatch(GSourceFunc callback, gpointer data, FailureSink failures)
@@ -125,6 +213,7 @@ BusWatch::~BusWatch()
 
 void BusWatch::watch(GstElement *pipeline, quint64 pipelineId)
 {
+    clear();
     // Added under the lock, so handle() never sees the new bus before the watch is current.
     std::lock_guard<std::mutex> lock(m_mutex);
     m_watch = std::make_unique<Watch>(pipeline, pipelineId, m_callback, m_callbackData, m_context);
@@ -132,10 +221,23 @@ void BusWatch::watch(GstElement *pipeline, quint64 pipelineId)
 
 void BusWatch::clear()
 {
-    // Once the watch is gone (and any running handle() has let the lock go), nothing on the GLib
-    // thread reaches its pipeline; facts it posted already are stale.
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_watch.reset();
+    SharedWarningFilter filter;
+    {
+        // Once the watch is gone (and any running handle() has let the lock go), nothing on the
+        // GLib thread reaches its pipeline; facts it posted already are stale.
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_watch)
+            filter = m_watch->filter;
+        m_watch.reset();
+    }
+    if (!filter)
+        return;
+    std::vector<RepeatedWarnings::Summary> summaries;
+    {
+        std::lock_guard<std::mutex> lock(filter->mutex);
+        summaries = filter->warnings.finish();
+    }
+    writeSummaries(summaries);
 }
 
 gboolean BusWatch::handle(GstBus *bus, GstMessage *message)

@@ -13,6 +13,10 @@
 // in the program), for messages of the watched bus only. Both sides take the watch's lock, so
 // that once clear() returns, handle() reaches no pipeline of the old watch. Failures are only
 // posted, tagged with the pipeline's identity, through the failure sink.
+//
+// Repeats of a warning are dropped as they are posted, by the bus's sync handler, and written as
+// one summary a second at most from the same GLib thread (RepeatedWarnings); clear() writes the
+// last ones.
 class BusWatch {
 public:
     // Called on the GLib thread; must only post.

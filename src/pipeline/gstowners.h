@@ -31,6 +31,16 @@ struct GstPluginFeatureListDeleter {
 struct GObjectDeleter {
     void operator()(gpointer object) const { if (object) g_object_unref(object); }
 };
+// An attached GSource is removed from its context as well as released.
+struct GSourceDeleter {
+    void operator()(GSource *source) const
+    {
+        if (source) {
+            g_source_destroy(source);
+            g_source_unref(source);
+        }
+    }
+};
 
 using GstElementPtr = std::unique_ptr<GstElement, GstObjectDeleter>;
 using GstPadPtr = std::unique_ptr<GstPad, GstObjectDeleter>;
@@ -43,6 +53,7 @@ using GObjectPtr = std::unique_ptr<GObject, GObjectDeleter>;
 using GstIteratorPtr = std::unique_ptr<GstIterator, GstIteratorDeleter>;
 using GstStructurePtr = std::unique_ptr<GstStructure, GstStructureDeleter>;
 using GstPluginFeatureListPtr = std::unique_ptr<GList, GstPluginFeatureListDeleter>;
+using GSourcePtr = std::unique_ptr<GSource, GSourceDeleter>;
 
 // Owns a pipeline: takes it to the NULL state before releasing the last reference.
 struct GstPipelineDeleter {

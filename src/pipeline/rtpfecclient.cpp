@@ -11,12 +11,15 @@
 // RTP ones) on the second path's group and ports, and the two meet in a funnel ahead of netsim or
 // rtpbin, whose jitter buffers keep the first copy of each packet.
 //
+// A probe on each RTP udpsrc lets only a few sources (SSRCs) on to rtpbin (SourceGate).
+//
 // Failures go to GStreamer's debug log (default category), not to Qt's message handler.
 
 #include "pipeline/rtpfecclient.h"
 
 #include "pipeline/decoderbin.h"
 #include "pipeline/multicastsocket.h"
+#include "pipeline/sourcegate.h"
 #include "platform/platform.h"
 
 #include <QDebug>
@@ -127,13 +130,32 @@ GstElement *add_path_sources(GstElement *pipeline, const FecClientContext *conte
     return made.back();
 }
 
+// The sources named name and name-path2, one for each path, those that exist.
+std::vector<GstElementPtr> path_sources(GstElement *pipeline, const QByteArray &name, const FecClientContext *context)
+{
+    std::vector<GstElementPtr> sources;
+    for (int i = 0; i < context->paths.size(); ++i) {
+        if (GstElement *source = gst_bin_get_by_name(GST_BIN(pipeline), pathSourceName(name, i).constData()))
+            sources.emplace_back(source);
+    }
+    return sources;
+}
+
 // Every buffer that leaves the sources named name and name-path2 counts into counter, through
 // probes the context owns.
 void count_path_bytes(GstElement *pipeline, const QByteArray &name, ByteCounter *counter, FecClientContext *context)
 {
-    for (int i = 0; i < context->paths.size(); ++i) {
-        if (const GstElementPtr source{gst_bin_get_by_name(GST_BIN(pipeline), pathSourceName(name, i).constData())})
-            context->byteProbes.push_back(add_byte_counter(source.get(), counter));
+    for (const GstElementPtr &source : path_sources(pipeline, name, context))
+        context->byteProbes.push_back(add_byte_counter(source.get(), counter));
+}
+
+// Each RTP socket lets a few sources through to its session. After the counting probes, so that
+// the statistics show all that arrives.
+void gate_sources(GstElement *pipeline, FecClientContext *context)
+{
+    for (const QByteArray &name : {QByteArray("udpvideo"), QByteArray("udpaudio")}) {
+        for (const GstElementPtr &source : path_sources(pipeline, name, context))
+            context->sourceGates.push_back(add_source_gate(source.get()));
     }
 }
 
@@ -181,6 +203,7 @@ GstPipelinePtr build_pipeline(FecClientContext *context)
     context->videoRtcpBytes = 0;
     context->pathWatch.reset();
     context->byteProbes.clear();
+    context->sourceGates.clear();
     context->rtpbinHandlers.clear();
 
     const std::vector<GstElement *> made = make_elements(pipeline.get(), {"rtpbin"}, __FUNCTION__);
@@ -204,6 +227,7 @@ GstPipelinePtr build_pipeline(FecClientContext *context)
     context->rtpbinHandlers.push_back(connectSignal(rtpbin, "pad-added", G_CALLBACK(pad_added_cb), context));
     g_object_set(rtpbin, "do-lost", TRUE, nullptr);
     watch_paths(pipeline.get(), context);
+    gate_sources(pipeline.get(), context);
     return pipeline;
 }
 

@@ -37,6 +37,8 @@ struct FecClientContext {
     std::unique_ptr<PathWatch> pathWatch;
     // Declared after what they point to, and so removed before it.
     std::vector<PadProbe> byteProbes;
+    // The RTP sockets' source gates, each with the gate it owns.
+    std::vector<PadProbe> sourceGates;
     std::vector<SignalConnection> rtpbinHandlers;
 };
 

@@ -321,6 +321,22 @@ e2e_send_fec() {
     _e2e_wait_sender_started "$group" "$port"
 }
 
+# e2e_flood GROUP PORT PORTS MBIT SECONDS: floods the ports PORT..PORT+PORTS-1 with random 1400-byte
+# datagrams at MBIT megabits a second in all for SECONDS, in the background (tests/tools/flood_sender.c,
+# built beside xclose unless ORVEX_FLOOD_SENDER names it); its PID in E2E_FLOOD_PID.
+e2e_flood() {
+    "${ORVEX_FLOOD_SENDER:-$(dirname "$ORVEX_XCLOSE")/flood_sender}" "$@" >>"$E2E_WORK/flood.log" 2>&1 &
+    E2E_FLOOD_PID=$!
+    E2E_PIDS+=($E2E_FLOOD_PID)
+}
+
+# e2e_rss_kib PID: the process's resident memory in KiB (VmRSS), 0 once it has ended.
+e2e_rss_kib() {
+    local kib
+    kib=$(awk '/^VmRSS:/ { print $2 }' "/proc/$1/status" 2>/dev/null)
+    echo "${kib:-0}"
+}
+
 # Ends the test: prints the closing line and exits non-zero on any failed check.
 e2e_end() {
     if [ "$E2E_CHECKS" -eq 0 ]; then

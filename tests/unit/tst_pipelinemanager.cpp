@@ -298,6 +298,50 @@ private slots:
         QCOMPARE(gst_pipeline_get_latency(GST_PIPELINE(manager.helper()->pipeline())), latency);
     }
 
+    // A warning posted again and again (a jitter buffer's on every garbled packet) reaches the bus
+    // once, errors as ever; the repeats are written as one summary a second while they last, and
+    // what is left when the pipeline goes.
+    void repeatedWarnings()
+    {
+        PipelineManager manager(nullptr, nullptr, {});
+        addEndpoints(manager, 2);
+        manager.startPipeline();
+        const GErrorPtr decodeError(
+            g_error_new_literal(GST_STREAM_ERROR, GST_STREAM_ERROR_DECODE, "Could not decode stream."));
+        const auto postWarnings = [&](int count) {
+            const GstElementPtr other = element(manager, "other");
+            for (int i = 0; i < count; ++i)
+                gst_element_post_message(other.get(), gst_message_new_warning(GST_OBJECT(other.get()),
+                                                                              decodeError.get(), "invalid packet"));
+        };
+        postWarnings(1000);
+        const GstElementPtr other = element(manager, "other");
+        gst_element_post_message(other.get(), gst_message_new_error(GST_OBJECT(other.get()), decodeError.get(), ""));
+        const GstBusPtr bus(gst_element_get_bus(manager.helper()->pipeline()));
+        QStringList queued;
+        while (const GstMessagePtr message{gst_bus_pop(bus.get())})
+            queued << QString::fromLatin1(GST_MESSAGE_TYPE_NAME(message.get()));
+        QCOMPARE(queued, QStringList({"warning", "error"}));
+
+        const QString summary = QStringLiteral("/GstIdentity:other :  Could not decode stream. (repeated %1 times)");
+        const auto summaries = [&summary](int repeats) {
+            const QStringList lines = CapturedMessages::texts(QtWarningMsg, QStringLiteral("WARNING from element "));
+            return lines.filter(summary.arg(repeats)).size();
+        };
+        GlibMainLoopThread loopThread;
+        manager.setBusWatchContext(loopThread.context());
+        manager.restartPipeline();
+        postWarnings(1);
+        postWarnings(5);
+        QTRY_COMPARE_WITH_TIMEOUT(summaries(5), 1, 10000);
+        postWarnings(7);
+        manager.stopPipeline();
+        QCOMPARE(summaries(7), 1);
+        QCOMPARE(summaries(999), 1);
+        QCOMPARE(CapturedMessages::count(QtWarningMsg, QStringLiteral("WARNING from element ")), 4);
+        loopThread.quitAndJoin();
+    }
+
     // A stopped pipeline's bus loses its watch, and its late messages fail nothing over.
     void stoppedPipelineBus()
     {

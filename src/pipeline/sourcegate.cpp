@@ -1,0 +1,77 @@
+#include "pipeline/sourcegate.h"
+
+#include <algorithm>
+
+namespace {
+constexpr gsize rtpHeaderSize = 12;
+constexpr guint8 rtpVersion = 2;
+
+// The socket's streaming thread.
+GstPadProbeReturn source_gate_probe_cb(GstPad *, GstPadProbeInfo *info, gpointer data)
+{
+    GstBuffer *buffer = GST_PAD_PROBE_INFO_BUFFER(info);
+    guint8 header[rtpHeaderSize];
+    if (!buffer || gst_buffer_extract(buffer, 0, header, sizeof header) != sizeof header
+        || header[0] >> 6 != rtpVersion)
+        return GST_PAD_PROBE_OK;
+    const auto sequence = std::uint16_t(header[2] << 8 | header[3]);
+    const std::uint32_t ssrc =
+        std::uint32_t(header[8]) << 24 | std::uint32_t(header[9]) << 16 | std::uint32_t(header[10]) << 8 | header[11];
+    const bool admitted = static_cast<SourceGate *>(data)->admits(ssrc, sequence, g_get_monotonic_time() / 1000);
+    return admitted ? GST_PAD_PROBE_OK : GST_PAD_PROBE_DROP;
+}
+
+void release_source_gate(gpointer gate)
+{
+    delete static_cast<SourceGate *>(gate);
+}
+} // namespace
+
+bool SourceGate::admits(std::uint32_t ssrc, std::uint16_t sequence, std::int64_t nowMs)
+{
+    const auto hasSsrc = [ssrc](const Source &source) { return source.ssrc == ssrc; };
+    const auto admitted = std::find_if(m_admitted.begin(), m_admitted.end(), hasSsrc);
+    if (admitted != m_admitted.end()) {
+        admitted->lastHeardMs = nowMs;
+        return true;
+    }
+
+    const auto candidate = std::find_if(m_candidates.begin(), m_candidates.end(), hasSsrc);
+    if (candidate == m_candidates.end()) {
+        if (m_candidates.size() >= candidateLimit) {
+            const auto leastRecent = std::min_element(m_candidates.begin(), m_candidates.end(),
+                [](const Source &a, const Source &b) { return a.lastHeardMs < b.lastHeardMs; });
+            m_candidates.erase(leastRecent);
+        }
+        m_candidates.push_back({ssrc, sequence, nowMs});
+        return false;
+    }
+    // A copy of the last packet (the same packet on a second path) neither helps nor hurts.
+    const std::uint16_t step = std::uint16_t(sequence - candidate->lastSequence);
+    candidate->lastHeardMs = nowMs;
+    if (step == 0)
+        return false;
+    candidate->lastSequence = sequence;
+    if (step > largestStep || !makeRoom(nowMs))
+        return false;
+    m_admitted.push_back(*candidate);
+    m_candidates.erase(candidate);
+    return true;
+}
+
+// Whether a source can be let in, once those silent for idleMs are forgotten.
+bool SourceGate::makeRoom(std::int64_t nowMs)
+{
+    m_admitted.erase(std::remove_if(m_admitted.begin(), m_admitted.end(),
+                                    [nowMs](const Source &source) { return nowMs - source.lastHeardMs >= idleMs; }),
+                     m_admitted.end());
+    return m_admitted.size() < admittedLimit;
+}
+
+PadProbe add_source_gate(GstElement *rtpSource)
+{
+    const GstPadPtr pad(gst_element_get_static_pad(rtpSource, "src"));
+    return pad ? addPadProbe(pad.get(), GST_PAD_PROBE_TYPE_BUFFER, source_gate_probe_cb, new SourceGate,
+                             release_source_gate)
+               : PadProbe();
+}
