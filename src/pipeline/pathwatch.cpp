@@ -26,6 +26,12 @@ void receivePath(GstElement *udpsrc, const StreamPath &path, int port, const QSt
 {
     const QByteArray group = path.group.toUtf8();
     g_object_set(udpsrc, "address", group.constData(), "port", port, nullptr);
+    // The copies of one stream that two paths or two interfaces carry come from a sender address
+    // each. rtpbin's session takes the first address it sees for the stream's SSRC and drops every
+    // packet of that SSRC from another one as a colliding sender's, the other path's copies
+    // included: such sockets hand on no sender address.
+    if (oneOfTwo || interfaces.size() > 1)
+        g_object_set(udpsrc, "retrieve-sender-address", FALSE, nullptr);
     if (path.source.isEmpty() && !oneOfTwo) {
         g_object_set(udpsrc, "auto-multicast", TRUE, nullptr);
         if (!interfaces.isEmpty()) {
