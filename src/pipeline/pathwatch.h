@@ -13,14 +13,18 @@
 #include <gst/gst.h>
 #include <vector>
 
+// Whether the stream can reach the pipeline in more than one copy: over two paths, or over one
+// joined on several interfaces.
+bool receivesCopies(int pathCount, const QStringList &interfaces);
+
 // Sets udpsrc up to receive the path's group at port: an any-source path through udpsrc's own
 // join, on each of the interfaces; a source-specific one, and every path of an endpoint with two
-// (oneOfTwo), on a socket of the program's own, which takes only its own group's datagrams even
-// where both paths use the same port. When
-// the system refuses the socket or a join, the reason is written to the log and posted as the
-// udpsrc's error (the pipeline fails over), and the udpsrc is left on a port of its own, where
-// nothing arrives. GUI thread, before the pipeline leaves the NULL state; udpsrc is in its pipeline.
-void receivePath(GstElement *udpsrc, const StreamPath &path, int port, const QStringList &interfaces, bool oneOfTwo);
+// (pathCount), on a socket of the program's own, which takes only its own group's datagrams even
+// where both paths use the same port. When the system refuses the socket or a join, the reason is
+// written to the log and posted as the udpsrc's error (the pipeline fails over), and the udpsrc is
+// left on a port of its own, where nothing arrives. GUI thread, before the pipeline leaves the NULL
+// state; udpsrc is in its pipeline.
+void receivePath(GstElement *udpsrc, const StreamPath &path, int port, const QStringList &interfaces, int pathCount);
 
 // The name of a path's udpsrc, where the first path's is name: name, name-path2.
 QByteArray pathSourceName(const QByteArray &name, int path);
