@@ -47,7 +47,7 @@ const QString rtpCaps = QStringLiteral(
 QString builtInDescription(bool secondPath)
 {
     return QStringLiteral("udpsrc timeout=${TIMEOUT} name=udpvideo address=${ADDRESS} port=${PORT} auto-multicast=true ")
-           + rtpCaps + (secondPath ? QStringLiteral(" ! funnel name=paths") : QString())
+           + rtpCaps + (secondPath ? QStringLiteral(" ! %1 name=paths").arg(QLatin1String(pathMergeDescription)) : QString())
            + QStringLiteral(
                "         ! rtpjitterbuffer ! rtpmp2tdepay"
                "         ! tsdemux name=demux demux. ! video/x-h264 ! queue ! h264parse"

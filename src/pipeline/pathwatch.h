@@ -29,6 +29,14 @@ void receivePath(GstElement *udpsrc, const StreamPath &path, int port, const QSt
 // The name of a path's udpsrc, where the first path's is name: name, name-path2.
 QByteArray pathSourceName(const QByteArray &name, int path);
 
+// The element that merges the paths' copies of one RTP stream ahead of its jitter buffer. By
+// default a funnel hands on the caps and segment of its input again whenever the next packet comes
+// from the other input, which with two paths is many times a second: each new caps restarts the
+// jitter buffer's estimate of the packet rate, which then takes a copy a few packets behind for a
+// sender restart and flushes what it holds. Both paths' sockets have the same caps and segment, so
+// the first input's are handed on once.
+constexpr char pathMergeDescription[] = "funnel forward-sticky-events=false";
+
 // Watches the paths of an endpoint with two: counts the RTP packets each path receives, writes to
 // the log once when a path goes silent and once when it receives again, and fails the endpoint
 // over only when every path has been silent for the timeout, by posting the timeout message of

@@ -105,7 +105,7 @@ GstElement *add_path_sources(GstElement *pipeline, const FecClientContext *conte
     for (int i = 0; i < pathCount; ++i)
         descriptions.push_back(name.isEmpty() ? QByteArray("udpsrc") : "udpsrc name=" + pathSourceName(name, i));
     if (pathCount > 1)
-        descriptions.push_back("funnel");
+        descriptions.push_back(pathMergeDescription);
     const std::vector<GstElement *> made = make_elements(pipeline, descriptions, function);
     if (made.empty())
         return nullptr;
