@@ -47,7 +47,7 @@ const QString rtpCaps = QStringLiteral(
 QString builtInDescription(bool secondPath)
 {
     return QStringLiteral("udpsrc timeout=${TIMEOUT} name=udpvideo address=${ADDRESS} port=${PORT} auto-multicast=true ")
-           + rtpCaps + (secondPath ? QStringLiteral(" ! funnel name=paths") : QString())
+           + rtpCaps + (secondPath ? QStringLiteral(" ! %1 name=paths").arg(QLatin1String(pathMergeDescription)) : QString())
            + QStringLiteral(
                "         ! rtpjitterbuffer ! rtpmp2tdepay"
                "         ! tsdemux name=demux demux. ! video/x-h264 ! queue ! h264parse"
@@ -136,7 +136,7 @@ void PassthroughHelper::receivePaths()
     for (int i = 0; i < m_paths.size(); ++i) {
         sources.emplace_back(gst_bin_get_by_name(GST_BIN(m_pipeline.get()), pathSourceName("udpvideo", i).constData()));
         if (sources.back())
-            receivePath(sources.back().get(), m_paths.at(i), m_paths.at(i).port, interfaces, m_paths.size() > 1);
+            receivePath(sources.back().get(), m_paths.at(i), m_paths.at(i).port, interfaces, m_paths.size());
     }
     if (sources.size() < 2 || !sources.front() || !sources.back())
         return;

@@ -22,11 +22,22 @@ void postJoinError(GstElement *udpsrc, const QString &why)
 }
 } // namespace
 
-void receivePath(GstElement *udpsrc, const StreamPath &path, int port, const QStringList &interfaces, bool oneOfTwo)
+bool receivesCopies(int pathCount, const QStringList &interfaces)
+{
+    return pathCount > 1 || interfaces.size() > 1;
+}
+
+void receivePath(GstElement *udpsrc, const StreamPath &path, int port, const QStringList &interfaces, int pathCount)
 {
     const QByteArray group = path.group.toUtf8();
     g_object_set(udpsrc, "address", group.constData(), "port", port, nullptr);
-    if (path.source.isEmpty() && !oneOfTwo) {
+    // The copies of one stream that two paths or two interfaces carry come from a sender address
+    // each. rtpbin's session takes the first address it sees for the stream's SSRC and drops every
+    // packet of that SSRC from another address as a colliding sender's, the other copy's included:
+    // where copies can come, the sockets hand on no sender address.
+    if (receivesCopies(pathCount, interfaces))
+        g_object_set(udpsrc, "retrieve-sender-address", FALSE, nullptr);
+    if (path.source.isEmpty() && pathCount < 2) {
         g_object_set(udpsrc, "auto-multicast", TRUE, nullptr);
         if (!interfaces.isEmpty()) {
             const QString list = interfaces.join(QLatin1Char(','));

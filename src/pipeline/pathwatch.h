@@ -13,17 +13,29 @@
 #include <gst/gst.h>
 #include <vector>
 
+// Whether the stream can reach the pipeline in more than one copy: over two paths, or over one
+// joined on several interfaces.
+bool receivesCopies(int pathCount, const QStringList &interfaces);
+
 // Sets udpsrc up to receive the path's group at port: an any-source path through udpsrc's own
 // join, on each of the interfaces; a source-specific one, and every path of an endpoint with two
-// (oneOfTwo), on a socket of the program's own, which takes only its own group's datagrams even
-// where both paths use the same port. When
-// the system refuses the socket or a join, the reason is written to the log and posted as the
-// udpsrc's error (the pipeline fails over), and the udpsrc is left on a port of its own, where
-// nothing arrives. GUI thread, before the pipeline leaves the NULL state; udpsrc is in its pipeline.
-void receivePath(GstElement *udpsrc, const StreamPath &path, int port, const QStringList &interfaces, bool oneOfTwo);
+// (pathCount), on a socket of the program's own, which takes only its own group's datagrams even
+// where both paths use the same port. When the system refuses the socket or a join, the reason is
+// written to the log and posted as the udpsrc's error (the pipeline fails over), and the udpsrc is
+// left on a port of its own, where nothing arrives. GUI thread, before the pipeline leaves the NULL
+// state; udpsrc is in its pipeline.
+void receivePath(GstElement *udpsrc, const StreamPath &path, int port, const QStringList &interfaces, int pathCount);
 
 // The name of a path's udpsrc, where the first path's is name: name, name-path2.
 QByteArray pathSourceName(const QByteArray &name, int path);
+
+// The element that merges the paths' copies of one RTP stream ahead of its jitter buffer. By
+// default a funnel hands on the caps and segment of its input again whenever the next packet comes
+// from the other input, which with two paths is many times a second: each new caps restarts the
+// jitter buffer's estimate of the packet rate, which then takes a copy a few packets behind for a
+// sender restart and flushes what it holds. Both paths' sockets have the same caps and segment, so
+// the first input's are handed on once.
+constexpr char pathMergeDescription[] = "funnel forward-sticky-events=false";
 
 // Watches the paths of an endpoint with two: counts the RTP packets each path receives, writes to
 // the log once when a path goes silent and once when it receives again, and fails the endpoint

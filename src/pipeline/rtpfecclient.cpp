@@ -108,7 +108,7 @@ GstElement *add_path_sources(GstElement *pipeline, const FecClientContext *conte
     for (int i = 0; i < pathCount; ++i)
         descriptions.push_back(name.isEmpty() ? QByteArray("udpsrc") : "udpsrc name=" + pathSourceName(name, i));
     if (pathCount > 1)
-        descriptions.push_back("funnel");
+        descriptions.push_back(pathMergeDescription);
     const std::vector<GstElement *> made = make_elements(pipeline, descriptions, function);
     if (made.empty())
         return nullptr;
@@ -117,7 +117,7 @@ GstElement *add_path_sources(GstElement *pipeline, const FecClientContext *conte
         const StreamPath &path = context->paths.at(i);
         if (caps)
             g_object_set(made[size_t(i)], "caps", caps, nullptr);
-        receivePath(made[size_t(i)], path, path.port + portOffset, interfaces, pathCount > 1);
+        receivePath(made[size_t(i)], path, path.port + portOffset, interfaces, pathCount);
     }
     if (pathCount == 1)
         return made.front();
@@ -226,6 +226,14 @@ GstPipelinePtr build_pipeline(FecClientContext *context)
         connectSignal(rtpbin, "request-fec-decoder", G_CALLBACK(request_fec_decoder_cb), nullptr));
     context->rtpbinHandlers.push_back(connectSignal(rtpbin, "pad-added", G_CALLBACK(pad_added_cb), context));
     g_object_set(rtpbin, "do-lost", TRUE, nullptr);
+    // Of two copies of the stream, the one behind brings packets up to the delay between them
+    // behind the newest. rtpbin keeps such packets for max-misorder-time, counted in packets by its
+    // estimate of the packet rate; but the ULP FEC packets, of a payload type of their own within
+    // the video stream, restart that estimate at every change of type, which leaves 10 packets: a
+    // copy further behind than that is dropped, and a run of them taken for a restarted sender.
+    // Without a time rtpbin keeps 100 packets, about 450 ms of a 640x360 stream with its FEC.
+    if (receivesCopies(context->paths.size(), multicastInterfaces()))
+        g_object_set(rtpbin, "max-misorder-time", 0u, nullptr);
     watch_paths(pipeline.get(), context);
     gate_sources(pipeline.get(), context);
     return pipeline;

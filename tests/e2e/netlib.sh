@@ -75,33 +75,57 @@ net_send_ts() {
     E2E_PIDS+=($!)
 }
 
-# net_send_fec LINK GROUP PORT: VP8 + ULP FEC and Opus on PORT..PORT+3, out of link LINK.
+# _net_outputs NAME PORT DELAY_MS LINK:GROUP...: sets NET_OUTPUTS to a tee NAME whose branches send
+# each packet to every GROUP and PORT out of its LINK (1 or 2), those after the first DELAY_MS later.
+_net_outputs() {
+    local name=$1 port=$2 delay=$3 target hold=()
+    shift 3
+    NET_OUTPUTS=(tee name="$name")
+    for target in "$@"; do
+        NET_OUTPUTS+=("$name." ! queue "${hold[@]}" ! udpsink host="${target#*:}" port="$port"
+            multicast-iface="tx${target%%:*}" ttl-mc=1 auto-multicast=true sync=false async=false)
+        if [ "$delay" -gt 0 ]; then
+            hold=(min-threshold-time=$((delay * 1000000)) max-size-time=0 max-size-buffers=0 max-size-bytes=0)
+        fi
+    done
+}
+
+# net_send_fec PORT DELAY_MS LINK:GROUP...: VP8 + ULP FEC and Opus on PORT..PORT+3, one payloader per
+# session, each packet sent to every GROUP out of its LINK (the same SSRC and sequence numbers on
+# each path); the RTP packets of the second path come DELAY_MS after the first's.
 net_send_fec() {
-    local link=$1 group=$2 port=$3 sink
-    sink="auto-multicast=true multicast-iface=tx$link ttl-mc=1 sync=false"
+    local port=$1 delay=$2 video audio video_rtcp audio_rtcp
+    shift 2
+    _net_outputs video "$port" "$delay" "$@"
+    video=("${NET_OUTPUTS[@]}")
+    _net_outputs video_rtcp $((port + 1)) 0 "$@"
+    video_rtcp=("${NET_OUTPUTS[@]}")
+    _net_outputs audio $((port + 2)) "$delay" "$@"
+    audio=("${NET_OUTPUTS[@]}")
+    _net_outputs audio_rtcp $((port + 3)) 0 "$@"
+    audio_rtcp=("${NET_OUTPUTS[@]}")
     ip netns exec "$NET_TX" gst-launch-1.0 -q rtpbin name=r \
         fec-encoders='fec,0="rtpulpfecenc\ percentage\=20\ pt\=100\ multipacket\=true";' \
         videotestsrc is-live=true pattern=smpte ! video/x-raw,width=640,height=360,framerate=30/1 \
         ! timeoverlay font-desc="Sans 36" \
         ! vp8enc deadline=1 cpu-used=8 keyframe-max-dist=30 target-bitrate=1500000 ! rtpvp8pay pt=96 ! r.send_rtp_sink_0 \
-        r.send_rtp_src_0 ! udpsink host="$group" port="$port" $sink \
-        r.send_rtcp_src_0 ! udpsink host="$group" port=$((port + 1)) $sink async=false \
+        r.send_rtp_src_0 ! "${video[@]}" r.send_rtcp_src_0 ! "${video_rtcp[@]}" \
         audiotestsrc is-live=true ! audioconvert ! opusenc ! rtpopuspay pt=97 ! r.send_rtp_sink_1 \
-        r.send_rtp_src_1 ! udpsink host="$group" port=$((port + 2)) $sink \
-        r.send_rtcp_src_1 ! udpsink host="$group" port=$((port + 3)) $sink async=false \
-        >"$E2E_WORK/sender-fec-$link-$port.log" 2>&1 &
+        r.send_rtp_src_1 ! "${audio[@]}" r.send_rtcp_src_1 ! "${audio_rtcp[@]}" \
+        >"$E2E_WORK/sender-fec-$port.log" 2>&1 &
     E2E_PIDS+=($!)
 }
 
-# net_send_ts_two_paths GROUP1 GROUP2 PORT: one MPEG-TS stream, one RTP payloader, its packets
-# sent to GROUP1 out of link 1 and to GROUP2 out of link 2 (the same SSRC and sequence numbers).
-net_send_ts_two_paths() {
-    local group1=$1 group2=$2 port=$3
+# net_send_ts_paths PORT DELAY_MS LINK:GROUP...: one MPEG-TS stream, one RTP payloader, each packet
+# sent to every GROUP out of its LINK (the same SSRC and sequence numbers on each path); the second
+# path's packets come DELAY_MS after the first's.
+net_send_ts_paths() {
+    local port=$1 delay=$2
+    shift 2
     _net_ts_branches smpte
-    ip netns exec "$NET_TX" gst-launch-1.0 -q mpegtsmux name=mux alignment=7 ! rtpmp2tpay ! tee name=paths \
-        paths. ! queue ! udpsink host="$group1" port="$port" multicast-iface=tx1 ttl-mc=1 auto-multicast=true sync=false \
-        paths. ! queue ! udpsink host="$group2" port="$port" multicast-iface=tx2 ttl-mc=1 auto-multicast=true sync=false \
-        "${NET_TS_BRANCHES[@]}" >"$E2E_WORK/sender-two-paths.log" 2>&1 &
+    _net_outputs paths "$port" "$delay" "$@"
+    ip netns exec "$NET_TX" gst-launch-1.0 -q mpegtsmux name=mux alignment=7 ! rtpmp2tpay ! "${NET_OUTPUTS[@]}" \
+        "${NET_TS_BRANCHES[@]}" >"$E2E_WORK/sender-ts-paths-$port.log" 2>&1 &
     E2E_PIDS+=($!)
 }
 
@@ -118,4 +142,61 @@ net_drop() {
 # net_restore: every link delivers again.
 net_restore() {
     ip netns exec "$NET_TX" nft flush chain inet orvexloss out
+}
+
+# net_moving_throughout SECONDS NAME: screenshots of the video area ($VIDEO_GEOMETRY) every half
+# second for SECONDS, named NAME-N.png; succeeds when each shows another picture than the one before.
+net_moving_throughout() {
+    local i previous="" shot still=0
+    for i in $(seq 1 $(($1 * 2))); do
+        shot="$E2E_WORK/$2-$i.png"
+        e2e_screenshot "$shot"
+        if [ -n "$previous" ] && ! e2e_region_differs "$previous" "$shot" "$VIDEO_GEOMETRY"; then
+            e2e_log "$2: screenshot $i shows the same picture as the one before"
+            still=$((still + 1))
+        fi
+        previous=$shot
+        sleep 0.5
+    done
+    [ "$still" -eq 0 ]
+}
+
+_net_statistics_lines() { grep -a -c 'Stream statistics:' "$ORVEX_LOG"; }
+_net_last_lost() { grep -a 'Stream statistics:' "$ORVEX_LOG" | tail -1 | sed -n 's/.* packets received, \([0-9]*\) lost.*/\1/p'; }
+_net_statistics_after() { [ "$(_net_statistics_lines)" -gt "$1" ]; }
+
+# net_outages_cost_nothing [ENDPOINT]: with the viewer playing and its video area known, link 1
+# goes dark for 3 s, then link 2 for 3 s. Checks that the picture moves throughout, that nothing
+# fails over and that the statistics count no packet lost over the outages; for an endpoint of two
+# paths (ENDPOINT, as the log names it), also that each path's silence is logged once when it goes
+# and once when it comes back. Link 2 goes dark as link 1 comes back: where one path's copies lag,
+# it is link 1's, or the packets still on their way over link 2 would be lost with it.
+net_outages_cost_nothing() {
+    local endpoint=${1:-} lost_before lines failovers_before path1_moving path2_moving lost_after
+    e2e_check "the statistics count the packets" e2e_wait_log_matching 'Stream statistics:.* [0-9]+ packets received' 30
+    lost_before=$(_net_last_lost)
+    failovers_before=$(e2e_log_count 'timed out. Try failover')
+    net_drop 1
+    net_moving_throughout 3 link1-dark
+    path1_moving=$?
+    net_restore
+    net_drop 2
+    net_moving_throughout 3 link2-dark
+    path2_moving=$?
+    net_restore
+    e2e_check "the picture moves throughout while one link at a time is dark" test "$path1_moving$path2_moving" = 00
+    if [ -n "$endpoint" ]; then
+        e2e_check "the dark path is logged once when it goes silent" \
+            test "$(e2e_log_count "Path 1 of \"$endpoint\" is silent")" = 1
+        e2e_check "and once when it comes back" \
+            e2e_wait_log_matching "Path 1 of \"$endpoint\" receives again after [0-9]+ s of silence" 5
+        e2e_check "the other path, too" \
+            e2e_wait_log_matching "Path 2 of \"$endpoint\" receives again after [0-9]+ s of silence" 10
+    fi
+    e2e_check "no failover" test "$(e2e_log_count 'timed out. Try failover')" = "$failovers_before"
+    lines=$(_net_statistics_lines)
+    e2e_check "the statistics are written after the outages" e2e_wait_until 30 _net_statistics_after "$lines"
+    lost_after=$(_net_last_lost)
+    e2e_check "no packet lost in the statistics (lost before the outages $lost_before, after $lost_after)" \
+        test "$lost_after" = "$lost_before"
 }

@@ -2,13 +2,12 @@
 // copy of each packet, and the path activity tells a silent path from a failed endpoint.
 #include "pipeline/gstowners.h"
 #include "pipeline/pathactivity.h"
+#include "pipeline/pathwatch.h"
 
 #include <QtTest>
 #include <gst/gst.h>
 
 namespace {
-constexpr int packetCount = 50;
-
 // An RTP packet (payload type 33, MPEG-TS) with the sequence number seq.
 GstBuffer *rtpPacket(int seq)
 {
@@ -51,11 +50,21 @@ void push(Merge &merge, int path, int seq)
     gst_buffer_unref(buffer);
 }
 
-guint64 queuedPackets(GstElement *source)
+// Waits until the source has handed on every packet pushed into it. It polls far more often than
+// QTRY_COMPARE, which would hold each group back 50 ms: the rows that fill a path's loss from the
+// other path later must stay well within the jitter buffer's latency.
+bool drained(GstElement *source)
 {
-    guint64 queued = 0;
-    g_object_get(source, "current-level-buffers", &queued, nullptr);
-    return queued;
+    QDeadlineTimer deadline(10000);
+    for (;;) {
+        guint64 queued = 0;
+        g_object_get(source, "current-level-buffers", &queued, nullptr);
+        if (queued == 0)
+            return true;
+        if (deadline.hasExpired())
+            return false;
+        QThread::usleep(200);
+    }
 }
 
 int receivedCount(Merge &merge)
@@ -82,6 +91,14 @@ private slots:
             << QStringList{"2:0-9", "1:0-14", "1:18-29", "2:10-34", "2:38-39", "1:30-49", "2:40-49"};
         QTest::newRow("one path far behind: its copies come after the stream has moved on")
             << QStringList{"1:0-49", "wait", "2:0-49"};
+        // The paths take turns in runs of 5 packets, path 2 40 packets behind; path 1 loses 50-54.
+        QStringList behind{"1:0-39"};
+        for (int first = 0; first <= 50; first += 5) {
+            behind << QStringLiteral("2:%1-%2").arg(first).arg(first + 4);
+            if (first + 40 != 50)
+                behind << QStringLiteral("1:%1-%2").arg(first + 40).arg(first + 44);
+        }
+        QTest::newRow("one path 40 packets behind the other fills a run that the other lost") << (behind << "2:55-94");
     }
     void merge()
     {
@@ -90,8 +107,9 @@ private slots:
         GError *rawError = nullptr;
         const QByteArray caps = "application/x-rtp,media=video,clock-rate=90000,encoding-name=MP2T,payload=33";
         merge.pipeline.reset(gst_parse_launch(
-            ("appsrc name=path1 is-live=true do-timestamp=true format=time caps=" + caps
-             + " ! funnel name=paths ! rtpjitterbuffer latency=1000 ! fakesink name=sink signal-handoffs=true sync=false "
+            ("appsrc name=path1 is-live=true do-timestamp=true format=time caps=" + caps + " ! "
+             + pathMergeDescription
+             + " name=paths ! rtpjitterbuffer latency=1000 ! fakesink name=sink signal-handoffs=true sync=false "
                "appsrc name=path2 is-live=true do-timestamp=true format=time caps=" + caps + " ! paths.")
                 .constData(),
             &rawError));
@@ -118,14 +136,14 @@ private slots:
             }
             // Each source hands its packets on from a thread of its own: one group is on its way
             // before the next arrives.
-            QTRY_COMPARE(queuedPackets(merge.paths[path].get()), guint64(0));
+            QVERIFY(drained(merge.paths[path].get()));
         }
-        QCOMPARE(delivered.size(), packetCount);
         // Every packet once, in order: what either path brought in time.
         QList<int> expected;
-        for (int seq = 0; seq < packetCount; ++seq)
+        for (int seq = 0; seq < delivered.size(); ++seq)
             expected.append(seq);
-        QTRY_COMPARE_WITH_TIMEOUT(receivedCount(merge), packetCount, 10000);
+        QVERIFY(delivered == QSet<int>(expected.begin(), expected.end()));
+        QTRY_COMPARE_WITH_TIMEOUT(receivedCount(merge), int(expected.size()), 10000);
         for (GstElementPtr &path : merge.paths) {
             GstFlowReturn result = GST_FLOW_OK;
             g_signal_emit_by_name(path.get(), "end-of-stream", &result);

@@ -460,16 +460,18 @@ void TstRtpFecClient::multicastInterface_data()
 {
     QTest::addColumn<bool>("present");
     QTest::addColumn<QByteArray>("value");
+    QTest::addColumn<bool>("copies"); // the stream may come once on each interface
 
-    QTest::addRow("unset") << false << QByteArray();
-    QTest::addRow("one interface") << true << QByteArray("eth7");
-    QTest::addRow("two interfaces") << true << QByteArray("eth0,eth1");
+    QTest::addRow("unset") << false << QByteArray() << false;
+    QTest::addRow("one interface") << true << QByteArray("eth7") << false;
+    QTest::addRow("two interfaces") << true << QByteArray("eth0,eth1") << true;
 }
 
 void TstRtpFecClient::multicastInterface()
 {
     QFETCH(bool, present);
     QFETCH(QByteArray, value);
+    QFETCH(bool, copies);
 
     if (present)
         qputenv("ORVEX_MULTICAST_INTERFACE", value);
@@ -482,12 +484,20 @@ void TstRtpFecClient::multicastInterface()
     GstElement *rtpbin = rtpbinOf(pipeline.get());
     for (const char *pad : {"recv_rtp_sink_0", "recv_rtcp_sink_0", "recv_rtp_sink_1", "recv_rtcp_sink_1"}) {
         gchar *rawIface = nullptr;
+        gboolean senderAddress = FALSE;
         GstElement *source = upstreamSource(rtpbin, pad);
-        g_object_get(source, "multicast-iface", &rawIface, nullptr);
+        g_object_get(source, "multicast-iface", &rawIface, "retrieve-sender-address", &senderAddress, nullptr);
         const GCharPtr iface(rawIface);
         // Every socket joins on each interface named.
         QVERIFY2(present ? iface && value == iface.get() : !iface, pad);
+        // The session would drop the copies from a second sender address as a colliding sender's.
+        QVERIFY2(bool(senderAddress) != copies, pad);
     }
+    // A copy some packets behind the other is kept, although the FEC packets upset rtpbin's
+    // estimate of the packet rate.
+    guint misorderMs = 0;
+    g_object_get(rtpbin, "max-misorder-time", &misorderMs, nullptr);
+    QCOMPARE(misorderMs, copies ? 0u : 2000u);
     const QStringList messages = qtLog.filter(QStringLiteral("Setting multicast-iface to "));
     QCOMPARE(messages.size(), present ? 4 : 0);
     if (present)

@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Two paths of one fec stream: one sender, the packets of its four sockets sent to two groups over
+# two links, path 1's RTP packets 100 ms after path 2's. The viewer merges them: one path dark for
+# 3 s, then the other: no packet lost, the picture keeps moving, no failover; both dark: the usual
+# failover.
+source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/netlib.sh"
+e2e_begin "$@"
+net_links || { e2e_fail "the two links are made"; e2e_end; }
+
+net_send_fec 5000 100 2:239.2.2.2 1:239.1.1.1
+net_route 239.1.1.1 1
+net_route 239.2.2.2 2
+
+e2e_start_orvex "orvex://open?globalUrl=fec://239.1.1.1:5000,239.2.2.2:5000&timeout=2&appLog"
+e2e_check "a picture is shown" e2e_wait_log_matching 'Stream [0-9]+ shows a picture' 60
+e2e_video_area
+e2e_check "the statistics show both paths' packets" \
+    e2e_wait_log_matching 'Stream statistics:.*path 1: [0-9]+ packets.*path 2: [0-9]+ packets' 20
+net_outages_cost_nothing "fec://239.1.1.1:5000,239.2.2.2:5000"
+
+net_drop 1
+net_drop 2
+e2e_check "both paths dark: the usual failover" e2e_wait_log 'busCallback() - element  udpvideo  timed out. Try failover...' 10
+net_restore
+e2e_close_orvex
+e2e_end
