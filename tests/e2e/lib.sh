@@ -82,8 +82,7 @@ e2e_private_network() {
     ip route add 224.0.0.0/4 dev lo
 }
 
-# Xvfb listens only on the abstract socket of this network namespace and keeps no lock file, so
-# every test's server can use the same display number without meeting another test's server. It
+# Xvfb listens only on the abstract socket of this network namespace and keeps no lock file. It
 # does not reset when its last client leaves: a root window property (the accessibility bus's
 # address) outlives the program that set it, as on a desktop whose window manager stays connected.
 # e2e_xvfb DISPLAY: starts a server at DISPLAY and waits until it answers; its PID in E2E_XVFB_PID.
@@ -101,9 +100,12 @@ _e2e_display_answers() {
     DISPLAY=$1 timeout 10 xdpyinfo >/dev/null 2>&1
 }
 
+# Each test's server has a display number of its own: Xvfb writes its compiled keymap to
+# /var/lib/xkb/server-NUMBER.xkm, which servers of one number in other namespaces would overwrite.
 e2e_start_xvfb() {
-    e2e_xvfb :99
-    export DISPLAY=:99
+    local display=":$((100 + $$ % 30000))"
+    e2e_xvfb "$display"
+    export DISPLAY=$display
 }
 
 e2e_begin() {
