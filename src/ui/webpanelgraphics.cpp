@@ -21,9 +21,6 @@ void deleteWebPanelShareContext()
         qt_gl_set_global_share_context(nullptr);
     delete webPanelShareContext;
     webPanelShareContext = nullptr;
-    // The last context of a share group hands the group to deleteLater, and no event loop runs
-    // any more to delete it: the group would go with the process, unfreed.
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 } // namespace
 
