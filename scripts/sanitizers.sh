@@ -30,6 +30,10 @@ address)
     export ASAN_OPTIONS="detect_leaks=1:detect_odr_violation=0:intercept_tls_get_addr=0:fast_unwind_on_malloc=0"
     export GALLIUM_DRIVER=softpipe
     export LSAN_OPTIONS="suppressions=$suppressions/lsan.supp:print_suppressions=0"
+    # Qt WebEngine's Chromium leaves a few blocks at shutdown in functions that carry no name here,
+    # which no suppression can name: the viewers of the end-to-end tests keep their leak report,
+    # and tests/sanitizers/leak_report.py lets through only those blocks (tests/e2e/lib.sh).
+    export ORVEX_E2E_LEAK_REPORTS=1
     export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
     cd build-asan
     # The package test checks the release build's package, not the program's memory.
