@@ -16,13 +16,24 @@ case $kind in
 address)
     cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVEX_SANITIZE=address,undefined >/dev/null
     cmake --build build-asan -j"$(nproc)"
-    # The fast unwinder stops at the first library built without frame pointers: the leak
-    # suppressions name the library that made the allocation.
+    # Leaks: every block still allocated at exit that nothing reaches fails the process, unless
+    # the function that allocated it is one of tests/sanitizers/lsan.supp's third-party
+    # functions (unit_planted_leak checks that a leaked program object is still reported). The
+    # frame-pointer unwinder stops at the first library built without frame pointers, so full
+    # allocation stacks are recorded (fast_unwind_on_malloc=0), which makes the stage slower.
+    # With them, Mesa's llvmpipe may not run in the process: it registers unwind tables for the
+    # code it compiles, and libgcc's unwinder then allocates under its own lock, where the
+    # sanitizer unwinds again and waits on that lock for ever. Mesa's softpipe compiles nothing.
     # GCC 12's runtime takes some dynamic TLS blocks for old glibc ones and reads a bogus range
     # from them; the exit-time leak scan then crashes (the web engine loads many modules with
     # dynamic TLS). intercept_tls_get_addr=0 stops it tracking those blocks.
-    export ASAN_OPTIONS="detect_leaks=1:detect_odr_violation=0:intercept_tls_get_addr=0"
+    export ASAN_OPTIONS="detect_leaks=1:detect_odr_violation=0:intercept_tls_get_addr=0:fast_unwind_on_malloc=0"
+    export GALLIUM_DRIVER=softpipe
     export LSAN_OPTIONS="suppressions=$suppressions/lsan.supp:print_suppressions=0"
+    # Qt WebEngine's Chromium leaves a few blocks at shutdown in functions that carry no name here,
+    # which no suppression can name: the viewers of the end-to-end tests keep their leak report,
+    # and tests/sanitizers/leak_report.py lets through only those blocks (tests/e2e/lib.sh).
+    export ORVEX_E2E_LEAK_REPORTS=1
     export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
     cd build-asan
     # The package test checks the release build's package, not the program's memory.

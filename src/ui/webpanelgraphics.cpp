@@ -4,6 +4,7 @@
 #include <QDebug>
 #include <QOpenGLContext>
 #include <QQuickWindow>
+#include <QThread>
 #include <memory>
 
 // Exported by Qt Gui without a public declaration; the web engine finds the context through it.
@@ -14,11 +15,18 @@ QT_END_NAMESPACE
 namespace {
 QOpenGLContext *webPanelShareContext = nullptr;
 
-// Runs as the application object goes, after the web engine's own clean-up.
+// Runs on the GUI thread as the application object goes, after the web engine's own clean-up.
 void deleteWebPanelShareContext()
 {
     if (QOpenGLContext::globalShareContext() == webPanelShareContext)
         qt_gl_set_global_share_context(nullptr);
+    // The share group is the scene graph's, which Qt Quick gives to the window's render thread.
+    // That thread has ended with the window, and a group whose last context goes on another
+    // thread is left to that thread's event loop to delete: brought to this thread, it goes
+    // with its last context here.
+    QOpenGLContextGroup *group = webPanelShareContext->shareGroup();
+    if (group && !group->thread())
+        group->moveToThread(QThread::currentThread());
     delete webPanelShareContext;
     webPanelShareContext = nullptr;
 }

@@ -58,7 +58,10 @@ _e2e_cleanup() {
     done
     # A sanitizer build's report is the reason a check failed; CI shows only this output.
     if [ "${E2E_FAILURES:-1}" -ne 0 ]; then
-        grep -h -A30 -E 'ERROR: (Address|Leak|Thread)Sanitizer|runtime error:' "$E2E_WORK"/*.stderr 2>/dev/null | head -n 200
+        {
+            grep -h -A30 -E 'ERROR: (Address|Leak|Thread)Sanitizer|runtime error:' "$E2E_WORK"/*.stderr
+            grep -h -A30 -E 'ERROR: AddressSanitizer' "$E2E_WORK"/sanitizer.*
+        } 2>/dev/null | head -n 200
     fi
     if [ "${E2E_FAILURES:-1}" -eq 0 ] && [ -z "${ORVEX_E2E_KEEP:-}" ]; then
         rm -rf "$E2E_WORK"
@@ -141,8 +144,14 @@ e2e_write_ini() {
 }
 
 # e2e_start_orvex ARGS...: starts the viewer in the background; the application log goes to $ORVEX_LOG.
+# In the AddressSanitizer stage (ORVEX_E2E_LEAK_REPORTS set) a leak leaves the viewer's exit code
+# alone and its report in $E2E_WORK/sanitizer.PID, which e2e_wait_exit judges; a memory error
+# aborts the viewer.
 e2e_start_orvex() {
-    "$ORVEX_BIN" "$@" >>"$E2E_WORK/orvex.stdout" 2>>"$E2E_WORK/orvex.stderr" &
+    local sanitizer=()
+    [ -z "${ORVEX_E2E_LEAK_REPORTS:-}" ] \
+        || sanitizer=(env "ASAN_OPTIONS=${ASAN_OPTIONS:-}:exitcode=0:abort_on_error=1:log_path=$E2E_WORK/sanitizer")
+    "${sanitizer[@]}" "$ORVEX_BIN" "$@" >>"$E2E_WORK/orvex.stdout" 2>>"$E2E_WORK/orvex.stderr" &
     ORVEX_PID=$!
 }
 
@@ -226,7 +235,8 @@ _e2e_all_ended() {
 }
 
 # e2e_wait_exit PID [SECONDS]: waits for a process started by this shell and sets E2E_EXIT_CODE to
-# its exit code ("timeout" if it lingers). Not in a subshell: only the parent can collect the code.
+# its exit code ("timeout" if it lingers, "leak" if it ended with 0 but leaked memory of its own).
+# Not in a subshell: only the parent can collect the code.
 e2e_wait_exit() {
     local pid=$1 seconds=${2:-20}
     local deadline=$((SECONDS + seconds))
@@ -239,6 +249,18 @@ e2e_wait_exit() {
     done
     wait "$pid" 2>/dev/null
     E2E_EXIT_CODE=$?
+    if ! _e2e_leaks_let_through "$pid" && [ "$E2E_EXIT_CODE" = 0 ]; then
+        E2E_EXIT_CODE=leak
+    fi
+}
+
+# Whether the sanitizer report that the viewer PID left (see e2e_start_orvex), if any, holds only
+# the leaks that Qt WebEngine's Chromium leaves at shutdown; prints what tests/sanitizers/leak_report.py
+# says of it.
+_e2e_leaks_let_through() {
+    local report="$E2E_WORK/sanitizer.$1"
+    [ -e "$report" ] || return 0
+    python3 "$ORVEX_SOURCE_DIR/tests/sanitizers/leak_report.py" "$report" "$ORVEX_SOURCE_DIR" "$ORVEX_BIN"
 }
 
 # Asks the viewer's window (title "Orvex") to close and checks that the program ends with 0.

@@ -23,7 +23,8 @@ button_shown() {
 
 button_hidden() { ! button_shown; }
 
-# No caption text anywhere in the video area for a few reads (the sender shows it every 4 s).
+# No caption text anywhere in the video area for a few reads (the sender shows it again every 4 s,
+# and a shown caption stays until the next).
 caption_absent() {
     local i
     for i in 1 2 3 4 5 6; do
@@ -46,9 +47,11 @@ e2e_check "the captions button shows" button_shown
 e2e_window_geometry
 cc_x=$((WIN_X + WIN_W / 2))
 cc_y=$((WIN_Y + WIN_H - 25))
+clicks=$(e2e_log_count "Window width: ")
 xdotool mousemove "$cc_x" "$cc_y" click 1
-sleep 0.5
-e2e_check "the captions button hides the captions" caption_absent
+e2e_check "the captions button takes the click" e2e_wait_log_count "Window width: " $((clicks + 1)) 30
+# A busy machine may draw the frame without the caption a while after the click.
+e2e_check "the captions button hides the captions" e2e_wait_until 30 caption_absent
 xdotool mousemove "$cc_x" "$cc_y" click 1
 e2e_check "the captions button shows them again" e2e_shows_text 20 "captions work" 4
 
@@ -58,8 +61,7 @@ screen_sized() {
 }
 window=$(timeout 10 xdotool search --onlyvisible --name '^Orvex$' | head -n1)
 timeout 10 xdotool windowmove "$window" 0 0 windowsize "$window" 1600 900
-sleep 1
-e2e_check "the window covers the screen" screen_sized
+e2e_check "the window covers the screen" e2e_wait_until 20 screen_sized
 e2e_check "the caption reads in a screen-sized window" e2e_shows_text 20 "captions work" 4
 e2e_close_orvex
 

@@ -203,7 +203,8 @@ e2e_close_orvex
 # ---- A panel named by the first launch, drawn by the web engine on its GPU path ----
 # The web engine's textures reach the window through a context the viewer makes with the first
 # panel page. Chromium would fall back to software (SwiftShader) on this renderer and hide a broken
-# share, so its list of unsupported GPUs is ignored here; the page names the renderer it got, Mesa's.
+# share, so its list of unsupported GPUs is ignored here; the page names the renderer it got, Mesa's
+# (llvmpipe, or softpipe in the AddressSanitizer stage).
 panel_text() {
     convert "$1" -crop "300x$((WIN_H - 51))+$((WIN_X + WIN_W - 300))+$WIN_Y" +repage -resize 200% "$E2E_WORK/panel.png"
     OMP_THREAD_LIMIT=1 tesseract "$E2E_WORK/panel.png" - 2>/dev/null | tr 'A-Z\n' 'a-z ' | tr -s ' '
@@ -214,7 +215,7 @@ umask 022
 QTWEBENGINE_CHROMIUM_FLAGS=--ignore-gpu-blocklist e2e_start_orvex "$base&qaUrl:on=$E2E_HTTP_URL/gpu.html"
 e2e_check "a panel in the first launch: the main window opens" e2e_wait_window
 e2e_check "a panel in the first launch opens once the window is drawn, composed on the GPU path" \
-    until_shot gpu-panel 60 panel_says "renderer .*lvmpipe"
+    until_shot gpu-panel 60 panel_says "renderer .*\(lvmpipe\|softpipe\)"
 e2e_check "a panel in the first launch: the video area shows the stream" until_shot gpu-panel 30 video_painted
 e2e_close_orvex
 web_profile="$HOME/.local/share/Orvex"

@@ -309,6 +309,7 @@ private slots:
 
         config.path = inCwd;
         config.readIniFile();
+        const std::unique_ptr<IniSettings> record(config.settings);
         QCOMPARE(config.settings != nullptr, trusted);
     }
 
@@ -416,9 +417,9 @@ private slots:
         IniSettings *record = ::loadConfiguration(table);
         const std::unique_ptr<IniSettings> ownedRecord(record);
         // The program makes its two writers once and keeps them to the end; each row here makes
-        // its own, kept the same way.
-        static QObjectList keptWriters;
-        keptWriters << appLogger() << jsonLogger();
+        // its own, kept the same way: held from a pointer that static destruction leaves alone.
+        static QObjectList *const keptWriters = new QObjectList;
+        *keptWriters << appLogger() << jsonLogger();
 
         QCOMPARE(record != nullptr, loaded);
         QVERIFY(appLogger());
