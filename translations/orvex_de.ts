@@ -206,6 +206,10 @@
         <source>Decoder</source>
         <translation>Decoder</translation>
     </message>
+    <message>
+        <source>Colour conversion</source>
+        <translation>Farbumwandlung</translation>
+    </message>
 </context>
 <context>
     <name>trace</name>

@@ -206,6 +206,10 @@
         <source>Decoder</source>
         <translation>Decodificador</translation>
     </message>
+    <message>
+        <source>Colour conversion</source>
+        <translation>Conversión de color</translation>
+    </message>
 </context>
 <context>
     <name>trace</name>

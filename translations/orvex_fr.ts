@@ -206,6 +206,10 @@
         <source>Decoder</source>
         <translation>Décodeur</translation>
     </message>
+    <message>
+        <source>Colour conversion</source>
+        <translation>Conversion des couleurs</translation>
+    </message>
 </context>
 <context>
     <name>trace</name>

@@ -27,6 +27,7 @@ struct StreamStatistics {
     int height = 0;
     double framesPerSecond = -1; // negotiated, or counted at the video sink where the caps give none
     QString decoder;             // the video decoder that runs, e.g. "vah264dec (hardware)"
+    QString colourConversion;    // where the picture becomes RGB, e.g. "CPU (videoconvert)"
     QString endpoint;            // "protocol://group:port", with the source and second path where named
     QString sources;             // the senders the endpoint names, ", " between two
     QVector<PathFigures> paths;  // each path of an endpoint with two
