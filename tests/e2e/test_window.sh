@@ -224,7 +224,7 @@ mv "$ORVEX_LOG" "$ORVEX_LOG.passthrough"
 # lower-cased line each: "bitrate 1.6 mbit/s". Rows are 20 px high, 10 px apart, the first the Close button.
 popup_rows() {
     local row
-    for row in $(seq 1 12); do
+    for row in $(seq 1 14); do
         convert "$1" -crop "310x24+$((WIN_X + 105))+$((WIN_Y + 108 + row * 30))" +repage -resize 300% \
             "$E2E_WORK/row.png"
         OMP_THREAD_LIMIT=1 tesseract "$E2E_WORK/row.png" - --psm 7 2>/dev/null | tr 'A-Z' 'a-z'
