@@ -95,6 +95,7 @@ int main(int argc, char *argv[])
     // them (the bus watches on the main-loop thread's context).
     qputenv("QT_NO_GLIB", "1");
     limitImageAtlasSize();
+    limitSoftwareRasterizerThreads();
     leaveOutDepthAndStencilBuffers();
 
     qDebug() << "Instantiate OrvexApp";
