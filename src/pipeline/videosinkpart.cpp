@@ -55,11 +55,6 @@ QStringList graphicsFormats()
     }();
     return formats;
 }
-
-const char *nameOf(const GstElementPtr &element)
-{
-    return GST_OBJECT_NAME(element.get());
-}
 } // namespace
 
 VideoSinkPart::VideoSinkPart(GstElement *pipeline) : m_pipeline(pipeline)
@@ -135,6 +130,9 @@ bool VideoSinkPart::convertOn(ColourConversion conversion)
 
 bool VideoSinkPart::join(const QString &glRenderer)
 {
+    if (m_joinTried)
+        return !m_hold;
+    m_joinTried = true;
     if (!m_hold)
         return true;
     const QString format = heldFormat();
@@ -157,7 +155,7 @@ bool VideoSinkPart::join(const QString &glRenderer)
     for (const GstElementPtr &element : m_elements) {
         gst_element_set_locked_state(element.get(), FALSE);
         if (!gst_element_sync_state_with_parent(element.get())) {
-            qWarning() << "The window's video sink cannot start:" << nameOf(element) << "refused";
+            qWarning() << "The window's video sink cannot start:" << GST_OBJECT_NAME(element.get()) << "refused";
             return false;
         }
     }

@@ -34,8 +34,8 @@ public:
 
     // Once the sink can reach the window's OpenGL context, whose renderer is glRenderer (empty
     // where unknown): chooses the colour conversion, starts the part inside the playing pipeline
-    // and lets the pictures through. False when an element of the part cannot start. A part that
-    // has joined, or holds nothing back, does nothing.
+    // and lets the pictures through. False when an element of the part cannot start. Only the
+    // first call does anything; the later ones answer as it did.
     bool join(const QString &glRenderer);
 
 private:
@@ -58,4 +58,5 @@ private:
     PadProbe m_hold;     // drops what reaches the held pad until the part joins
     // The pictures dropped so far: the probe's data, which goes with the probe.
     std::atomic<int> *m_heldPictures = nullptr;
+    bool m_joinTried = false;
 };

@@ -204,7 +204,9 @@ private slots:
         VideoSinkPart sinkPart(pipeline.get());
         QVERIFY(gst_element_set_state(pipeline.get(), GST_STATE_PLAYING) != GST_STATE_CHANGE_FAILURE);
         QVERIFY(!sinkPart.join(llvmpipe));
+        QVERIFY(!sinkPart.join(llvmpipe)); // tried once only
         QCOMPARE(CapturedMessages::count(QtWarningMsg, QStringLiteral("The window's video sink cannot start")), 1);
+        QCOMPARE(CapturedMessages::count(QtInfoMsg, QStringLiteral("The window's video sink joins")), 1);
     }
 };
 
