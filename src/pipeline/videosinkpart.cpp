@@ -94,38 +94,25 @@ QString VideoSinkPart::heldFormat() const
     return QString::fromUtf8(format);
 }
 
-bool VideoSinkPart::insertAbove(size_t index, GstElementPtr element)
-{
-    GstElement *below = m_elements[index].get();
-    const GstElementPtr parent(GST_ELEMENT(gst_object_get_parent(GST_OBJECT(below))));
-    const GstPadPtr belowSink(gst_element_get_static_pad(below, "sink"));
-    const GstPadPtr feeder(belowSink ? gst_pad_get_peer(belowSink.get()) : nullptr);
-    if (!element || !parent || !feeder || !gst_bin_add(GST_BIN(parent.get()), element.get()))
-        return false;
-    const GstPadPtr sink(gst_element_get_static_pad(element.get(), "sink"));
-    const GstPadPtr src(gst_element_get_static_pad(element.get(), "src"));
-    gst_pad_unlink(feeder.get(), belowSink.get());
-    if (gst_pad_link(feeder.get(), sink.get()) != GST_PAD_LINK_OK
-        || gst_pad_link(src.get(), belowSink.get()) != GST_PAD_LINK_OK) {
-        gst_pad_unlink(feeder.get(), sink.get());
-        gst_bin_remove(GST_BIN(parent.get()), element.get());
-        gst_pad_link(feeder.get(), belowSink.get());
-        return false;
-    }
-    m_elements.insert(m_elements.begin() + std::ptrdiff_t(index) + 1, std::move(element));
-    return true;
-}
-
-bool VideoSinkPart::convertOn(ColourConversion conversion)
+bool VideoSinkPart::insertGraphicsConverter()
 {
     if (m_elements.size() < 2 || !madeBy(m_elements[1].get(), "glupload"))
         return false;
-    if (conversion == ColourConversion::Graphics)
-        return insertAbove(0, adoptFloating(gst_element_factory_make("glcolorconvert", nullptr)));
-    GstElementPtr filter = adoptFloating(gst_element_factory_make("capsfilter", nullptr));
-    if (filter)
-        g_object_set(filter.get(), "caps", GstCapsPtr(gst_caps_from_string("video/x-raw, format=RGBA")).get(), nullptr);
-    return insertAbove(1, std::move(filter));
+    GstElementPtr converter = adoptFloating(gst_element_factory_make("glcolorconvert", nullptr));
+    const GstElementPtr parent(GST_ELEMENT(gst_object_get_parent(GST_OBJECT(m_elements[0].get()))));
+    if (!converter || !parent || !gst_bin_add(GST_BIN(parent.get()), converter.get()))
+        return false;
+    GstElement *upload = m_elements[1].get();
+    GstElement *sink = m_elements[0].get();
+    gst_element_unlink(upload, sink);
+    if (!gst_element_link_many(upload, converter.get(), sink, nullptr)) {
+        gst_element_unlink(upload, converter.get());
+        gst_bin_remove(GST_BIN(parent.get()), converter.get());
+        gst_element_link(upload, sink);
+        return false;
+    }
+    m_elements.insert(m_elements.begin() + 1, std::move(converter));
+    return true;
 }
 
 bool VideoSinkPart::join(const QString &glRenderer)
@@ -138,10 +125,8 @@ bool VideoSinkPart::join(const QString &glRenderer)
     const QString format = heldFormat();
     ColourConversion conversion = chooseColourConversion(glRenderer, format, graphicsFormats(),
                                                          qEnvironmentVariable("ORVEX_COLOUR_CONVERSION"));
-    if (conversion == ColourConversion::Graphics && !convertOn(conversion))
+    if (conversion == ColourConversion::Graphics && !insertGraphicsConverter())
         conversion = ColourConversion::Cpu;
-    if (conversion == ColourConversion::Cpu)
-        convertOn(conversion);
     qInfo().nospace().noquote() << "The window's video sink joins with colour conversion on the "
                       << colourConversionText(conversion) << " (renderer "
                       << (glRenderer.isEmpty() ? QStringLiteral("unknown") : glRenderer) << ", picture "

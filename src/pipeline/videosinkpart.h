@@ -1,6 +1,5 @@
 #pragma once
 
-#include "pipeline/colourconversion.h"
 #include "pipeline/gstowners.h"
 
 #include <QString>
@@ -41,14 +40,9 @@ public:
 private:
     // The format of the pictures at the held point, empty while none has been decoded.
     QString heldFormat() const;
-    // Readies the part's glupload, right before its sink, for a conversion: on the graphics side
-    // glcolorconvert follows it; on the CPU it takes RGBA, so that the upload is a plain copy
-    // (renderers keep RGB textures in four bytes a texel and convert each one of an RGB upload).
-    // False where the part has no such glupload, or the element cannot be put in.
-    bool convertOn(ColourConversion conversion);
-    // Puts element between the part's element at index (the sink is 0) and what feeds it; false,
-    // with the element gone, where it cannot be linked there.
-    bool insertAbove(size_t index, GstElementPtr element);
+    // Puts glcolorconvert between the part's glupload and its sink; false where the part has no
+    // glupload right before the sink or the element cannot be made.
+    bool insertGraphicsConverter();
 
     GstElement *m_pipeline; // borrowed
     // The part from the sink upstream. The pipeline owns them; these references keep them for as
