@@ -1,27 +1,28 @@
 #!/usr/bin/env bash
 # The viewer's "fec" pipeline against a reference receiver that builds the same graph with
 # glimagesink (bench/fec_reference.c), both receiving one stream side by side, inside a private
-# network namespace under Xvfb. The sender drops 5% of the video packets; rounds alternate its
-# ULP FEC percentage between 20 and 50.
+# network namespace under Xvfb, their windows apart (Qt Quick stops drawing a window that another
+# covers entirely). The sender drops 5% of the video packets; rounds alternate its ULP FEC
+# percentage between 20 and 50.
 #
-#   ORVEX_BIN=build/Orvex bench/fec_bench.sh [ROUNDS_PER_PERCENTAGE]   (default 3; ~22 s a round)
+#   bench/fec_bench.sh BUILD_DIR [ROUNDS_PER_PERCENTAGE]   (default 3; ~22 s a round)
 #
 # Per round and receiver: CPU seconds (utime + stime from /proc/PID/stat) over a 15 s window once
-# both play, and peak resident memory (VmHWM). The viewer's figures are its own process; the web
-# engine's helper processes are left out, so both sides count the process that runs the pipeline.
+# both play, peak resident memory (VmHWM), and whether its picture moved at the end (a round in
+# which either did not is run again). The viewer's figures are its own process; the web engine's
+# helper processes are left out, so both sides count the process that runs the pipeline.
 #
 # FEC recovery: with GST_DEBUG=rtpulpfecdec:5 the decoder writes "Unrecovered / Recovered: U / R"
 # with its running totals after every packet-loss event from the jitter buffer; the last such line
 # of a run gives the same counts as its "recovered" and "unrecovered" properties. The ratio is
 # R / (R + U). Lost FEC packets share the media's sequence numbers and count as unrecovered, so
 # the ratio understates the media recovery alike for both receivers.
-BENCH_DIR=$(cd "$(dirname "$0")" && pwd)
-: "${ORVEX_BIN:=$BENCH_DIR/../build/Orvex}"
-export ORVEX_BIN
-source "$BENCH_DIR/../tests/e2e/lib.sh"
-e2e_begin "$@"
+BENCH_NAME=fec_bench
+export E2E_SCREEN=${E2E_SCREEN:-2000x800x24}
+source "$(dirname "$0")/lib.sh"
+bench_begin "${1:?usage: fec_bench.sh BUILD_DIR [ROUNDS_PER_PERCENTAGE]}" "${@:2}"
 
-ROUNDS=${1:-3}
+ROUNDS=${2:-3}
 GROUP=239.1.1.1
 PORT=5000
 WARMUP_S=5
@@ -30,9 +31,10 @@ CLK_TCK=$(getconf CLK_TCK)
 export GST_DEBUG="rtpulpfecdec:5"
 export GST_DEBUG_NO_COLOR=1
 
-read -ra gst_flags < <(pkg-config --cflags --libs gstreamer-1.0)
-gcc -O2 -o "$E2E_WORK/fec_reference" "$BENCH_DIR/fec_reference.c" "${gst_flags[@]}" \
-    || { echo "cannot build the reference receiver"; exit 1; }
+# The pictures' clocks, where the drawing check looks: the viewer's window at the top left, its
+# picture of the 640x360 stream scaled to its video area; the reference's window beside it.
+VIEWER_CLOCK=640x160+0+0
+REFERENCE_CLOCK=320x80+1300+0
 
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat" 2>/dev/null || echo 0; }
 peak_kib() { awk '/^VmHWM:/ { print $2 }' "/proc/$1/status" 2>/dev/null || echo 0; }
@@ -58,11 +60,12 @@ for percentage in 20 50; do
         for attempt in 1 2 3; do
             rm -f "$E2E_WORK/viewer-$tag.log"
             GST_DEBUG_FILE="$E2E_WORK/viewer-$tag.log" \
-                e2e_start_orvex "orvex://open?globalUrl=fec://$GROUP:$PORT"
+                e2e_start_orvex "orvex://open?globalUrl=fec://$GROUP:$PORT" -qwindowgeometry 1280x771+0+0
             viewer=$ORVEX_PID
             GST_DEBUG_FILE="$E2E_WORK/reference-$tag.log" "$E2E_WORK/fec_reference" "$GROUP" "$PORT" \
                 >"$E2E_WORK/reference-$tag.out" 2>&1 &
             reference=$!
+            bench_move_window "OpenGL renderer" 1300 0 >/dev/null
             sleep "$WARMUP_S"
             # GStreamer opens its debug file when the viewer initialises it.
             started=0
@@ -73,6 +76,7 @@ for percentage in 20 50; do
             vm=$(peak_kib "$viewer"); rm=$(peak_kib "$reference")
             alive=0
             kill -0 "$viewer" 2>/dev/null && kill -0 "$reference" 2>/dev/null && alive=1
+            [ "$(bench_drawing "$VIEWER_CLOCK" "$REFERENCE_CLOCK" | tr -d '\n')" = 11 ] || alive=0
             stop_pid "$reference"
             stop_pid "$viewer"
             ORVEX_PID=""
@@ -111,3 +115,6 @@ for p in sorted({row[0] for row in rows}):
     rr, ru = sum(r[8] for r in sel), sum(r[9] for r in sel)
     print(f"FEC recovery at 5% loss, percentage {p}: viewer {ratio(vr, vu)}, reference {ratio(rr, ru)}")
 EOF
+
+e2e_pass "benchmark ran"
+e2e_end

@@ -77,12 +77,15 @@ bench_start_reference() {
     E2E_PIDS+=($BENCH_REFERENCE_PID)
 }
 
-# bench_send KIND GROUP PORT [PATTERN]: the 1280x720 30 fps sender of a stream kind with a 1 s
-# keyframe interval, showing colour bars ("fec") or plain white (passthrough); PATTERN "black"
-# makes either plain black.
+# bench_send KIND GROUP PORT [PATTERN] [FEC_PERCENTAGE]: the 1280x720 30 fps sender of a stream kind
+# with a 1 s keyframe interval, showing colour bars ("fec") or plain white (passthrough); PATTERN
+# "black" makes either plain black. "fec" carries FEC_PERCENTAGE (20 unless told) repair packets
+# for every hundred media packets; 0 sends none, which VLC and ffplay need: the repair packets share
+# the media's sequence numbers, and the two read each one they skip as a lost media packet, so
+# that no picture is ever whole.
 bench_send() {
     if [ "$1" = fec ]; then
-        e2e_send_fec "$2" "$3" 0 20 1280x720 "${4:-smpte}"
+        e2e_send_fec "$2" "$3" 0 "${5:-20}" 1280x720 "${4:-smpte}"
     else
         "$E2E_WORK/flip_sender" "$2" "$3" 0 "${4:-white}" >/dev/null 2>&1 &
         E2E_PIDS+=($!)
@@ -90,8 +93,33 @@ bench_send() {
     fi
 }
 
+# bench_send_clock KIND GROUP PORT: the 1280x720 30 fps sender of a stream kind that the playback
+# benchmarks use: colour bars under a running clock, a keyframe a second, "fec" without repair
+# packets (see bench_send). The H.264 stream is 8-bit 4:2:0 (High profile), as broadcast encoders
+# send it: left to choose, x264enc would take videotestsrc's 4:4:4 in 10 bits, which few decoders
+# meet in practice.
+bench_send_clock() {
+    if [ "$1" = fec ]; then
+        bench_send fec "$2" "$3" "" 0
+        return
+    fi
+    gst-launch-1.0 -q mpegtsmux name=mux alignment=7 ! rtpmp2tpay \
+        ! udpsink host="$2" port="$3" auto-multicast=true ttl-mc=0 sync=false \
+        videotestsrc is-live=true pattern=smpte ! video/x-raw,format=I420,width=1280,height=720,framerate=30/1 \
+        ! timeoverlay font-desc="Sans 48" \
+        ! x264enc tune=zerolatency speed-preset=ultrafast key-int-max=30 bitrate=3000 ! h264parse ! queue ! mux. \
+        audiotestsrc is-live=true ! audioconvert ! avenc_aac ! aacparse ! queue ! mux. >/dev/null 2>&1 &
+    E2E_PIDS+=($!)
+    E2E_LAST_SENDER=$!
+}
+
+# bench_cpu_seconds PID: user + system time of the process so far.
+bench_cpu_seconds() {
+    awk -v hz="$(getconf CLK_TCK)" '{ print ($14 + $15) / hz }' "/proc/$1/stat"
+}
+
 # bench_fec_sdp GROUP PORT: writes the session description by which VLC and ffplay receive the
-# "fec" stream (VP8 on PORT, Opus on PORT+2; they skip the FEC packets) and prints its path.
+# "fec" stream (VP8 on PORT, Opus on PORT+2; sent without repair packets) and prints its path.
 bench_fec_sdp() {
     local sdp="$E2E_WORK/fec-$2.sdp"
     printf '%s\n' "v=0" "o=- 0 0 IN IP4 127.0.0.1" "s=fec" "c=IN IP4 $1/1" "t=0 0" \
@@ -102,21 +130,49 @@ bench_fec_sdp() {
 }
 
 # bench_vlc KIND GROUP PORT: becomes VLC with its default settings, its window at the screen's top
-# left corner, playing a stream kind (run as the benchmark user; call it in a subshell).
+# left corner, playing a stream kind (run as the benchmark user; call it in a subshell). "fec" is
+# read through FFmpeg's demuxer: Debian's VLC has no live555 to read a session description, and its
+# own RTP reader takes no VP8.
 bench_vlc() {
-    local source="rtp://@$2:$3"
-    [ "$1" = fec ] && source=$(bench_fec_sdp "$2" "$3")
-    bench_as_user vlc -I dummy --no-video-title-show --video-x=0 --video-y=0 "$source"
+    local source="rtp://@$2:$3" demux=()
+    [ "$1" = fec ] && source=$(bench_fec_sdp "$2" "$3") && demux=(--demux=avformat)
+    bench_as_user vlc -I dummy --no-video-title-show "${demux[@]}" "$source"
 }
 
-# bench_ffplay KIND GROUP PORT: becomes ffplay with its defaults, its window at the top left corner.
+# bench_ffplay KIND GROUP PORT [X Y]: becomes ffplay with its defaults, its window's top left
+# corner at X,Y (the screen's, unless told).
 bench_ffplay() {
+    local place=(-left "${4:-0}" -top "${5:-0}")
     if [ "$1" = fec ]; then
-        exec ffplay -hide_banner -loglevel error -left 0 -top 0 -protocol_whitelist file,udp,rtp \
+        exec ffplay -hide_banner -loglevel error "${place[@]}" -protocol_whitelist file,udp,rtp \
             -i "$(bench_fec_sdp "$2" "$3")"
     else
-        exec ffplay -hide_banner -loglevel error -left 0 -top 0 "rtp://$2:$3"
+        exec ffplay -hide_banner -loglevel error "${place[@]}" "rtp://$2:$3"
     fi
+}
+
+# bench_move_window TITLE X Y [SECONDS]: waits for the window of that exact title and moves its top
+# left corner to X,Y (there is no window manager to place it).
+bench_move_window() {
+    e2e_wait_until "${4:-30}" _bench_move_window "$@"
+}
+
+_bench_move_window() {
+    local id
+    id=$(xdotool search --name "^$1\$" 2>/dev/null | head -n1)
+    [ -n "$id" ] && xdotool windowmove "$id" "$2" "$3"
+}
+
+# bench_drawing GEOMETRY...: for each region of the screen, 1 if it changed within a second (the
+# sender's clock moves: the player draws), 0 otherwise, one figure a line.
+bench_drawing() {
+    e2e_screenshot "$E2E_WORK/drawing-a.png"
+    sleep 1
+    e2e_screenshot "$E2E_WORK/drawing-b.png"
+    local geometry
+    for geometry in "$@"; do
+        if e2e_region_differs "$E2E_WORK/drawing-a.png" "$E2E_WORK/drawing-b.png" "$geometry"; then echo 1; else echo 0; fi
+    done
 }
 
 # bench_stop PID: asks a process to end, then makes sure it has.

@@ -31,11 +31,10 @@ STAMPS="$E2E_WORK/stamps.txt"
 PHASES=(
     "Setup loggers|process start, libraries, Qt application, configuration"
     "OrvexApp::parseUrlQuery(|GStreamer init and registry"
-    "Instantiate QQmlApplicationEngine|launch URL"
-    "PipelineManager::restartPipeline() - stop|QML window load"
-    "PipelineManager::restartPipeline() - finished.|pipeline built"
-    "Set pipeline in VideoElement|window ready, pipeline handed to the video element"
-    "PAUSED - PLAYING  from  pipeline0|video item made, pipeline to PLAYING"
+    "PipelineManager::restartPipeline() - stop|launch URL"
+    "PipelineManager::restartPipeline() - finished.|pipeline built and set playing"
+    "Set pipeline in VideoElement|QML window loaded, pipeline handed to the video element"
+    "The window's video sink joins|OpenGL context made, video sink joined"
 )
 printf "appLog\nwriteToConsole\n" >"$HOME/orvex.ini"
 # stamp_lines: each line of the input behind the wall-clock instant it arrived.
@@ -94,7 +93,7 @@ vlc_player() { bench_vlc "$1" $GROUP $PORT; }
 ffplayer() { bench_ffplay "$1" $GROUP $PORT; }
 
 for kind in ${BENCH_KINDS:-passthrough fec}; do
-    bench_send "$kind" $GROUP $PORT
+    bench_send "$kind" $GROUP $PORT "" 0 # "fec" without repair packets, which VLC and ffplay cannot skip
     SENDER_START=$EPOCHREALTIME
     sender=$E2E_LAST_SENDER
     first_picture 0 viewer "$kind" >/dev/null

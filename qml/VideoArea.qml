@@ -140,9 +140,7 @@ Rectangle {
         anchors.fill: parent
         visible: videoArea.player === "gst"
 
-        contentItem: Rectangle {
-            color: "black"
-
+        contentItem: Item {
             VideoWindow {}
 
             CaptionOverlay {

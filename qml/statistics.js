@@ -1,10 +1,11 @@
 .pragma library
 
 // The statistics popup's rows from the figures a stream reports. figures: each only where the
-// stream has it (kind, "multicast" or "unicast", with its format, bitrate in bits per second, packetsReceived and packetsLost, fecRecovered and
-// fecUnrecovered, width and height, frameRate, decoder, endpoint with its position among
-// endpointCount, the sender (source) the endpoint names, and paths: {packets, silentSeconds while
-// silent} for each path of an endpoint with two).
+// stream has it (kind, "multicast" or "unicast", with its format, bitrate in bits per second,
+// packetsReceived and packetsLost, fecRecovered and fecUnrecovered, width and height, frameRate,
+// decoder, colourConversion, endpoint with its position among endpointCount, the sender (source)
+// the endpoint names, and paths: {packets, silentSeconds while silent} for each path of an
+// endpoint with two).
 
 // Bits per second as "3.2 Mbit/s", or whole kbit/s below 1 Mbit/s.
 function formatBitrate(bitsPerSecond) {
@@ -53,6 +54,8 @@ function rows(figures) {
         add(qsTr("Frame rate"), Number(figures.frameRate.toFixed(1)) + " fps")
     if (figures.decoder !== undefined)
         add(qsTr("Decoder"), figures.decoder)
+    if (figures.colourConversion !== undefined)
+        add(qsTr("Colour conversion"), figures.colourConversion)
     if (figures.endpoint !== undefined) {
         add(qsTr("Endpoint"), figures.endpoint)
         add(qsTr("Position"), qsTr("%1 of %2").arg(figures.position).arg(figures.endpointCount))

@@ -226,6 +226,10 @@
         <source>Stream</source>
         <translation>Stream</translation>
     </message>
+    <message>
+        <source>Colour conversion</source>
+        <translation>Farbumwandlung</translation>
+    </message>
 </context>
 <context>
     <name>trace</name>

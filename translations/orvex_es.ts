@@ -226,6 +226,10 @@
         <source>Stream</source>
         <translation>Flujo</translation>
     </message>
+    <message>
+        <source>Colour conversion</source>
+        <translation>Conversión de color</translation>
+    </message>
 </context>
 <context>
     <name>trace</name>

@@ -226,6 +226,10 @@
         <source>Stream</source>
         <translation>Flux</translation>
     </message>
+    <message>
+        <source>Colour conversion</source>
+        <translation>Conversion des couleurs</translation>
+    </message>
 </context>
 <context>
     <name>trace</name>

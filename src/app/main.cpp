@@ -12,7 +12,6 @@
 #include "logging/logwriters.h"
 #include "logging/messagehandler.h"
 #include "pipeline/pipelinemanager.h"
-#include "pipeline/pluginpreload.h"
 #include "platform/platform.h"
 #include "ui/boundeddownloads.h"
 #include "ui/resourceimages.h"
@@ -99,6 +98,7 @@ int main(int argc, char *argv[])
     // them (the bus watches on the main-loop thread's context).
     qputenv("QT_NO_GLIB", "1");
     limitImageAtlasSize();
+    limitSoftwareRasterizerThreads();
     leaveOutDepthAndStencilBuffers();
 
     qDebug() << "Instantiate OrvexApp";
@@ -173,8 +173,9 @@ int main(int argc, char *argv[])
         QObject::connect(manager, &PipelineManager::statusChanged, &app, &OrvexApp::showStatus);
         QObject::connect(manager, &PipelineManager::captionsChanged, &app, &OrvexApp::showCaptions);
         QObject::connect(manager, &PipelineManager::unicastChanged, &app, &OrvexApp::showUnicast);
-        if (!manager->endpoints().isEmpty())
-            preloadPipelinePlugins(mainLoop.context(), manager->endpoints().first().protocol);
+        // The launch's restart request waits in the queue: run it now, so that the stream is
+        // received and decoded while the window loads (the load holds this thread for about a second).
+        QCoreApplication::sendPostedEvents(manager, QEvent::MetaCall);
         qDebug() << "Register VideoElement type with qml system.";
         qmlRegisterType<VideoElement>("VideoElement", 1, 0, "VideoElement");
         DiagnosticsReporter reporter(manager, &silenceExplainer);

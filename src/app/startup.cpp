@@ -3,6 +3,7 @@
 #include "logging/buildinfo.h"
 
 #include <QSurfaceFormat>
+#include <QThread>
 #include <QtGlobal>
 
 #include <cstring>
@@ -32,6 +33,13 @@ void limitImageAtlasSize()
         if (!qEnvironmentVariableIsSet(variable))
             qputenv(variable, "512");
     }
+}
+
+void limitSoftwareRasterizerThreads()
+{
+    constexpr int rasterizerThreads = 4;
+    if (!qEnvironmentVariableIsSet("LP_NUM_THREADS"))
+        qputenv("LP_NUM_THREADS", QByteArray::number(qMin(rasterizerThreads, QThread::idealThreadCount())));
 }
 
 void leaveOutDepthAndStencilBuffers()

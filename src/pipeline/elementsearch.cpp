@@ -1,5 +1,7 @@
 #include "pipeline/elementsearch.h"
 
+#include <cstring>
+
 std::vector<GstElementPtr> findElements(GstElement *pipeline, bool (*wanted)(GstElement *))
 {
     std::vector<GstElementPtr> found;
@@ -30,4 +32,10 @@ bool madeBy(GstElement *element, const char *factoryName)
 {
     GstElementFactory *factory = gst_element_get_factory(element);
     return factory && g_strcmp0(gst_plugin_feature_get_name(GST_PLUGIN_FEATURE(factory)), factoryName) == 0;
+}
+
+bool isVideoDecoder(GstElement *element)
+{
+    const gchar *klass = gst_element_class_get_metadata(GST_ELEMENT_GET_CLASS(element), GST_ELEMENT_METADATA_KLASS);
+    return klass && std::strstr(klass, "Decoder") && std::strstr(klass, "Video");
 }

@@ -12,3 +12,6 @@ std::vector<GstElementPtr> findElements(GstElement *pipeline, bool (*wanted)(Gst
 
 // Whether the element was made by the factory of that name.
 bool madeBy(GstElement *element, const char *factoryName);
+
+// Whether the element's class calls it a video decoder.
+bool isVideoDecoder(GstElement *element);

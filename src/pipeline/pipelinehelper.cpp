@@ -36,7 +36,22 @@ void PipelineHelper::destroyPipeline()
         return;
     if (m_messages.destroying)
         qDebug() << "Destroying the pipeline";
+    m_videoSink.reset();
     m_pipeline.reset();
+}
+
+bool PipelineHelper::play()
+{
+    GstElement *built = pipeline();
+    if (!built)
+        return false;
+    if (!m_videoSink)
+        m_videoSink = std::make_unique<VideoSinkPart>(built);
+    if (gst_element_set_state(built, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
+        qWarning() << "The pipeline cannot go to PLAYING";
+        return false;
+    }
+    return true;
 }
 
 void PipelineHelper::setMute(bool onOff)

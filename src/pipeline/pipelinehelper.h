@@ -3,15 +3,18 @@
 #include "config/hostportsettings.h"
 #include "pipeline/gstowners.h"
 #include "pipeline/streamstatistics.h"
+#include "pipeline/videosinkpart.h"
 
 #include <QObject>
 #include <QString>
 #include <gst/gst.h>
+#include <memory>
 
-// Abstract base of the three stream kinds. A helper owns exactly one pipeline, hands it out in the
-// NULL state (the video element sets it playing), counts the bytes arriving on its network
-// sources and reports them through update(), and applies mute and volume to the pipeline's
-// element named "volume". Its statistics sampler reports what the stream looks like once a
+// Abstract base of the three stream kinds. A helper owns exactly one pipeline; play() sets it
+// playing at once, with the window's part of the video branch held back until the window can show
+// it (VideoSinkPart, which the video element joins). A helper counts the bytes arriving on its
+// network sources and reports them through update(), and applies mute and volume to the
+// pipeline's element named "volume". Its statistics sampler reports what the stream looks like once a
 // second through statistics(). Created without a Qt parent; the pipeline manager deletes it.
 // Everything but the byte-count probes runs on the GUI thread. Each helper's destructor destroys
 // the pipeline before anything else of the helper goes, so that no streaming thread still runs
@@ -39,6 +42,13 @@ public:
     // Takes the pipeline to the NULL state and releases it, if there is one.
     virtual void destroyPipeline();
 
+    // Builds the pipeline where needed and sets it playing: it receives and decodes from now on,
+    // while its video sink part waits for the window. False when it cannot be built or cannot play.
+    bool play();
+    // The held-back part that shows the pipeline's picture, once play() has run; null without a
+    // pipeline, or for one whose "glsink" is not linked.
+    VideoSinkPart *videoSink() const { return m_videoSink.get(); }
+
 signals:
     void update(quint32 audio0, quint32 audio1, quint32 video0, quint32 video1);
     void statistics(const StreamStatistics &figures);
@@ -65,6 +75,8 @@ protected:
     GstPipelinePtr m_pipeline;
     // Started by each helper once its pipeline exists.
     StatisticsSampler m_statisticsSampler;
+    // Goes before the pipeline it belongs to.
+    std::unique_ptr<VideoSinkPart> m_videoSink;
 
 private:
     const Messages m_messages;

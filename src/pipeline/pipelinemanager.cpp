@@ -153,6 +153,9 @@ void PipelineManager::startPipeline()
         } else {
             applyUserLevels(*m_helper);
             markStarted();
+            // Receives and decodes from now on; the window shows the picture once it can.
+            if (m_helper->pipeline() && !m_helper->play())
+                onPlayingFailed(m_helper->pipeline());
         }
     }
     qDebug() << "PipelineManager::startPipeline() - finished.";
@@ -218,10 +221,10 @@ void PipelineManager::stopPipeline()
 void PipelineManager::handPipelineToVideoElement()
 {
     m_videoPipeline = m_helper->pipeline();
-    m_videoElement->setPipeline(m_videoPipeline);
+    m_videoElement->setPipeline(m_videoPipeline, m_helper->videoSink());
 }
 
-// The video element could not set the pipeline playing. GUI thread.
+// The pipeline, or the video element's sink part of it, could not be set playing. GUI thread.
 void PipelineManager::onPlayingFailed(GstElement *pipeline)
 {
     if (!m_helper || pipeline != m_helper->pipeline())

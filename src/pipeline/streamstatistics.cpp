@@ -2,6 +2,7 @@
 
 #include "config/streampaths.h"
 #include "pipeline/bytecounter.h"
+#include "pipeline/colourconversion.h"
 #include "pipeline/decoderbin.h"
 #include "pipeline/elementsearch.h"
 #include "pipeline/gstowners.h"
@@ -12,7 +13,7 @@
 #include <QStringList>
 #include <QUrl>
 #include <cmath>
-#include <cstring>
+#include <gst/base/gstbasetransform.h>
 #include <vector>
 
 namespace {
@@ -28,12 +29,6 @@ bool isJitterBuffer(GstElement *element)
 bool isFecDecoder(GstElement *element)
 {
     return madeBy(element, "rtpulpfecdec");
-}
-
-bool isVideoDecoder(GstElement *element)
-{
-    const gchar *klass = gst_element_class_get_metadata(GST_ELEMENT_GET_CLASS(element), GST_ELEMENT_METADATA_KLASS);
-    return klass && std::strstr(klass, "Decoder") && std::strstr(klass, "Video");
 }
 
 bool isDecoderBin(GstElement *element)
@@ -54,6 +49,34 @@ void readDecoder(GstElement *pipeline, StreamStatistics &figures)
     if (name)
         figures.decoder = QStringLiteral("%1 (%2)").arg(QString::fromUtf8(name),
                                                         hardware ? QStringLiteral("hardware") : QStringLiteral("software"));
+}
+
+// A converter that converts: running, negotiated, and not handing its input on as it is.
+bool isConverting(GstElement *element)
+{
+    const GstPadPtr src(gst_element_get_static_pad(element, "src"));
+    return GST_STATE(element) >= GST_STATE_PAUSED && src && gst_pad_has_current_caps(src.get())
+           && !gst_base_transform_is_passthrough(GST_BASE_TRANSFORM(element));
+}
+
+bool isGraphicsConverter(GstElement *element)
+{
+    return madeBy(element, "glcolorconvert") && isConverting(element);
+}
+
+bool isCpuConverter(GstElement *element)
+{
+    return madeBy(element, "videoconvert") && isConverting(element);
+}
+
+// Where the picture is converted to the video sink's RGB, as the pipeline runs: on the graphics
+// side or on the CPU; unknown before the window's sink has joined and where nothing converts.
+void readColourConversion(GstElement *pipeline, StreamStatistics &figures)
+{
+    if (!findElements(pipeline, isGraphicsConverter).empty())
+        figures.colourConversion = colourConversionText(ColourConversion::Graphics);
+    else if (!findElements(pipeline, isCpuConverter).empty())
+        figures.colourConversion = colourConversionText(ColourConversion::Cpu);
 }
 
 GstStructurePtr statsOf(GstElement *element)
@@ -160,6 +183,8 @@ std::vector<NamedFigure> knownFigures(const StreamStatistics &figures)
         known.push_back({"frameRate", "frame_rate", std::round(figures.framesPerSecond * 100) / 100});
     if (!figures.decoder.isEmpty())
         known.push_back({"decoder", "video_decoder", figures.decoder});
+    if (!figures.colourConversion.isEmpty())
+        known.push_back({"colourConversion", "colour_conversion", figures.colourConversion});
     if (!figures.sources.isEmpty())
         known.push_back({"source", "source", figures.sources});
     if (!figures.endpoint.isEmpty()) {
@@ -236,6 +261,8 @@ QString StreamStatistics::summary() const
         parts << QStringLiteral("%1 fps").arg(framesPerSecond, 0, 'f', 1);
     if (!decoder.isEmpty())
         parts << QStringLiteral("decoder %1").arg(decoder);
+    if (!colourConversion.isEmpty())
+        parts << QStringLiteral("colour conversion %1").arg(colourConversion);
     return parts.isEmpty() ? QStringLiteral("nothing measured yet") : parts.join(QStringLiteral(", "));
 }
 
@@ -336,6 +363,7 @@ StreamStatistics StatisticsSampler::sample(qint64 elapsedMs)
         readJitterBuffers(pipeline, figures);
         readFecDecoders(pipeline, figures);
         readDecoder(pipeline, figures);
+        readColourConversion(pipeline, figures);
         const GstElementPtr sink(gst_bin_get_by_name(GST_BIN(pipeline), "glsink"));
         readPicture(pipeline, sink.get(), figures);
         if (sink && g_object_class_find_property(G_OBJECT_GET_CLASS(sink.get()), "stats")) {

@@ -30,6 +30,7 @@ struct StreamStatistics {
     QString decoder;             // the video decoder that runs, e.g. "vah264dec (hardware)"
     QString kind;                // "multicast" or "unicast": what plays
     QString format;              // the endpoint's protocol, or for unicast "HLS" (a playlist) or "HTTP"
+    QString colourConversion;    // where the picture becomes RGB, e.g. "CPU (videoconvert)"
     QString endpoint;            // "protocol://group:port", with the source and second path where named
     QString sources;             // the senders the endpoint names, ", " between two
     QVector<PathFigures> paths;  // each path of an endpoint with two

@@ -1,8 +1,11 @@
 #include "ui/videoelement.h"
 
 #include "pipeline/gstowners.h"
+#include "pipeline/videosinkpart.h"
 
 #include <QDebug>
+#include <QOpenGLContext>
+#include <QOpenGLFunctions>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQmlProperty>
@@ -13,12 +16,33 @@ VideoElement::VideoElement(QQuickItem *parent)
 {
     qDebug() << "Instantiating VideoElement";
     connect(this, &VideoElement::pipelineChanged, this, &VideoElement::onPipelineChanged);
+    connect(this, &QQuickItem::windowChanged, this, &VideoElement::watchRenderer);
     qDebug() << "Done instantiating VideoElement";
 }
 
 VideoElement::~VideoElement() = default;
 
-void VideoElement::setPipeline(GstElement *pipeline)
+void VideoElement::watchRenderer(QQuickWindow *window)
+{
+    if (!window)
+        return;
+    // Render thread (or the GUI thread, where it renders), with the context current.
+    connect(
+        window, &QQuickWindow::sceneGraphInitialized, this,
+        [this] {
+            const QOpenGLContext *context = QOpenGLContext::currentContext();
+            const GLubyte *name = context ? context->functions()->glGetString(GL_RENDERER) : nullptr;
+            const QString renderer = QString::fromUtf8(reinterpret_cast<const char *>(name));
+            // Ahead of the synchronisation that lets the sink part join.
+            QMetaObject::invokeMethod(this, [this, renderer] {
+                m_glRenderer = renderer;
+                qInfo() << "OpenGL renderer of the window:" << renderer;
+            });
+        },
+        Qt::DirectConnection);
+}
+
+void VideoElement::setPipeline(GstElement *pipeline, VideoSinkPart *sinkPart)
 {
     qDebug() << "Inside setPipeline";
     if (!pipeline) {
@@ -30,14 +54,17 @@ void VideoElement::setPipeline(GstElement *pipeline)
         qDebug() << "Updating pipeline";
         m_gstPipeline = pipeline;
     }
+    m_sinkPart = sinkPart;
     emit pipelineChanged();
     qDebug() << "Emitted pipelineChange event";
 }
 
 void VideoElement::forgetPipeline(GstElement *pipeline)
 {
-    if (pipeline && pipeline == m_gstPipeline)
+    if (pipeline && pipeline == m_gstPipeline) {
         m_gstPipeline = nullptr;
+        m_sinkPart = nullptr;
+    }
 }
 
 void VideoElement::onPipelineChanged()
@@ -78,9 +105,9 @@ void VideoElement::setupGstPipelineAndConnect(QQuickWindow *window, GstElement *
     // The hook runs on the GUI thread: queued when the render thread emits the signal.
     if (window)
         connect(window, &QQuickWindow::beforeSynchronizing, this, &VideoElement::onBeforeSynchronizing);
-    // The sink needs the window's GL context: before the scene graph exists the hook starts playing.
+    // The sink needs the window's GL context: before the scene graph exists the hook lets it join.
     if (!window || window->isSceneGraphInitialized())
-        play(pipeline);
+        joinSinkPart();
     qDebug() << "Connecting beforeSynchronizing to gstElementPlayer";
     qDebug() << "Done with setupGstPipelineAndConnect";
 }
@@ -95,19 +122,16 @@ void VideoElement::onBeforeSynchronizing()
     qDebug() << "Disconnecting beforeSynchronizing";
     // Only this element's connections: the video item may listen to the same signal.
     disconnect(quickWindow, &QQuickWindow::beforeSynchronizing, this, nullptr);
-    qDebug() << "Calling gst_element_set_state to set GST_STATE_PLAYING:" << static_cast<void *>(m_gstPipeline);
+    qDebug() << "Joining the video sink of pipeline" << static_cast<void *>(m_gstPipeline);
     // The pipeline may have been stopped since the hook was connected.
-    if (m_gstPipeline)
-        play(m_gstPipeline);
-    qDebug() << "Set pipeline state inside videoelement to GST_STATE_PLAYING, finished";
+    joinSinkPart();
+    qDebug() << "Video sink joined inside videoelement, finished";
 }
 
-void VideoElement::play(GstElement *pipeline)
+void VideoElement::joinSinkPart()
 {
-    if (gst_element_set_state(pipeline, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
-        qWarning() << "The pipeline cannot go to PLAYING";
-        emit playingFailed(pipeline);
-    }
+    if (m_gstPipeline && m_sinkPart && !m_sinkPart->join(m_glRenderer))
+        emit playingFailed(m_gstPipeline);
 }
 
 void VideoElement::createVideoItem()

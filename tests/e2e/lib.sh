@@ -304,14 +304,15 @@ e2e_region_differs() {
 # The senders below return once their first datagrams are on the wire: on a loaded machine an
 # encoder may take seconds to start, longer than a viewer's timeout.
 
-# e2e_send_ts GROUP PORT: an MPEG-TS (H.264 + AAC) stream over RTP with a moving clock.
+# e2e_send_ts GROUP PORT [KEYFRAME_FRAMES]: an MPEG-TS (H.264 + AAC) stream over RTP with a moving
+# clock, a keyframe every 30 frames (one a second) unless told.
 e2e_send_ts() {
-    local group=$1 port=$2
+    local group=$1 port=$2 keyframes=${3:-30}
     gst-launch-1.0 -q mpegtsmux name=mux alignment=7 ! rtpmp2tpay \
         ! udpsink host="$group" port="$port" auto-multicast=true ttl-mc=0 sync=false \
         videotestsrc is-live=true pattern=smpte ! video/x-raw,width=640,height=360,framerate=30/1 \
         ! timeoverlay font-desc="Sans 36" \
-        ! x264enc tune=zerolatency speed-preset=ultrafast key-int-max=30 bitrate=1500 ! h264parse ! queue ! mux. \
+        ! x264enc tune=zerolatency speed-preset=ultrafast key-int-max="$keyframes" bitrate=1500 ! h264parse ! queue ! mux. \
         audiotestsrc is-live=true ! audioconvert ! avenc_aac ! aacparse ! queue ! mux. \
         >"$E2E_WORK/sender-ts-$port.log" 2>&1 &
     E2E_PIDS+=($!)

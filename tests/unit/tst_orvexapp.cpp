@@ -10,6 +10,7 @@
 #include <QJsonObject>
 #include <QQmlApplicationEngine>
 #include <QSignalSpy>
+#include <QThread>
 
 #include <vector>
 
@@ -199,6 +200,26 @@ private slots:
         qunsetenv("QSG_ATLAS_HEIGHT");
         QCOMPARE(width, expectedWidth);
         QCOMPARE(height, QByteArray("512"));
+    }
+
+    void softwareRasterizerThreads_data()
+    {
+        QTest::addColumn<QByteArray>("userThreads");
+        QTest::addColumn<QByteArray>("expectedThreads");
+        QTest::newRow("nothing set") << QByteArray() << QByteArray::number(qMin(4, QThread::idealThreadCount()));
+        QTest::newRow("set by the user") << QByteArray("12") << QByteArray("12");
+    }
+    void softwareRasterizerThreads()
+    {
+        QFETCH(QByteArray, userThreads);
+        QFETCH(QByteArray, expectedThreads);
+        qunsetenv("LP_NUM_THREADS");
+        if (!userThreads.isNull())
+            qputenv("LP_NUM_THREADS", userThreads);
+        limitSoftwareRasterizerThreads();
+        const QByteArray threads = qgetenv("LP_NUM_THREADS");
+        qunsetenv("LP_NUM_THREADS");
+        QCOMPARE(threads, expectedThreads);
     }
 
     void commandLineReply_data()

@@ -386,6 +386,32 @@ private slots:
         QCOMPARE(videoElement->currentPipeline(), static_cast<GstElement *>(nullptr));
     }
 
+    // Each pipeline plays as soon as it is built, with its video sink held back until the window's
+    // video element lets it join; a pipeline built while the element exists shows at once.
+    void playsBeforeTheWindow()
+    {
+        qputenv("ORVEX_PIPELINE", "videotestsrc is-live=true ! fakesink name=glsink "
+                                  "audiotestsrc is-live=true name=udpvideo ! volume name=volume ! fakesink sync=true");
+        PipelineManager manager(nullptr, nullptr, {});
+        QSignalSpy shown(&manager, &PipelineManager::pictureShown);
+        addEndpoints(manager, 2);
+        manager.restartPipeline();
+        GstState state = GST_STATE_NULL;
+        QCOMPARE(gst_element_get_state(manager.helper()->pipeline(), &state, nullptr, 20 * GST_SECOND),
+                 GST_STATE_CHANGE_SUCCESS);
+        QCOMPARE(state, GST_STATE_PLAYING);
+        QCOMPARE(GST_STATE(element(manager, "glsink").get()), GST_STATE_NULL);
+        QCoreApplication::processEvents();
+        QCOMPARE(shown.count(), 0);
+
+        QObject window;
+        addVideoElement(window);
+        manager.qmlObjectCreated(&window, QUrl());
+        QTRY_COMPARE_WITH_TIMEOUT(shown.count(), 1, 20000);
+        manager.nextPipeline();
+        QTRY_COMPARE_WITH_TIMEOUT(shown.count(), 2, 20000);
+    }
+
     // Real timeouts, served on the GLib loop thread while the GUI thread fails over and replaces
     // the pipelines those messages come from.
     void failoverFromLoopThread()

@@ -28,6 +28,7 @@ StreamStatistics everyFigure()
     figures.height = 360;
     figures.framesPerSecond = 29.97003;
     figures.decoder = QStringLiteral("vah264dec (hardware)");
+    figures.colourConversion = QStringLiteral("graphics side (glcolorconvert)");
     figures.endpoint = QStringLiteral("fec://239.1.1.1:5000");
     figures.position = 2;
     figures.endpointCount = 3;
@@ -78,7 +79,8 @@ private slots:
     {
         const StreamStatistics figures = everyFigure();
         QCOMPARE(QJsonDocument(figures.toJson()).toJson(QJsonDocument::Compact),
-                 QByteArray(R"({"bitrate_bits_per_second":3200000,"endpoint":"fec://239.1.1.1:5000",)"
+                 QByteArray(R"x({"bitrate_bits_per_second":3200000,"colour_conversion":"graphics side (glcolorconvert)",)x"
+                            R"("endpoint":"fec://239.1.1.1:5000",)"
                             R"("endpoint_count":3,"endpoint_position":2,"frame_rate":29.97,)"
                             R"("packets_lost":61,"packets_not_recovered_by_fec":23,)"
                             R"("packets_received":12000,"packets_recovered_by_fec":38,)"
@@ -86,8 +88,8 @@ private slots:
         QCOMPARE(figures.summary(),
                  QStringLiteral("fec://239.1.1.1:5000 (2 of 3), bitrate 3200000 bit/s, 12000 packets received, "
                                 "61 lost, 38 recovered by FEC, 23 not recovered, picture 640x360, 30.0 fps, "
-                                "decoder vah264dec (hardware)"));
-        QCOMPARE(figures.toVariantMap().keys().size(), 12);
+                                "decoder vah264dec (hardware), colour conversion graphics side (glcolorconvert)"));
+        QCOMPARE(figures.toVariantMap().keys().size(), 13);
 
         const StreamStatistics unknown;
         QVERIFY(unknown.toJson().isEmpty());
