@@ -319,7 +319,9 @@ private slots:
         gst_element_post_message(other.get(), gst_message_new_error(GST_OBJECT(other.get()), decodeError.get(), ""));
         const GstBusPtr bus(gst_element_get_bus(manager.helper()->pipeline()));
         QStringList queued;
-        while (const GstMessagePtr message{gst_bus_pop(bus.get())})
+        // The pipeline plays from the start, so its state changes wait on the bus as well.
+        while (const GstMessagePtr message{
+                   gst_bus_pop_filtered(bus.get(), GstMessageType(GST_MESSAGE_WARNING | GST_MESSAGE_ERROR))})
             queued << QString::fromLatin1(GST_MESSAGE_TYPE_NAME(message.get()));
         QCOMPARE(queued, QStringList({"warning", "error"}));
 
