@@ -23,8 +23,8 @@ function formatLoss(received, lost) {
 
 // One path's packets, and its silence while it lasts: "8123 packets, silent for 12 s".
 function formatPath(path) {
-    var text = path.packets + " packets"
-    return path.silentSeconds !== undefined ? text + ", silent for " + path.silentSeconds + " s" : text
+    var text = qsTr("%1 packets").arg(path.packets)
+    return path.silentSeconds !== undefined ? qsTr("%1, silent for %2 s").arg(text).arg(path.silentSeconds) : text
 }
 
 // Which kind of stream plays, with its format: "Multicast (passthrough)", "Unicast (HLS)".
@@ -61,10 +61,10 @@ function rows(figures) {
         add(qsTr("Position"), qsTr("%1 of %2").arg(figures.position).arg(figures.endpointCount))
     }
     if (figures.source !== undefined)
-        add("Source", figures.source)
+        add(qsTr("Source"), figures.source)
     if (figures.paths !== undefined) {
         for (var i = 0; i < figures.paths.length; ++i)
-            add("Path " + (i + 1), formatPath(figures.paths[i]))
+            add(qsTr("Path %1").arg(i + 1), formatPath(figures.paths[i]))
     }
     return found
 }

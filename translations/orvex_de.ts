@@ -230,6 +230,18 @@
         <source>Colour conversion</source>
         <translation>Farbumwandlung</translation>
     </message>
+    <message>
+        <source>Source</source>
+        <translation>Sender</translation>
+    </message>
+    <message>
+        <source>Path %1</source>
+        <translation>Weg %1</translation>
+    </message>
+    <message>
+        <source>%1, silent for %2 s</source>
+        <translation>%1, seit %2 s still</translation>
+    </message>
 </context>
 <context>
     <name>trace</name>

@@ -230,6 +230,18 @@
         <source>Colour conversion</source>
         <translation>Conversión de color</translation>
     </message>
+    <message>
+        <source>Source</source>
+        <translation>Origen</translation>
+    </message>
+    <message>
+        <source>Path %1</source>
+        <translation>Ruta %1</translation>
+    </message>
+    <message>
+        <source>%1, silent for %2 s</source>
+        <translation>%1, en silencio desde hace %2 s</translation>
+    </message>
 </context>
 <context>
     <name>trace</name>

@@ -230,6 +230,18 @@
         <source>Colour conversion</source>
         <translation>Conversion des couleurs</translation>
     </message>
+    <message>
+        <source>Source</source>
+        <translation>Source</translation>
+    </message>
+    <message>
+        <source>Path %1</source>
+        <translation>Chemin %1</translation>
+    </message>
+    <message>
+        <source>%1, silent for %2 s</source>
+        <translation>%1, muet depuis %2 s</translation>
+    </message>
 </context>
 <context>
     <name>trace</name>
