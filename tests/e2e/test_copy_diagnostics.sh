@@ -12,7 +12,7 @@ export ORVEX_TEST_PRIVATE_VALUE=ruby-falcon-8812
 e2e_start_orvex "orvex://open?globalUrl=passthrough://239.1.1.1:5004&appLog"
 e2e_check "the silence is explained" \
     e2e_wait_log "No signal from 239.1.1.1:5004: no packets (the sender may be silent)" 30
-e2e_window_geometry
+e2e_wait_window
 # The popup opens on the second click on the video area; its "Copy diagnostics" button is the
 # first row's first cell (popup at 100,100, padding 10, cell 110 by 20).
 for click in 1 2; do

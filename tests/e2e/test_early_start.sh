@@ -24,7 +24,7 @@ e2e_send_ts 239.1.1.1 5004 100000
 e2e_check "the only keyframe is shown" e2e_wait_log "Stream 1 shows a picture" 60
 e2e_check "the picture is the sender's colour bars" e2e_wait_colour_bars "$E2E_WORK/early.png" 60
 e2e_check "the sink joins with the conversion on the CPU, as the renderer is a software one" \
-    e2e_wait_log "The window's video sink joins with colour conversion on the CPU (videoconvert) (renderer llvmpipe" 1
+    e2e_wait_log_matching "The window's video sink joins with colour conversion on the CPU \\(videoconvert\\) \\(renderer (llvmpipe|softpipe)" 1
 e2e_check "the statistics say where the colours are converted" \
     e2e_wait_log "colour conversion CPU (videoconvert)" 60
 e2e_close_orvex

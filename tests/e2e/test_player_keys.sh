@@ -51,7 +51,7 @@ size_becomes() {
 e2e_send_ts 239.1.1.1 5004
 e2e_start_orvex "orvex://open?globalUrl=passthrough://239.1.1.1:5004&skin=google&appLog"
 e2e_check "the picture's pipeline plays" e2e_wait_log "busCallback(): got STATE_CHANGED  PAUSED - PLAYING" 60
-e2e_check "the main window opens" e2e_window_geometry
+e2e_check "the main window opens" e2e_wait_window
 WIN_ID=$(xdo search --onlyvisible --name '^Orvex$' | head -n1)
 e2e_check "the sound starts at the slider's 50" level_becomes 50
 

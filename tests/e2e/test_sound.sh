@@ -23,7 +23,7 @@ rms=$E2E_RMS
 e2e_check "the sound plays at the slider's starting 50: about half the full level (RMS $rms of $E2E_FULL_RMS)" \
     e2e_level_near 0.5 "$rms"
 
-e2e_window_geometry
+e2e_wait_window
 mute_x=$((WIN_X + 25))
 mute_y=$((WIN_Y + WIN_H - 25))
 xdotool mousemove "$mute_x" "$mute_y" click 1
