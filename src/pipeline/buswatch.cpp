@@ -4,6 +4,7 @@
 #include "pipeline/repeatedwarnings.h"
 
 #include <QDebug>
+#include <atomic>
 #include <cstring>
 
 namespace {
@@ -83,9 +84,44 @@ struct WarningFilter {
 };
 using SharedWarningFilter = std::shared_ptr<WarningFilter>;
 
-void releaseFilter(gpointer filter)
+// The reference that one of them holds. GStreamer and GLib hand it to their threads under locks of
+// their own, futexes that ThreadSanitizer cannot see; the release when it is made and the acquire
+// wherever it is used or dropped show the sanitizer that hand-over.
+class FilterReference
 {
-    delete static_cast<SharedWarningFilter *>(filter);
+public:
+    explicit FilterReference(SharedWarningFilter filter) : m_filter(std::move(filter))
+    {
+        m_handedOver.store(true, std::memory_order_release);
+    }
+    ~FilterReference() { (void)m_handedOver.load(std::memory_order_acquire); }
+    FilterReference(const FilterReference &) = delete;
+    FilterReference &operator=(const FilterReference &) = delete;
+
+    WarningFilter &filter() const
+    {
+        (void)m_handedOver.load(std::memory_order_acquire);
+        return *m_filter;
+    }
+
+private:
+    const SharedWarningFilter m_filter;
+    std::atomic<bool> m_handedOver{false};
+};
+
+gpointer newFilterReference(const SharedWarningFilter &filter)
+{
+    return new FilterReference(filter);
+}
+
+void releaseFilter(gpointer reference)
+{
+    delete static_cast<FilterReference *>(reference);
+}
+
+WarningFilter &referencedFilter(gpointer reference)
+{
+    return static_cast<const FilterReference *>(reference)->filter();
 }
 
 std::int64_t monotonicMs()
@@ -111,7 +147,7 @@ GstBusSyncReply dropRepeatedWarnings(GstBus *, GstMessage *message, gpointer dat
     if (GST_MESSAGE_TYPE(message) != GST_MESSAGE_WARNING)
         return GST_BUS_PASS;
     const RepeatedWarnings::Warning warning = warningKind(readReport(message, gst_message_parse_warning));
-    WarningFilter &filter = **static_cast<SharedWarningFilter *>(data);
+    WarningFilter &filter = referencedFilter(data);
     bool write = false;
     {
         std::lock_guard<std::mutex> lock(filter.mutex);
@@ -139,7 +175,7 @@ void writeSummaries(const std::vector<RepeatedWarnings::Summary> &summaries)
 // The watch's GLib thread, a few times a second.
 gboolean writeDueSummaries(gpointer data)
 {
-    WarningFilter &filter = **static_cast<SharedWarningFilter *>(data);
+    WarningFilter &filter = referencedFilter(data);
     std::vector<RepeatedWarnings::Summary> summaries;
     {
         std::lock_guard<std::mutex> lock(filter.mutex);
@@ -179,10 +215,10 @@ struct BusWatch::Watch {
           source(gst_bus_create_watch(bus.get())),
           summaryCheck(g_timeout_source_new(summaryCheckMs))
     {
-        gst_bus_set_sync_handler(bus.get(), dropRepeatedWarnings, new SharedWarningFilter(filter), releaseFilter);
+        gst_bus_set_sync_handler(bus.get(), dropRepeatedWarnings, newFilterReference(filter), releaseFilter);
         g_source_set_callback(source.get(), callback, data, nullptr);
         g_source_attach(source.get(), context);
-        g_source_set_callback(summaryCheck.get(), writeDueSummaries, new SharedWarningFilter(filter), releaseFilter);
+        g_source_set_callback(summaryCheck.get(), writeDueSummaries, newFilterReference(filter), releaseFilter);
         g_source_attach(summaryCheck.get(), context);
     }
     ~Watch()

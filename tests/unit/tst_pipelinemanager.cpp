@@ -395,7 +395,10 @@ private slots:
         qputenv("ORVEX_PIPELINE", "videotestsrc is-live=true ! fakesink name=glsink "
                                   "audiotestsrc is-live=true name=udpvideo ! volume name=volume ! fakesink sync=true");
         PipelineManager manager(nullptr, nullptr, {});
-        QSignalSpy shown(&manager, &PipelineManager::pictureShown);
+        // pictureShown comes from a streaming thread: counted here on the GUI thread, queued.
+        int shown = 0;
+        QObject counter;
+        connect(&manager, &PipelineManager::pictureShown, &counter, [&shown] { ++shown; }, Qt::QueuedConnection);
         addEndpoints(manager, 2);
         manager.restartPipeline();
         GstState state = GST_STATE_NULL;
@@ -404,14 +407,14 @@ private slots:
         QCOMPARE(state, GST_STATE_PLAYING);
         QCOMPARE(GST_STATE(element(manager, "glsink").get()), GST_STATE_NULL);
         QCoreApplication::processEvents();
-        QCOMPARE(shown.count(), 0);
+        QCOMPARE(shown, 0);
 
         QObject window;
         addVideoElement(window);
         manager.qmlObjectCreated(&window, QUrl());
-        QTRY_COMPARE_WITH_TIMEOUT(shown.count(), 1, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(shown, 1, 20000);
         manager.nextPipeline();
-        QTRY_COMPARE_WITH_TIMEOUT(shown.count(), 2, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(shown, 2, 20000);
     }
 
     // Real timeouts, served on the GLib loop thread while the GUI thread fails over and replaces
