@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The viewer's two colour conversions against each other: on the CPU (videoconvert to RGBA, then
+# The viewer's two colour conversions against each other: on the CPU (videoconvert to RGB, then
 # the upload) and on the graphics side (the decoder's YUV uploaded, glcolorconvert in a shader),
 # forced with the tuning switch ORVEX_COLOUR_CONVERSION, which the viewer otherwise sets from its
 # OpenGL renderer (the CPU on a software one, as here). The viewer plays one 1280x720 30 fps stream

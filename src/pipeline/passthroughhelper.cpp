@@ -29,8 +29,8 @@ constexpr int statisticsIntervalMs = 1000;
 // network, so a short margin keeps the picture close to live: about half a second from camera to
 // screen in place of 1.1 s.
 //
-// videoconvert converts the decoder's YUV to RGB on the CPU: converting on the graphics side
-// (glupload ! glcolorconvert) cost more CPU and 10 to 30 MiB more memory on a software renderer.
+// videoconvert converts the decoder's YUV to RGB on the CPU, unless the video sink part puts
+// glcolorconvert after glupload as it joins (VideoSinkPart::join); then the YUV passes through it.
 constexpr int demuxLatencyMs = 100;
 
 // ORVEX_PIPELINE replaces the built-in description and is used exactly as given.
