@@ -4,6 +4,7 @@
 #include <QRegularExpression>
 #include <QStringList>
 #include <QUrl>
+#include <algorithm>
 
 namespace {
 QString bracketed(const QString &address)
@@ -230,6 +231,9 @@ QString unicastProblem(const HostPortSettings &endpoint)
     const QUrl url(endpoint.url);
     if (!url.isValid() || url.scheme() != endpoint.protocol || url.host().isEmpty())
         return QStringLiteral("it is no web address with a host");
+    // A decoded %0A or %00 of the launch URL would reach the log lines and the media player as it is.
+    if (std::any_of(endpoint.url.cbegin(), endpoint.url.cend(), [](QChar c) { return c.category() == QChar::Other_Control; }))
+        return QStringLiteral("its address holds a control character");
     if (endpoint.port < 1 || endpoint.port > highestPort)
         return QStringLiteral("its port is not between 1 and 65535");
     return QString();

@@ -177,6 +177,12 @@ private slots:
                                                << "it is no web address with a host" << "http://cdn.example.org/live.m3u8";
         QTest::newRow("port 0") << "http" << "http://cdn.example.org:0/live.m3u8" << 0
                                 << "its port is not between 1 and 65535" << "http://cdn.example.org:0/live.m3u8";
+        QTest::newRow("underscore in the host, as web addresses have")
+            << "http" << "http://cdn_1.example.org/live.m3u8" << 80 << "" << "http://cdn_1.example.org/live.m3u8";
+        QTest::newRow("line feed in the path") << "http" << "http://cdn.example.org/live\n.m3u8" << 80
+                                               << "its address holds a control character" << "http://cdn.example.org/live%0A.m3u8";
+        QTest::newRow("NUL in the query") << "http" << QStringLiteral("http://cdn.example.org/live.m3u8?a=%1").arg(QChar(0))
+                                          << 80 << "its address holds a control character" << "http://cdn.example.org/live.m3u8";
     }
     void unicast()
     {
