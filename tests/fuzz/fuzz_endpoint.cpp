@@ -1,7 +1,11 @@
 // The endpoint check, given any endpoint text, directly and through the launch URL's reader:
 // whatever it accepts names, on every path, a host that is an IP literal (a multicast group of the
 // source's family where a source is named, the source itself a unicast literal) or a DNS name of
-// letters, digits, '-' and '.' only, and ports from 1 to 65535 (four of them for "fec").
+// letters, digits, '-' and '.' only, and ports from 1 to 65535 (four of them for "fec"). A web
+// endpoint (the window's media player fetches it, no pipeline description holds it) names a host
+// that is an IP literal (IPv6 with its zone, if any) or, in its ASCII form, a DNS name whose labels
+// may also hold '_', as DNS allows and web addresses have; its whole URL has the same host and no
+// control character.
 //
 // An input is "PROTOCOL PORT HOST": the first two words and the rest of the text, which may hold
 // any character. It is checked as the record HostPortSettings{HOST, PORT, protocol} and as the
@@ -27,17 +31,41 @@ bool isLiteral(const QString &text, int family, unsigned char *address)
     return ::inet_pton(family, text.toUtf8().constData(), address) == 1;
 }
 
-bool isDnsName(const QString &text)
+bool isDnsName(const QString &text, bool underscoreAllowed = false)
 {
     if (text.isEmpty() || text.size() > 253)
         return false;
     for (const QChar c : text) {
         const bool allowed = (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
-                             || (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('-') || c == QLatin1Char('.');
+                             || (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('-') || c == QLatin1Char('.')
+                             || (underscoreAllowed && c == QLatin1Char('_'));
         if (!allowed)
             return false;
     }
     return true;
+}
+
+// What the property says of a web endpoint, or null when it holds.
+const char *webEndpointFault(const HostPortSettings &endpoint)
+{
+    if (endpoint.port < 1 || endpoint.port > 65535)
+        return "a web endpoint's port is not from 1 to 65535";
+    for (const QChar c : endpoint.url) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+            return "a web endpoint's URL holds a control character";
+    }
+    const QUrl url(endpoint.url);
+    if (url.host() != endpoint.host)
+        return "a web endpoint's URL names another host";
+    // An IPv6 literal may carry its zone ("fe80::1%eth0"), as web addresses may.
+    unsigned char address[16];
+    const QString zone = endpoint.host.section(QLatin1Char('%'), 1);
+    const bool ipv6Literal = isLiteral(endpoint.host.section(QLatin1Char('%'), 0, 0), AF_INET6, address)
+                             && (!endpoint.host.contains(QLatin1Char('%')) || !zone.isEmpty());
+    const QString asciiHost = QString::fromLatin1(QUrl::toAce(endpoint.host));
+    if (!isDnsName(asciiHost, true) && !ipv6Literal)
+        return "a web endpoint's host is neither an IP literal nor a DNS name";
+    return nullptr;
 }
 
 // What the property says of one path, or null when it holds.
@@ -74,21 +102,27 @@ const char *pathFault(const StreamPath &path, const QString &protocol)
     return "a source is no IP literal";
 }
 
+// What the property says of a multicast endpoint, or null when it holds.
+const char *multicastEndpointFault(const HostPortSettings &endpoint)
+{
+    const QList<StreamPath> paths = streamPaths(endpoint);
+    if (paths.isEmpty() || paths.size() > maximumStreamPaths)
+        return "an endpoint has no path or more than two";
+    for (const StreamPath &path : paths) {
+        if (const char *fault = pathFault(path, endpoint.protocol))
+            return fault;
+    }
+    if (paths.back().port != endpoint.port)
+        return "the endpoint's port is not its last path's";
+    if (paths.size() == 2 && paths.front() == paths.back())
+        return "both paths are the same";
+    return nullptr;
+}
+
 // Ends the run, with the endpoint shown, when an accepted endpoint breaks the property.
 void checkAccepted(const HostPortSettings &endpoint, const char *road)
 {
-    const QList<StreamPath> paths = streamPaths(endpoint);
-    const char *fault = nullptr;
-    if (paths.isEmpty() || paths.size() > maximumStreamPaths)
-        fault = "an endpoint has no path or more than two";
-    for (const StreamPath &path : paths) {
-        if (!fault)
-            fault = pathFault(path, endpoint.protocol);
-    }
-    if (!fault && paths.back().port != endpoint.port)
-        fault = "the endpoint's port is not its last path's";
-    if (!fault && paths.size() == 2 && paths.front() == paths.back())
-        fault = "both paths are the same";
+    const char *fault = isUnicastEndpoint(endpoint) ? webEndpointFault(endpoint) : multicastEndpointFault(endpoint);
     if (!fault)
         return;
     const auto shownText = [](const QString &text) { return QString::fromLatin1(text.toUtf8().toPercentEncoding(" :@[],.-")); };
