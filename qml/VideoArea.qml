@@ -81,6 +81,7 @@ Rectangle {
         id: nativeVideoContainer
         objectName: "nativeVideoContainer"
         anchors.fill: parent
+        Accessible.ignored: true // a container: screen readers meet the area itself, "Video"
         visible: videoArea.player === "native"
 
         contentItem: Rectangle {
@@ -138,6 +139,7 @@ Rectangle {
         id: gstVideoContainer
         objectName: "gstVideoContainer"
         anchors.fill: parent
+        Accessible.ignored: true // a container: screen readers meet the area itself, "Video"
         visible: videoArea.player === "gst"
 
         contentItem: Item {
