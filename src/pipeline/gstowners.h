@@ -13,6 +13,9 @@ struct GstCapsDeleter {
 struct GstMessageDeleter {
     void operator()(GstMessage *message) const { if (message) gst_message_unref(message); }
 };
+struct GstBufferDeleter {
+    void operator()(GstBuffer *buffer) const { if (buffer) gst_buffer_unref(buffer); }
+};
 struct GErrorDeleter {
     void operator()(GError *error) const { if (error) g_error_free(error); }
 };
@@ -47,6 +50,7 @@ using GstPadPtr = std::unique_ptr<GstPad, GstObjectDeleter>;
 using GstBusPtr = std::unique_ptr<GstBus, GstObjectDeleter>;
 using GstCapsPtr = std::unique_ptr<GstCaps, GstCapsDeleter>;
 using GstMessagePtr = std::unique_ptr<GstMessage, GstMessageDeleter>;
+using GstBufferPtr = std::unique_ptr<GstBuffer, GstBufferDeleter>;
 using GErrorPtr = std::unique_ptr<GError, GErrorDeleter>;
 using GCharPtr = std::unique_ptr<gchar, GFreeDeleter>;
 using GObjectPtr = std::unique_ptr<GObject, GObjectDeleter>;

@@ -7,7 +7,7 @@ constexpr gsize rtpHeaderSize = 12;
 constexpr guint8 rtpVersion = 2;
 
 // The socket's streaming thread.
-GstPadProbeReturn source_gate_probe_cb(GstPad *, GstPadProbeInfo *info, gpointer data)
+GstPadProbeReturn source_gate_probe_cb(GstPad *pad, GstPadProbeInfo *info, gpointer data)
 {
     GstBuffer *buffer = GST_PAD_PROBE_INFO_BUFFER(info);
     guint8 header[rtpHeaderSize];
@@ -17,8 +17,14 @@ GstPadProbeReturn source_gate_probe_cb(GstPad *, GstPadProbeInfo *info, gpointer
     const auto sequence = std::uint16_t(header[2] << 8 | header[3]);
     const std::uint32_t ssrc =
         std::uint32_t(header[8]) << 24 | std::uint32_t(header[9]) << 16 | std::uint32_t(header[10]) << 8 | header[11];
-    const bool admitted = static_cast<SourceGate *>(data)->admits(ssrc, sequence, g_get_monotonic_time() / 1000);
-    return admitted ? GST_PAD_PROBE_OK : GST_PAD_PROBE_DROP;
+    SourceGate::Admission admission =
+        static_cast<SourceGate *>(data)->admit(ssrc, sequence, g_get_monotonic_time() / 1000, buffer);
+    if (!admission.passes)
+        return GST_PAD_PROBE_DROP;
+    // The source is in now, so its kept packet passes this probe as it goes, ahead of this one.
+    if (admission.keptBefore)
+        gst_pad_push(pad, admission.keptBefore.release());
+    return GST_PAD_PROBE_OK;
 }
 
 void release_source_gate(gpointer gate)
@@ -27,15 +33,17 @@ void release_source_gate(gpointer gate)
 }
 } // namespace
 
-bool SourceGate::admits(std::uint32_t ssrc, std::uint16_t sequence, std::int64_t nowMs)
+SourceGate::Admission SourceGate::admit(std::uint32_t ssrc, std::uint16_t sequence, std::int64_t nowMs,
+                                        GstBuffer *packet)
 {
     const auto hasSsrc = [ssrc](const Source &source) { return source.ssrc == ssrc; };
     const auto admitted = std::find_if(m_admitted.begin(), m_admitted.end(), hasSsrc);
     if (admitted != m_admitted.end()) {
         admitted->lastHeardMs = nowMs;
-        return true;
+        return {true, nullptr};
     }
 
+    const auto keep = [packet](Source &source) { source.lastPacket.reset(packet ? gst_buffer_ref(packet) : nullptr); };
     const auto candidate = std::find_if(m_candidates.begin(), m_candidates.end(), hasSsrc);
     if (candidate == m_candidates.end()) {
         if (m_candidates.size() >= candidateLimit) {
@@ -43,20 +51,24 @@ bool SourceGate::admits(std::uint32_t ssrc, std::uint16_t sequence, std::int64_t
                 [](const Source &a, const Source &b) { return a.lastHeardMs < b.lastHeardMs; });
             m_candidates.erase(leastRecent);
         }
-        m_candidates.push_back({ssrc, sequence, nowMs});
-        return false;
+        m_candidates.push_back({ssrc, sequence, nowMs, nullptr});
+        keep(m_candidates.back());
+        return {false, nullptr};
     }
     // A copy of the last packet (the same packet on a second path) neither helps nor hurts.
     const std::uint16_t step = std::uint16_t(sequence - candidate->lastSequence);
     candidate->lastHeardMs = nowMs;
     if (step == 0)
-        return false;
+        return {false, nullptr};
     candidate->lastSequence = sequence;
-    if (step > largestStep || !makeRoom(nowMs))
-        return false;
-    m_admitted.push_back(*candidate);
+    if (step > largestStep || !makeRoom(nowMs)) {
+        keep(*candidate);
+        return {false, nullptr};
+    }
+    GstBufferPtr kept = std::move(candidate->lastPacket);
+    m_admitted.push_back(std::move(*candidate));
     m_candidates.erase(candidate);
-    return true;
+    return {true, std::move(kept)};
 }
 
 // Whether a source can be let in, once those silent for idleMs are forgotten.

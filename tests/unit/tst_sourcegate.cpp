@@ -14,11 +14,13 @@ QByteArray rtpHeader(quint32 ssrc, quint16 sequence)
     return QByteArray(header, sizeof header) + QByteArray(100, 'x');
 }
 
-// Runs the steps and returns what became of each: "pass" or "drop" for a packet, "<n> passed"
-// for a flood. Steps: "<ms> <ssrc> <sequence>" (a packet), "<ms> flood <count>" (count packets,
-// each from a new source, as random datagrams are).
+// Runs the steps and returns what became of each: "drop", "pass", or "pass after <sequence>"
+// where the source's kept packet goes first, for a packet; "<n> passed" for a flood. Steps:
+// "<ms> <ssrc> <sequence>" (a packet), "<ms> flood <count>" (count packets, each from a new
+// source, as random datagrams are).
 QString run(const QStringList &steps)
 {
+    gst_init(nullptr, nullptr);
     SourceGate gate;
     QStringList results;
     quint32 nextFloodSsrc = 1000000;
@@ -28,19 +30,27 @@ QString run(const QStringList &steps)
         if (words.at(1) == QLatin1String("flood")) {
             int passed = 0;
             for (int i = 0; i < words.at(2).toInt(); ++i)
-                passed += gate.admits(nextFloodSsrc++, std::uint16_t(i * 7919), now) ? 1 : 0;
+                passed += gate.admit(nextFloodSsrc++, std::uint16_t(i * 7919), now, nullptr).passes ? 1 : 0;
             results << QStringLiteral("%1 passed").arg(passed);
-        } else {
-            const bool admitted = gate.admits(words.at(1).toUInt(), std::uint16_t(words.at(2).toUInt()), now);
-            results << (admitted ? QStringLiteral("pass") : QStringLiteral("drop"));
+            continue;
         }
+        const GstBufferPtr packet(gst_buffer_new());
+        GST_BUFFER_OFFSET(packet.get()) = words.at(2).toUInt(); // its sequence number, to tell it again
+        const SourceGate::Admission admission =
+            gate.admit(words.at(1).toUInt(), std::uint16_t(words.at(2).toUInt()), now, packet.get());
+        if (!admission.passes)
+            results << QStringLiteral("drop");
+        else if (admission.keptBefore)
+            results << QStringLiteral("pass after %1").arg(GST_BUFFER_OFFSET(admission.keptBefore.get()));
+        else
+            results << QStringLiteral("pass");
     }
     return results.join(QLatin1Char(' '));
 }
 
 // Sources 1 to 4 let in at 0 ms.
 const QStringList fourSources{"0 1 10", "0 1 11", "0 2 10", "0 2 11", "0 3 10", "0 3 11", "0 4 10", "0 4 11"};
-const QString fourAdmitted = QStringLiteral("drop pass drop pass drop pass drop pass");
+const QString fourAdmitted = QStringLiteral("drop pass after 10 drop pass after 10 drop pass after 10 drop pass after 10");
 } // namespace
 
 class TestSourceGate : public QObject {
@@ -51,26 +61,29 @@ private slots:
         QTest::addColumn<QStringList>("steps");
         QTest::addColumn<QString>("results");
 
-        QTest::addRow("first packet waits, the next in sequence lets the source in")
-            << QStringList{"0 1 100", "1 1 101", "2 1 102"} << "drop pass pass";
-        QTest::addRow("a few packets lost between") << QStringList{"0 1 100", "1 1 116"} << "drop pass";
-        QTest::addRow("a larger jump starts over") << QStringList{"0 1 100", "1 1 117", "2 1 118"} << "drop drop pass";
-        QTest::addRow("an older packet starts over") << QStringList{"0 1 100", "1 1 99", "2 1 100"} << "drop drop pass";
+        QTest::addRow("first packet kept, the next in sequence lets the source in, the kept one first")
+            << QStringList{"0 1 100", "1 1 101", "2 1 102"} << "drop pass after 100 pass";
+        QTest::addRow("a few packets lost between") << QStringList{"0 1 100", "1 1 116"} << "drop pass after 100";
+        QTest::addRow("a larger jump starts over") << QStringList{"0 1 100", "1 1 117", "2 1 118"}
+                                                   << "drop drop pass after 117";
+        QTest::addRow("an older packet starts over") << QStringList{"0 1 100", "1 1 99", "2 1 100"}
+                                                     << "drop drop pass after 99";
         QTest::addRow("the copy from a second path neither helps nor hurts")
-            << QStringList{"0 1 100", "0 1 100", "1 1 101"} << "drop drop pass";
-        QTest::addRow("sequence numbers wrap") << QStringList{"0 1 65535", "1 1 0"} << "drop pass";
+            << QStringList{"0 1 100", "0 1 100", "1 1 101"} << "drop drop pass after 100";
+        QTest::addRow("sequence numbers wrap") << QStringList{"0 1 65535", "1 1 0"} << "drop pass after 65535";
         QTest::addRow("random sources never get in, the stream plays on")
-            << QStringList{"0 1 100", "1 1 101", "2 flood 100000", "3 1 102"} << "drop pass 0 passed pass";
+            << QStringList{"0 1 100", "1 1 101", "2 flood 100000", "3 1 102"} << "drop pass after 100 0 passed pass";
         QTest::addRow("a new source outlasts fifteen others between its packets")
-            << QStringList{"0 1 100", "1 flood 15", "2 1 101"} << "drop 0 passed pass";
-        QTest::addRow("sixteen others push it out")
-            << QStringList{"0 1 100", "1 flood 16", "2 1 101", "3 1 102"} << "drop 0 passed drop pass";
-        QTest::addRow("a fifth source waits while four send")
-            << (fourSources + QStringList{"4000 1 12", "4000 2 12", "4000 3 12", "4000 4 12", "6000 5 10", "6000 5 11"})
-            << fourAdmitted + " pass pass pass pass drop drop";
+            << QStringList{"0 1 100", "1 flood 15", "2 1 101"} << "drop 0 passed pass after 100";
+        QTest::addRow("sixteen others push it out, its kept packet with it")
+            << QStringList{"0 1 100", "1 flood 16", "2 1 101", "3 1 102"} << "drop 0 passed drop pass after 101";
+        QTest::addRow("a fifth source waits while four send, its latest packet kept")
+            << (fourSources + QStringList{"4000 1 12", "4000 2 12", "4000 3 12", "4000 4 12", "6000 5 10", "6000 5 11",
+                                          "9000 5 12"})
+            << fourAdmitted + " pass pass pass pass drop drop pass after 11";
         QTest::addRow("a source silent for 5 s makes room")
             << (fourSources + QStringList{"4000 1 12", "4000 2 12", "4000 3 12", "5000 5 10", "5000 5 11", "5001 4 12"})
-            << fourAdmitted + " pass pass pass drop pass drop";
+            << fourAdmitted + " pass pass pass drop pass after 10 drop";
     }
     void decisions()
     {
@@ -79,14 +92,15 @@ private slots:
         QCOMPARE(run(steps), results);
     }
 
-    // The gate reads the source and sequence number from the packet's header; what is no RTP
-    // packet passes, for the session to refuse.
+    // The gate reads the source and sequence number from the packet's header and pushes the packet
+    // it kept when the source gets in; what is no RTP packet passes, for the session to refuse.
     void gateOnPad_data()
     {
         QTest::addColumn<QList<QByteArray>>("packets");
         QTest::addColumn<int>("passed");
         const QByteArray next = rtpHeader(0x12345678, 0x1200);
-        QTest::addRow("a source's second packet in sequence") << QList<QByteArray>{rtpHeader(0x12345678, 0x11ff), next} << 1;
+        QTest::addRow("a source's second packet in sequence, the first kept for it")
+            << QList<QByteArray>{rtpHeader(0x12345678, 0x11ff), next} << 2;
         QTest::addRow("two sources") << QList<QByteArray>{rtpHeader(0x12345679, 0x11ff), next} << 0;
         QTest::addRow("not in sequence") << QList<QByteArray>{rtpHeader(0x12345678, 0x1100), next} << 0;
         QTest::addRow("shorter than a header") << QList<QByteArray>{next.left(11)} << 1;
