@@ -231,7 +231,7 @@ QString unicastProblem(const HostPortSettings &endpoint)
     const QUrl url(endpoint.url);
     if (!url.isValid() || url.scheme() != endpoint.protocol || url.host().isEmpty())
         return QStringLiteral("it is no web address with a host");
-    // A decoded %0A or %00 of the launch URL would reach the log lines and the media player as it is.
+    // A %0A or %00 of the launch URL arrives decoded, and the media player would be given it as it is.
     if (std::any_of(endpoint.url.cbegin(), endpoint.url.cend(), [](QChar c) { return c.category() == QChar::Other_Control; }))
         return QStringLiteral("its address holds a control character");
     if (endpoint.port < 1 || endpoint.port > highestPort)

@@ -27,8 +27,8 @@ public:
     static constexpr std::uint16_t largestStep = 16;
 
     struct Admission {
-        bool passes = false;   // the packet goes on to the session
-        GstBufferPtr keptBefore; // where it lets its source in: the source's packet kept until now, to go first
+        bool passes = false;     // the packet goes on to the session
+        GstBufferPtr keptBefore; // when it lets its source in: the packet kept for the source, to go first
     };
     // What becomes of a packet of source ssrc with that sequence number; one that does not pass
     // may be kept (a reference is taken).
