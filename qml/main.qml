@@ -51,6 +51,8 @@ Window {
     property bool usingNativePlayer: false
     property int sliderWidth: 120
     property bool muted: false
+    // The last level heard before silence, where unmuting returns to.
+    property real levelBeforeMute: VolumeScale.usual
     // The status line's texts: the program's for the stream, the native player's own for its source.
     property string streamStatus: ""
     // The launch's captions page; without one the captions button switches the stream's own captions.
@@ -220,6 +222,7 @@ Window {
             setMuteStateForImages("mute")
             sendMuteSignals(true)
         } else {
+            levelBeforeMute = value
             console.log("Unmuted via slider")
             setMuteStateForImages("unmute")
             setMute(false)
@@ -255,10 +258,10 @@ Window {
             unmute()
     }
 
-    // Unmuting always restores the usual volume, not the one before muting.
+    // Unmuting returns to the level heard before the mute (by the button, the key or the slider).
     function toggleMute() {
         muted = !muted
-        handleVolumeSlider(muted ? VolumeScale.silent : VolumeScale.usual)
+        handleVolumeSlider(muted ? VolumeScale.silent : levelBeforeMute)
     }
 
     // Up and Down, and the mouse wheel: the slider moves and the sound follows, as if moved by hand.

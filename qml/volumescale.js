@@ -5,7 +5,7 @@
 
 var silent = 0
 var full = 100
-// Where the volume starts, and where unmuting returns to.
+// Where the volume starts, and where unmuting returns to when nothing else was heard.
 var usual = 50
 
 // The native player's volume (0 to 1) for a value of the scale.

@@ -184,9 +184,13 @@ TestCase {
         verify(logged("setVolume(0)"))
     }
 
-    function test_toggle_restores_fifty_not_the_old_volume() {
+    function test_toggle_restores_the_level_before_the_mute_data() {
+        return [ { tag: "30", level: 30 }, { tag: "40", level: 40 } ]
+    }
+
+    function test_toggle_restores_the_level_before_the_mute(data) {
         var slider = child("orvexVolumeSlider")
-        win.handleVolumeSlider(30)
+        win.handleVolumeSlider(data.level)
         qmlLog.restart()
         unmuteSpy.clear()
 
@@ -198,10 +202,10 @@ TestCase {
         compare(qmlLog.lines().filter(function(l) { return l.indexOf("setVolume(") === 0 }), ["setVolume(0)"])
 
         win.toggleMute()
-        compare(slider.value, 50)
+        compare(slider.value, data.level)
         compare(unmuteSpy.count, 1)
         verify(!win.muted)
-        verify(logged("setVolume(50)"))
+        verify(logged("setVolume(" + data.level + ")"))
     }
 
     function test_invalid_mute_state_is_refused() {
@@ -580,12 +584,16 @@ TestCase {
             { tag: "m with a button focused", start: 30, key: Qt.Key_M, value: 0, line: "setVolume(0)", muted: true,
               focus: "orvexExit" },
             { tag: "m unmutes to the usual volume", start: 0, key: Qt.Key_M, value: 50, line: "setVolume(50)" },
+            { tag: "m unmutes to the level before a slide to silence", before: 35, start: 0, key: Qt.Key_M,
+              value: 35, line: "setVolume(35)" },
         ]
     }
 
     function test_volume_keys(data) {
         win.requestActivate()
         tryCompare(win, "active", true)
+        if (data.before)
+            win.handleVolumeSlider(data.before)
         win.handleVolumeSlider(data.start)
         if (data.focus)
             child(data.focus).forceActiveFocus()
