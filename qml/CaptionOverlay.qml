@@ -25,6 +25,8 @@ Rectangle {
     Text {
         id: captionText
         objectName: "captionText"
+        // The caption author's words, shown as words: never markup, never a picture.
+        textFormat: Text.PlainText
         anchors.centerIn: parent
         width: parent.width - 2 * captionOverlay.padding
         color: "white"

@@ -28,6 +28,8 @@ Popup {
 
         Text {
             id: cellText
+            // Endpoints, decoders and the sender's address come from outside: plain words.
+            textFormat: Text.PlainText
             anchors.fill: parent
             verticalAlignment: Text.AlignVCenter
             fontSizeMode: Text.HorizontalFit
