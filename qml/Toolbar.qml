@@ -12,9 +12,17 @@ Item {
     property real quitButtonWidth
     property url quitImage
     property url quitHighlightedImage
+    // Over a playing picture the toolbar fades out while shownOver is false, and back in.
+    property bool shownOver: true
+    // A control's menu is open: the toolbar stays. A control with a menu adds its own here.
+    readonly property bool menuOpen: false
 
     height: 51
     objectName: "toolbar"
+    opacity: shownOver ? 1 : 0
+    // Visible at once when called back, so that the press that follows a move finds the toolbar.
+    visible: shownOver || opacity > 0
+    Behavior on opacity { NumberAnimation { duration: 250 } }
     Accessible.role: Accessible.ToolBar
     Accessible.name: qsTr("Player controls")
 

@@ -18,6 +18,8 @@ Rectangle {
     // The unicast stream that the native player plays while multicast is away; empty for none.
     property string unicastSource: ""
     property alias status: statusLine.text
+    // The height of the controls over the picture's bottom, which the captions stay above.
+    property real controlsInset: 0
     // Closed captions of GStreamer's stream, over its picture.
     readonly property Item captionOverlay: captionOverlay
     // The area's own toggle of the statistics popup (see the window's togglePopup).
@@ -148,6 +150,7 @@ Rectangle {
             CaptionOverlay {
                 id: captionOverlay
                 objectName: "captionOverlay"
+                controlsInset: videoArea.controlsInset
             }
         }
 

@@ -4,6 +4,7 @@ import QtQuick.Layouts 1.15
 import QtQuick.Window 2.12
 import "statistics.js" as Statistics
 import "volumescale.js" as VolumeScale
+import UserActivity 1.0
 
 // The viewer's main window. The program sets its values only through the orvex_ functions
 // below; the window answers with the signals mute() and unmute() and the console line
@@ -65,6 +66,9 @@ Window {
     property real volumeWheelRest: 0
     // While a web panel's page has the keyboard, the window's keys are its letters.
     readonly property bool webPanelHasFocus: holdsFocus(ccContainer) || holdsFocus(qaWebviewContainer)
+    readonly property bool fullScreen: visibility === Window.FullScreen
+    // The toolbar, and the logo strip in full screen, over the picture (ControlsFade.qml).
+    readonly property bool controlsShown: controls.shown
 
     property string quitButton: buttonImage("end")
     property string quitButtonHighlighted: buttonImage("end_highlighted")
@@ -334,12 +338,41 @@ Window {
 
     // ---- Layout ----
 
+    UserActivity {
+        id: activity
+        pointerHidden: !controls.shown
+        onActivity: controls.wake()
+    }
+
+    // Controls stay while the user has something open among them or points at them.
+    ControlsFade {
+        id: controls
+        objectName: "controlsFade"
+        picturePlaying: allVideoWrapper.player !== "" && allVideoWrapper.status === ""
+        held: popup.opened || panelOpen(ccContainer) || panelOpen(qaWebviewContainer) || toolAreaWrapper.menuOpen
+              || holdsFocus(toolAreaWrapper) || pointsAt(toolAreaWrapper) || (fullScreen && pointsAt(logoArea))
+    }
+    onActiveFocusItemChanged: controls.wake()
+
+    function panelOpen(panel) {
+        return panel.visible && panel.state === "open"
+    }
+
+    // Read in a binding: it follows the pointer and the item's place.
+    function pointsAt(item) {
+        var x = activity.pointer.x - item.x, y = activity.pointer.y - item.y
+        return item.visible && x >= 0 && y >= 0 && x < item.width && y < item.height
+    }
+
     LogoStrip {
         id: logoArea
         objectName: "logoArea"
         anchors.top: parent.top
         anchors.left: parent.left
         width: parent.width
+        z: 1
+        // In full screen the strip lies over the picture and goes with the toolbar.
+        shownOver: !fullScreen || controls.shown
         color: headerColor
         onClicked: {
             if (protocol === "fec" || protocol === "rtp")
@@ -350,10 +383,14 @@ Window {
     VideoArea {
         id: allVideoWrapper
         objectName: "allVideoWrapper"
-        anchors.top: logoArea.bottom
-        anchors.bottom: ccContainer.top
+        // The picture takes the whole window but for the logo strip outside full screen and the
+        // open panels; the toolbar lies over it.
+        anchors.top: fullScreen ? parent.top : logoArea.bottom
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: ccContainer.extent > 0 ? ccContainer.extent + toolAreaWrapper.height : 0
         anchors.left: parent.left
         anchors.right: qaWebviewContainer.left
+        controlsInset: controls.shown && anchors.bottomMargin === 0 ? toolAreaWrapper.height : 0
         status: usingNativePlayer ? nativePlayerStatus : streamStatus
         nativeVolume: VolumeScale.playerVolume(volumeControl.value)
         nativeMuted: muted
@@ -371,6 +408,7 @@ Window {
         anchors.bottom: parent.bottom
         anchors.left: parent.left
         width: parent.width
+        shownOver: controls.shown
         color: toolbarColor
         quitButtonWidth: mainWindow.quitButtonWidth
         quitImage: quitButton

@@ -16,7 +16,7 @@
 #include "ui/boundeddownloads.h"
 #include "ui/resourceimages.h"
 #include "ui/translation.h"
-#include "ui/videoelement.h"
+#include "ui/qmltypes.h"
 
 #include <QDebug>
 #include <QQmlApplicationEngine>
@@ -177,7 +177,7 @@ int main(int argc, char *argv[])
         // received and decoded while the window loads (the load holds this thread for about a second).
         QCoreApplication::sendPostedEvents(manager, QEvent::MetaCall);
         qDebug() << "Register VideoElement type with qml system.";
-        qmlRegisterType<VideoElement>("VideoElement", 1, 0, "VideoElement");
+        registerWindowTypes();
         DiagnosticsReporter reporter(manager, &silenceExplainer);
         runMainWindow(app, manager, &reporter);
     }

@@ -412,13 +412,14 @@ sys.exit(0 if ok else 1)
 PY
 }
 
-# The video area of the main window: everything above the 51 px toolbar (no logo, no panels).
+# The video area of the main window: the whole window, the toolbar lying over its bottom (no logo,
+# no panels).
 e2e_video_area() {
     e2e_window_geometry || return 1
     VIDEO_X=$WIN_X
     VIDEO_Y=$WIN_Y
     VIDEO_W=$WIN_W
-    VIDEO_H=$((WIN_H - 51))
+    VIDEO_H=$WIN_H
     VIDEO_GEOMETRY="${VIDEO_W}x${VIDEO_H}+${VIDEO_X}+${VIDEO_Y}"
 }
 
