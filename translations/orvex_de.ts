@@ -76,6 +76,42 @@
         <source>Multicast is back on %1 (return %2)</source>
         <translation>Multicast ist zurück auf %1 (Rückkehr %2)</translation>
     </message>
+    <message>
+        <source>no network route for multicast on this machine</source>
+        <translation>keine Netzwerkroute für Multicast auf diesem Rechner</translation>
+    </message>
+    <message>
+        <source>interface %1 does not exist</source>
+        <translation>die Schnittstelle %1 existiert nicht</translation>
+    </message>
+    <message>
+        <source>interface %1 is down</source>
+        <translation>die Schnittstelle %1 ist ausgeschaltet</translation>
+    </message>
+    <message>
+        <source>interface %1 has no address</source>
+        <translation>die Schnittstelle %1 hat keine Adresse</translation>
+    </message>
+    <message>
+        <source>the group %1 is not joined on %2</source>
+        <translation>kein Beitritt zur Gruppe %1 auf %2</translation>
+    </message>
+    <message>
+        <source>packets reach %1 but the system drops them (reverse-path filter)</source>
+        <translation>Pakete erreichen %1, doch das System verwirft sie (Rückwegfilter)</translation>
+    </message>
+    <message>
+        <source>packets reach %1 but the system drops them (a firewall rule)</source>
+        <translation>Pakete erreichen %1, doch das System verwirft sie (eine Firewall-Regel)</translation>
+    </message>
+    <message>
+        <source>joined on %1, no packets reach the interface (the network does not forward this group)</source>
+        <translation>auf %1 beigetreten, doch keine Pakete erreichen die Schnittstelle (das Netz leitet diese Gruppe nicht weiter)</translation>
+    </message>
+    <message>
+        <source>no packets (the sender may be silent)</source>
+        <translation>keine Pakete (der Sender schweigt vielleicht)</translation>
+    </message>
 </context>
 <context>
     <name>Toolbar</name>

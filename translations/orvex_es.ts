@@ -76,6 +76,42 @@
         <source>Multicast is back on %1 (return %2)</source>
         <translation>El multicast ha vuelto en %1 (regreso %2)</translation>
     </message>
+    <message>
+        <source>no network route for multicast on this machine</source>
+        <translation>ninguna ruta de red para multidifusión en este equipo</translation>
+    </message>
+    <message>
+        <source>interface %1 does not exist</source>
+        <translation>la interfaz %1 no existe</translation>
+    </message>
+    <message>
+        <source>interface %1 is down</source>
+        <translation>la interfaz %1 está desactivada</translation>
+    </message>
+    <message>
+        <source>interface %1 has no address</source>
+        <translation>la interfaz %1 no tiene dirección</translation>
+    </message>
+    <message>
+        <source>the group %1 is not joined on %2</source>
+        <translation>el grupo %1 no está unido en %2</translation>
+    </message>
+    <message>
+        <source>packets reach %1 but the system drops them (reverse-path filter)</source>
+        <translation>los paquetes llegan a %1 pero el sistema los descarta (filtro de ruta inversa)</translation>
+    </message>
+    <message>
+        <source>packets reach %1 but the system drops them (a firewall rule)</source>
+        <translation>los paquetes llegan a %1 pero el sistema los descarta (una regla del cortafuegos)</translation>
+    </message>
+    <message>
+        <source>joined on %1, no packets reach the interface (the network does not forward this group)</source>
+        <translation>unido en %1, ningún paquete llega a la interfaz (la red no reenvía este grupo)</translation>
+    </message>
+    <message>
+        <source>no packets (the sender may be silent)</source>
+        <translation>ningún paquete (puede que el emisor esté en silencio)</translation>
+    </message>
 </context>
 <context>
     <name>Toolbar</name>

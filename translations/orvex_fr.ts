@@ -76,6 +76,42 @@
         <source>Multicast is back on %1 (return %2)</source>
         <translation>Le multicast est revenu sur %1 (retour %2)</translation>
     </message>
+    <message>
+        <source>no network route for multicast on this machine</source>
+        <translation>aucune route réseau pour le multicast sur cette machine</translation>
+    </message>
+    <message>
+        <source>interface %1 does not exist</source>
+        <translation>l’interface %1 n’existe pas</translation>
+    </message>
+    <message>
+        <source>interface %1 is down</source>
+        <translation>l’interface %1 est désactivée</translation>
+    </message>
+    <message>
+        <source>interface %1 has no address</source>
+        <translation>l’interface %1 n’a pas d’adresse</translation>
+    </message>
+    <message>
+        <source>the group %1 is not joined on %2</source>
+        <translation>le groupe %1 n’est pas rejoint sur %2</translation>
+    </message>
+    <message>
+        <source>packets reach %1 but the system drops them (reverse-path filter)</source>
+        <translation>des paquets atteignent %1 mais le système les rejette (filtre de chemin inverse)</translation>
+    </message>
+    <message>
+        <source>packets reach %1 but the system drops them (a firewall rule)</source>
+        <translation>des paquets atteignent %1 mais le système les rejette (une règle de pare-feu)</translation>
+    </message>
+    <message>
+        <source>joined on %1, no packets reach the interface (the network does not forward this group)</source>
+        <translation>rejoint sur %1, aucun paquet n’atteint l’interface (le réseau ne transmet pas ce groupe)</translation>
+    </message>
+    <message>
+        <source>no packets (the sender may be silent)</source>
+        <translation>aucun paquet (l’émetteur est peut-être muet)</translation>
+    </message>
 </context>
 <context>
     <name>Toolbar</name>

@@ -423,6 +423,14 @@ e2e_video_area() {
     VIDEO_GEOMETRY="${VIDEO_W}x${VIDEO_H}+${VIDEO_X}+${VIDEO_Y}"
 }
 
+# e2e_wake_controls: a small move of the pointer over the window's upper middle, which brings
+# back the toolbar that fades over a playing picture; returns once it has faded in.
+e2e_wake_controls() {
+    e2e_window_geometry || return 1
+    timeout 10 xdotool mousemove $((WIN_X + WIN_W / 2)) $((WIN_Y + WIN_H / 4)) mousemove_relative 2 2
+    sleep 0.5
+}
+
 # e2e_video_text [PART]: the text in the video area, or in its bottom 1/PART, read from a screenshot
 # (lower-case, one line) in the language E2E_OCR_LANGUAGE names (tesseract's, English unless told).
 e2e_video_text() {

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # The window speaks the user's language: with LANGUAGE=de the status line over the video reads in
-# German, while the log keeps its English lines; without a known language it stays English.
+# German, while the log keeps its English lines; without a known language it stays English. Under
+# LANGUAGE=de, fr and es the status line says two causes of silence (a silent sender, no multicast
+# route) with no English word left in it.
 source "$(dirname "$0")/lib.sh"
 e2e_begin "$@"
 
@@ -21,4 +23,33 @@ LANGUAGE=ja LANG=C.UTF-8 e2e_start_orvex "orvex://open?globalUrl=passthrough://2
 e2e_check "a language without a translation reads in English" \
     e2e_shows_text 30 "(connecting to|no signal from) 239\.1\.1\.1:5004"
 e2e_close_orvex
+
+# Words of the English status texts that none of the translations uses.
+ENGLISH_WORDS='\b(no|from|the|for|this|may|be|silent|packets|sender|network|retrying|trying|of)\b'
+# says_cause LANGUAGE OCR_LANGUAGE CAUSE_REGEX: the viewer, started in LANGUAGE with no sender,
+# shows a silence whose words match CAUSE_REGEX and hold no English word.
+says_cause() {
+    local text
+    : >"$ORVEX_LOG"
+    LANGUAGE=$1 LANG=C.UTF-8 e2e_start_orvex "orvex://open?globalUrl=passthrough://239.1.1.1:5004&timeout=3&appLog"
+    E2E_OCR_LANGUAGE=$2 e2e_shows_text 60 "$3"
+    text=$(E2E_OCR_LANGUAGE=$2 e2e_video_text)
+    e2e_close_orvex >/dev/null
+    e2e_log "$1 reads: $text"
+    grep -qE -- "$3" <<<"$text" && ! grep -qiE -- "$ENGLISH_WORDS" <<<"$text"
+}
+# language, tesseract's language, the silent sender's words, the missing route's words
+causes=(
+    "de deu kein.signal.von.239.1.1.1:5004.*sender.schweigt keine.netzwerkroute"
+    "fr fra aucun.signal.de.239.1.1.1:5004.*metteur.est.peut aucune.route"
+    "es spa sin.se.al.de.239.1.1.1:5004.*emisor.est ninguna.ruta"
+)
+for row in "${causes[@]}"; do
+    read -r language ocr silent no_route <<<"$row"
+    tesseract --list-langs 2>/dev/null | grep -qx "$ocr" || { e2e_fail "tesseract reads $ocr (scripts/deps.sh)"; continue; }
+    e2e_check "$language: a silent sender, said without English words" says_cause "$language" "$ocr" "$silent"
+    ip route del 224.0.0.0/4 dev lo
+    e2e_check "$language: no multicast route, said without English words" says_cause "$language" "$ocr" "$no_route"
+    ip route add 224.0.0.0/4 dev lo
+done
 e2e_end
