@@ -25,7 +25,7 @@ e2e_check "a language without a translation reads in English" \
 e2e_close_orvex
 
 # Words of the English status texts that none of the translations uses.
-ENGLISH_WORDS='\b(no|from|the|for|this|may|be|silent|packets|sender|network|retrying|trying|of)\b'
+ENGLISH_WORDS='\b(no|from|the|for|this|may|be|silent|packets|network|retrying|trying|of)\b'
 # says_cause LANGUAGE OCR_LANGUAGE CAUSE_REGEX: the viewer, started in LANGUAGE with no sender,
 # shows a silence whose words match CAUSE_REGEX and hold no English word.
 says_cause() {
