@@ -10,6 +10,8 @@ Item {
     property alias captionsButton: orvexCC
     property alias questionsButton: orvexQA
     property real quitButtonWidth
+    // The word on the quit button's plate, in the user's language; empty for a round plate.
+    property string quitLabel
     property url quitImage
     property url quitHighlightedImage
     // Over a playing picture the toolbar fades out while shownOver is false, and back in.
@@ -76,18 +78,16 @@ Item {
             Layout.rightMargin: 6
             height: 51
 
-            ToolbarButton {
+            QuitButton {
                 objectName: "orvexExit"
                 imageObjectName: "orvexExitImage"
                 hintObjectName: "orvexExitHint"
                 anchors.right: parent.right
                 height: parent.height
-                width: toolbar.quitButtonWidth
+                plateWidth: toolbar.quitButtonWidth
+                label: toolbar.quitLabel
                 color: toolbar.color
                 source: pointerOver ? toolbar.quitHighlightedImage : toolbar.quitImage
-                hint: qsTr("Quit")
-                // Quits once the click has been handled.
-                onActivated: Qt.callLater(Qt.quit)
             }
         }
     }

@@ -10,6 +10,8 @@ Rectangle {
     property alias hint: hintTip.text
     property alias hintObjectName: hintTip.objectName
     readonly property alias pointerOver: pointer.containsMouse
+    // The button's image, for what a button draws over it.
+    readonly property alias face: picture
     signal activated()
 
     color: "transparent"

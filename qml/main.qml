@@ -40,6 +40,7 @@ Window {
     property int windowHeight: 771
     property string imagesPrefix: "zoom"
     property real quitButtonWidth: zoom_quit_button_width
+    property string quitLabel: qsTr("End")
     property string toolbarColor: zoom_black
     property bool ignore_certificate_errors: false
     // The statistics popup's rows below Version and SHA, one {label, value} per figure the stream has.
@@ -87,11 +88,12 @@ Window {
 
     // The looks that orvex_set_skin accepts, in the order its refusal lists them.
     property var skinLooks: ({
-        "zoom": { prefix: "zoom", color: zoom_black, quitWidth: zoom_quit_button_width },
-        "microsoft": { prefix: "msteams", color: microsoft_black, quitWidth: microsoft_quit_button_width },
-        "webex": { prefix: "webex_light", color: webex_white, quitWidth: std_quit_button_width },
-        "google": { prefix: "google", color: pure_white, quitWidth: std_quit_button_width },
-        "webcast": { prefix: "webex_light", color: webex_white, quitWidth: std_quit_button_width }
+        "zoom": { prefix: "zoom", color: zoom_black, quitWidth: zoom_quit_button_width, quitLabel: qsTr("End") },
+        "microsoft": { prefix: "msteams", color: microsoft_black, quitWidth: microsoft_quit_button_width,
+                       quitLabel: qsTr("Leave") },
+        "webex": { prefix: "webex_light", color: webex_white, quitWidth: std_quit_button_width, quitLabel: "" },
+        "google": { prefix: "google", color: pure_white, quitWidth: std_quit_button_width, quitLabel: "" },
+        "webcast": { prefix: "webex_light", color: webex_white, quitWidth: std_quit_button_width, quitLabel: "" }
     })
 
     // The slider's starting value is the user's volume from the first moment: the native player
@@ -125,6 +127,7 @@ Window {
             imagesPrefix = look.prefix
             toolbarColor = look.color
             quitButtonWidth = look.quitWidth
+            quitLabel = look.quitLabel
         } catch (error) {
             console.log("Got an error", error)
         }
@@ -298,7 +301,7 @@ Window {
         console.log("Updating " + panel.panelName + "Url", value, open)
         panel.setAddress(value)
         button.visible = value !== ""
-        panel.visible = true
+        panel.given = true
         panel.state = open ? "open" : "close"
         console.log("Final state for " + panel.panelName + " webview", panel.state)
     }
@@ -355,7 +358,7 @@ Window {
     onActiveFocusItemChanged: controls.wake()
 
     function panelOpen(panel) {
-        return panel.visible && panel.state === "open"
+        return panel.given && panel.state === "open"
     }
 
     // Read in a binding: it follows the pointer and the item's place.
@@ -411,6 +414,7 @@ Window {
         shownOver: controls.shown
         color: toolbarColor
         quitButtonWidth: mainWindow.quitButtonWidth
+        quitLabel: mainWindow.quitLabel
         quitImage: quitButton
         quitHighlightedImage: quitButtonHighlighted
 

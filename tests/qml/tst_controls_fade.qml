@@ -68,10 +68,11 @@ TestCase {
         var win = playingWindow()
         var toolbar = findChild(win, "toolbar")
         tryCompare(toolbar, "visible", false, 10 * idle)
+        findChild(win, "controlsFade").idleMs = 10000 // stays back while the test looks
         mouseMove(win.contentItem, 300, 200)
         mouseMove(win.contentItem, 310, 210)
         tryCompare(toolbar, "visible", true, 5 * idle)
-        compare(toolbar.opacity > 0, true)
+        tryVerify(function() { return toolbar.opacity === 1 }, 5 * idle, "faded back in")
     }
 
     function test_window_toolbar_held_data() {

@@ -313,10 +313,11 @@ TestCase {
         var panel = child(data.panel)
         verify(!panel.visible)
         win[data.setter](data.value, data.open)
-        verify(panel.visible)
         compare(child(data.button).visible, data.value !== "")
         compare(panel.state, data.open ? "open" : "close")
         tryCompare(panel, data.size, data.open ? data.openSize : 0)
+        // A closed panel is hidden: neither Tab nor a screen reader meets its page.
+        compare(panel.visible, data.open)
     }
 
     function test_panel_button_images() {
@@ -700,7 +701,7 @@ TestCase {
             { tag: "unmute", button: "orvexMuteImage", hint: "orvexMuteHint", text: "Unmute (M)", muted: true },
             { tag: "captions", button: "orvexCC", hint: "orvexCCHint", text: "Captions" },
             { tag: "questions", button: "orvexQA", hint: "orvexQAHint", text: "Questions and answers" },
-            { tag: "quit", button: "orvexExit", hint: "orvexExitHint", text: "Quit" },
+            { tag: "quit", button: "orvexExit", hint: "orvexExitHint", text: "End" },
         ]
     }
 
