@@ -10,6 +10,8 @@ Item {
     property alias captionsButton: orvexCC
     property alias questionsButton: orvexQA
     property real quitButtonWidth
+    // The network-health mark's verdict (health.js).
+    property var health
     // The word on the quit button's plate, in the user's language; empty for a round plate.
     property string quitLabel
     property url quitImage
@@ -78,7 +80,16 @@ Item {
             Layout.rightMargin: 6
             height: 51
 
+            HealthMark {
+                objectName: "healthMark"
+                anchors.right: quitButton.left
+                anchors.rightMargin: 6
+                height: parent.height
+                health: toolbar.health
+            }
+
             QuitButton {
+                id: quitButton
                 objectName: "orvexExit"
                 imageObjectName: "orvexExitImage"
                 hintObjectName: "orvexExitHint"

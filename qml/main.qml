@@ -4,6 +4,8 @@ import QtQuick.Layouts 1.15
 import QtQuick.Window 2.12
 import "statistics.js" as Statistics
 import "volumescale.js" as VolumeScale
+import "streamhistory.js" as StreamHistory
+import "health.js" as Health
 import UserActivity 1.0
 
 // The viewer's main window. The program sets its values only through the orvex_ functions
@@ -45,6 +47,16 @@ Window {
     property bool ignore_certificate_errors: false
     // The statistics popup's rows below Version and SHA, one {label, value} per figure the stream has.
     property var statisticsRows: []
+    // The stream's latest figures and the last minute of them (streamhistory.js).
+    property var latestFigures: ({})
+    property var statisticsHistory: []
+    // The toolbar's network-health mark (health.js).
+    readonly property var networkHealth: Health.judged({
+        playing: controls.picturePlaying, status: allVideoWrapper.status,
+        lossPercent: StreamHistory.lossPercent(statisticsHistory),
+        fellBack: latestFigures.kind === "unicast" && latestFigures.endpointCount > 1,
+        silentPaths: Health.silentPaths(latestFigures)
+    })
     property string versionText: ""
     property string shaText: ""
     // What full screen returns to: windowed or maximised.
@@ -216,6 +228,8 @@ Window {
     // figures: the stream's statistics (see statistics.js).
     function orvex_update_statistics(figures) {
         statisticsRows = Statistics.rows(figures)
+        latestFigures = figures
+        statisticsHistory = StreamHistory.added(statisticsHistory, figures, Date.now())
     }
 
     // ---- Volume and mute ----
@@ -415,6 +429,7 @@ Window {
         color: toolbarColor
         quitButtonWidth: mainWindow.quitButtonWidth
         quitLabel: mainWindow.quitLabel
+        health: networkHealth
         quitImage: quitButton
         quitHighlightedImage: quitButtonHighlighted
 
@@ -490,6 +505,8 @@ Window {
         versionText: mainWindow.versionText
         shaText: mainWindow.shaText
         rows: statisticsRows
+        history: statisticsHistory
+        health: networkHealth
         onCopyDiagnostics: mainWindow.copyDiagnostics()
     }
 }
