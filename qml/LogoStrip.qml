@@ -8,7 +8,7 @@ Rectangle {
     property alias logo: logoImage.source
     property bool hasLogo: false
     property bool shownOver: true
-    // The strip's own toggle of the statistics popup (see the window's togglePopup).
+    // The strip's own toggle of the statistics popup (StatisticsPopup.toggleFrom).
     property int popupToggle: 1
     signal clicked()
 

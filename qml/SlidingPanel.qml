@@ -14,7 +14,7 @@ Item {
     property real openExtent
     property real extent: 0
     readonly property Item page: pageHolder.item
-    // The program has given the panel an address (showPanel in main.qml).
+    // The program has given the panel an address (show).
     property bool given: false
 
     visible: given && extent > 0
@@ -32,6 +32,15 @@ Item {
         id: pageHolder
         anchors.fill: parent
         onLoaded: item.ignoreCertificateErrors = Qt.binding(function() { return panel.ignoreCertificateErrors })
+    }
+
+    // The program gives the panel an address and says whether it opens.
+    function show(address, open) {
+        console.log("Updating " + panelName + "Url", address, open)
+        setAddress(address)
+        given = true
+        state = open ? "open" : "close"
+        console.log("Final state for " + panelName + " webview", state)
     }
 
     // An empty address makes no page; a page once made takes every address.

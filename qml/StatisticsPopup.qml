@@ -19,6 +19,18 @@ Dialog {
     // "Copy diagnostics": the program puts its report on the clipboard.
     signal copyDiagnostics()
 
+    // A click on the logo strip or the video area, each with its own toggle (popupToggle), starting
+    // at 1 so that the first click only arms it. Closing the card otherwise leaves the toggles alone.
+    function toggleFrom(area) {
+        if (area.popupToggle === 0) {
+            open()
+            area.popupToggle = 1
+        } else {
+            close()
+            area.popupToggle = 0
+        }
+    }
+
     title: qsTr("Statistics")
     header: null
     x: 100

@@ -12,8 +12,9 @@ Item {
     property real quitButtonWidth
     // The network-health mark's verdict (health.js).
     property var health
-    // The word on the quit button's plate, in the user's language; empty for a round plate.
-    property string quitLabel
+    // The skin's look (skins.js): the word on the quit button's plate, the slider's colours, the
+    // top edge.
+    property var look
     property url quitImage
     property url quitHighlightedImage
     // Over a playing picture the toolbar fades out while shownOver is false, and back in.
@@ -35,6 +36,13 @@ Item {
         anchors.fill: parent
     }
 
+    Rectangle {
+        objectName: "toolbarEdge"
+        width: parent.width
+        height: 3
+        color: toolbar.look.edge
+    }
+
     RowLayout {
         id: toolRow
         height: 51
@@ -46,6 +54,9 @@ Item {
             objectName: "orvexMute"
             Layout.preferredWidth: toolRow.width / 3
             Layout.fillHeight: true
+            accentColor: toolbar.look.accent
+            trackColor: toolbar.look.track
+            thumbColor: toolbar.look.thumb
         }
 
         Item {
@@ -96,7 +107,7 @@ Item {
                 anchors.right: parent.right
                 height: parent.height
                 plateWidth: toolbar.quitButtonWidth
-                label: toolbar.quitLabel
+                label: toolbar.look.quitLabel
                 color: toolbar.color
                 source: pointerOver ? toolbar.quitHighlightedImage : toolbar.quitImage
             }

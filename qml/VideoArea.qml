@@ -22,7 +22,7 @@ Rectangle {
     property real controlsInset: 0
     // Closed captions of GStreamer's stream, over its picture.
     readonly property Item captionOverlay: captionOverlay
-    // The area's own toggle of the statistics popup (see the window's togglePopup).
+    // The area's own toggle of the statistics popup (StatisticsPopup.toggleFrom).
     property int popupToggle: 1
     // A click on GStreamer's picture; a double click on either player's; the mouse wheel over the
     // area (angleDelta as in WheelEvent).

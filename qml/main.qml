@@ -2,11 +2,8 @@ import QtQuick 2.5
 import QtQuick.Controls 2.15
 import QtQuick.Layouts 1.15
 import QtQuick.Window 2.12
-import "statistics.js" as Statistics
 import "volumescale.js" as VolumeScale
-import "streamhistory.js" as StreamHistory
-import "health.js" as Health
-import UserActivity 1.0
+import "skins.js" as Skins
 
 // The viewer's main window. The program sets its values only through the orvex_ functions
 // below; the window answers with the signals mute() and unmute() and the console line
@@ -42,25 +39,14 @@ Window {
     property int windowHeight: 771
     property string imagesPrefix: "zoom"
     property real quitButtonWidth: zoom_quit_button_width
-    property string quitLabel: qsTr("End")
     property string toolbarColor: zoom_black
     property bool ignore_certificate_errors: false
-    // The statistics popup's rows below Version and SHA, one {label, value} per figure the stream has.
-    property var statisticsRows: []
-    // The stream's latest figures and the last minute of them (streamhistory.js).
-    property var latestFigures: ({})
-    property var statisticsHistory: []
-    // The toolbar's network-health mark (health.js).
-    readonly property var networkHealth: Health.judged({
-        playing: controls.picturePlaying, status: allVideoWrapper.status,
-        lossPercent: StreamHistory.lossPercent(statisticsHistory),
-        fellBack: latestFigures.kind === "unicast" && latestFigures.endpointCount > 1,
-        silentPaths: Health.silentPaths(latestFigures)
-    })
+    // The statistics card's rows, one {label, value} per figure the stream has (StreamFigures.qml).
+    readonly property alias statisticsRows: streamFigures.rows
+    // The whole look of the skin (skins.js): besides the above, the quit label and the colours.
+    property var skinLook: skinLooks.zoom
     property string versionText: ""
     property string shaText: ""
-    // What full screen returns to: windowed or maximised.
-    property int visibilityBeforeFullScreen: Window.Windowed
     property string protocol: "passthrough"
     property bool usingNativePlayer: false
     property int sliderWidth: 120
@@ -80,8 +66,6 @@ Window {
     // While a web panel's page has the keyboard, the window's keys are its letters.
     readonly property bool webPanelHasFocus: holdsFocus(ccContainer) || holdsFocus(qaWebviewContainer)
     readonly property bool fullScreen: visibility === Window.FullScreen
-    // The toolbar, and the logo strip in full screen, over the picture (ControlsFade.qml).
-    readonly property bool controlsShown: controls.shown
 
     property string quitButton: buttonImage("end")
     property string quitButtonHighlighted: buttonImage("end_highlighted")
@@ -98,15 +82,7 @@ Window {
     property string mutedButtonHighlighted: buttonImage("muted_highlighted")
     property string unmutedButtonHighlighted: buttonImage("unmuted_highlighted")
 
-    // The looks that orvex_set_skin accepts, in the order its refusal lists them.
-    property var skinLooks: ({
-        "zoom": { prefix: "zoom", color: zoom_black, quitWidth: zoom_quit_button_width, quitLabel: qsTr("End") },
-        "microsoft": { prefix: "msteams", color: microsoft_black, quitWidth: microsoft_quit_button_width,
-                       quitLabel: qsTr("Leave") },
-        "webex": { prefix: "webex_light", color: webex_white, quitWidth: std_quit_button_width, quitLabel: "" },
-        "google": { prefix: "google", color: pure_white, quitWidth: std_quit_button_width, quitLabel: "" },
-        "webcast": { prefix: "webex_light", color: webex_white, quitWidth: std_quit_button_width, quitLabel: "" }
-    })
+    readonly property var skinLooks: Skins.looks(mainWindow)
 
     // The slider's starting value is the user's volume from the first moment: the native player
     // and the program start from it, not from their own full-volume default.
@@ -139,7 +115,7 @@ Window {
             imagesPrefix = look.prefix
             toolbarColor = look.color
             quitButtonWidth = look.quitWidth
-            quitLabel = look.quitLabel
+            skinLook = look
         } catch (error) {
             console.log("Got an error", error)
         }
@@ -227,9 +203,7 @@ Window {
 
     // figures: the stream's statistics (see statistics.js).
     function orvex_update_statistics(figures) {
-        statisticsRows = Statistics.rows(figures)
-        latestFigures = figures
-        statisticsHistory = StreamHistory.added(statisticsHistory, figures, Date.now())
+        streamFigures.update(figures, Date.now())
     }
 
     // ---- Volume and mute ----
@@ -292,13 +266,12 @@ Window {
             handleVolumeSlider(value)
     }
 
-    // angleDelta: the wheel's turn in eighths of a degree; a usual notch is 120.
+    // angleDelta: the wheel's turn in eighths of a degree.
     function turnVolumeWheel(angleDelta) {
-        volumeWheelRest += angleDelta.y
-        var steps = volumeWheelRest > 0 ? Math.floor(volumeWheelRest / 120) : Math.ceil(volumeWheelRest / 120)
-        volumeWheelRest -= steps * 120
-        if (steps !== 0)
-            stepVolume(steps)
+        var turn = VolumeScale.wheelSteps(volumeWheelRest + angleDelta.y)
+        volumeWheelRest = turn.rest
+        if (turn.steps !== 0)
+            stepVolume(turn.steps)
     }
 
     // ---- Panels ----
@@ -312,73 +285,37 @@ Window {
     }
 
     function showPanel(panel, button, value, open) {
-        console.log("Updating " + panel.panelName + "Url", value, open)
-        panel.setAddress(value)
+        panel.show(value, open)
         button.visible = value !== ""
-        panel.given = true
-        panel.state = open ? "open" : "close"
-        console.log("Final state for " + panel.panelName + " webview", panel.state)
-    }
-
-    // ---- Statistics ----
-
-    // The logo strip and the video area each keep their own toggle, starting at 1, so that the
-    // first click only arms it. Closing the popup otherwise leaves the toggles alone.
-    function togglePopup(area) {
-        if (area.popupToggle === 0) {
-            popup.open()
-            area.popupToggle = 1
-        } else {
-            popup.close()
-            area.popupToggle = 0
-        }
     }
 
     // ---- Full screen ----
 
-    function toggleFullScreen() {
-        if (visibility === Window.FullScreen) {
-            leaveFullScreen()
-            return
-        }
-        console.log("Entering full screen")
-        visibilityBeforeFullScreen = visibility === Window.Maximized ? Window.Maximized : Window.Windowed
-        visibility = Window.FullScreen
-    }
-
-    function leaveFullScreen() {
-        if (visibility !== Window.FullScreen)
-            return
-        console.log("Leaving full screen")
-        visibility = visibilityBeforeFullScreen
-    }
+    FullScreenSwitch { id: fullScreenSwitch; window: mainWindow }
+    function toggleFullScreen() { fullScreenSwitch.toggle() }
+    function leaveFullScreen() { fullScreenSwitch.leave() }
 
     // ---- Layout ----
 
-    UserActivity {
-        id: activity
-        pointerHidden: !controls.shown
-        onActivity: controls.wake()
-    }
-
     // Controls stay while the user has something open among them or points at them.
-    ControlsFade {
+    ControlsWatch {
         id: controls
         objectName: "controlsFade"
         picturePlaying: allVideoWrapper.player !== "" && allVideoWrapper.status === ""
-        held: popup.opened || panelOpen(ccContainer) || panelOpen(qaWebviewContainer) || toolAreaWrapper.menuOpen
-              || holdsFocus(toolAreaWrapper) || pointsAt(toolAreaWrapper) || (fullScreen && pointsAt(logoArea))
+        opened: popup.opened || panelOpen(ccContainer) || panelOpen(qaWebviewContainer) || toolAreaWrapper.menuOpen
+                || holdsFocus(toolAreaWrapper)
+        pointedItems: fullScreen ? [toolAreaWrapper, logoArea] : [toolAreaWrapper]
     }
     onActiveFocusItemChanged: controls.wake()
 
-    function panelOpen(panel) {
-        return panel.given && panel.state === "open"
+    StreamFigures {
+        id: streamFigures
+        playing: controls.picturePlaying
+        status: allVideoWrapper.status
     }
 
-    // Read in a binding: it follows the pointer and the item's place.
-    function pointsAt(item) {
-        var x = activity.pointer.x - item.x, y = activity.pointer.y - item.y
-        return item.visible && x >= 0 && y >= 0 && x < item.width && y < item.height
+    function panelOpen(panel) {
+        return panel.given && panel.state === "open"
     }
 
     LogoStrip {
@@ -393,7 +330,7 @@ Window {
         color: headerColor
         onClicked: {
             if (protocol === "fec" || protocol === "rtp")
-                togglePopup(logoArea)
+                popup.toggleFrom(logoArea)
         }
     }
 
@@ -412,7 +349,7 @@ Window {
         nativeVolume: VolumeScale.playerVolume(volumeControl.value)
         nativeMuted: muted
         focus: true
-        onClicked: togglePopup(allVideoWrapper)
+        onClicked: popup.toggleFrom(allVideoWrapper)
         onDoubleClicked: toggleFullScreen()
         onWheelTurned: turnVolumeWheel(angleDelta)
         onUnicastPlaying: mainWindow.unicastPlaying()
@@ -428,8 +365,8 @@ Window {
         shownOver: controls.shown
         color: toolbarColor
         quitButtonWidth: mainWindow.quitButtonWidth
-        quitLabel: mainWindow.quitLabel
-        health: networkHealth
+        look: skinLook
+        health: streamFigures.health
         quitImage: quitButton
         quitHighlightedImage: quitButtonHighlighted
 
@@ -504,9 +441,9 @@ Window {
         objectName: "statisticsPopup"
         versionText: mainWindow.versionText
         shaText: mainWindow.shaText
-        rows: statisticsRows
-        history: statisticsHistory
-        health: networkHealth
+        rows: streamFigures.rows
+        history: streamFigures.history
+        health: streamFigures.health
         onCopyDiagnostics: mainWindow.copyDiagnostics()
     }
 }

@@ -20,3 +20,13 @@ var step = 5
 function stepped(value, steps) {
     return Math.min(full, Math.max(silent, value + steps * step))
 }
+
+// A usual notch of the mouse wheel, in eighths of a degree.
+var notch = 120
+
+// turn: the wheel's turn in eighths of a degree, with what was left of earlier turns. The whole
+// steps it makes, and what is left for the next turn (a touchpad's small turns add up).
+function wheelSteps(turn) {
+    var steps = turn > 0 ? Math.floor(turn / notch) : Math.ceil(turn / notch)
+    return { steps: steps, rest: turn - steps * notch }
+}

@@ -176,6 +176,24 @@ TestCase {
         verify(ratio >= 3, "contrast " + ratio.toFixed(2))
     }
 
+    // The volume slider's track, its filled part and its thumb stand out against the toolbar of
+    // every skin (non-text contrast of 3 at least).
+    function test_slider_stands_out_data() {
+        var rows = []
+        skins.forEach(function(skin) {
+            ["volumeTrack", "volumeFill", "volumeThumb"].forEach(function(part) {
+                rows.push({ tag: skin + ": " + part, skin: skin, part: part })
+            })
+        })
+        return rows
+    }
+
+    function test_slider_stands_out(data) {
+        win.orvex_set_skin(data.skin)
+        var ratio = contrast(child(data.part).color, Qt.lighter(win.toolbarColor, 1))
+        verify(ratio >= 3, "contrast " + ratio.toFixed(2))
+    }
+
     // Space and Enter press a focused button.
     function test_space_and_enter_data() {
         return [

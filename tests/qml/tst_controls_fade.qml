@@ -88,6 +88,6 @@ TestCase {
         data.hold(win)
         wait(4 * testCase.idle)
         verify(findChild(win, "toolbar").visible)
-        verify(win.controlsShown)
+        verify(findChild(win, "controlsFade").shown)
     }
 }
