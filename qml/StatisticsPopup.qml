@@ -43,7 +43,7 @@ Dialog {
 
     background: Rectangle {
         radius: 12
-        color: "#e6202124"
+        color: "#f0202124"
         border.color: "#40ffffff"
     }
 

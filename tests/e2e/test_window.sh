@@ -83,10 +83,12 @@ video_painted() {
     python3 -c "import sys; sys.exit(0 if $deviation > 0.1 else 1)"
 }
 
-# Text of the statistics popup (window 100,100, 320 wide, as high as its rows), lower-cased.
+# Text of the statistics card (window 100,100, 380 wide, as high as its rows: light on dark glass),
+# lower-cased, line by line.
 popup_text() {
-    convert "$1" -crop "320x420+$((WIN_X + 100))+$((WIN_Y + 100))" +repage -resize 300% "$E2E_WORK/popup.png"
-    OMP_THREAD_LIMIT=1 tesseract "$E2E_WORK/popup.png" - 2>/dev/null | tr 'A-Z' 'a-z'
+    convert "$1" -crop "380x640+$((WIN_X + 100))+$((WIN_Y + 100))" +repage -colorspace Gray -negate -resize 300% \
+        "$E2E_WORK/popup.png"
+    OMP_THREAD_LIMIT=1 tesseract "$E2E_WORK/popup.png" - --psm 6 2>/dev/null | tr 'A-Z' 'a-z'
 }
 
 # Two clicks on the video area are kept apart by more than the double-click interval.
@@ -98,8 +100,8 @@ click_video() {
 }
 
 close_popup() {
-    # The popup's Close button: second column of the first row.
-    xdo mousemove $((WIN_X + 100 + 10 + 110 + 10 + 90)) $((WIN_Y + 100 + 10 + 10)) click 1
+    # The card's Close button: at the right end of its first row (card 380 wide, padding 14).
+    xdo mousemove $((WIN_X + 100 + 380 - 14 - 25)) $((WIN_Y + 100 + 14 + 16)) click 1
 }
 
 # until_shot NAME SECONDS COMMAND...: screenshots until the command, given the file, succeeds.
@@ -227,15 +229,9 @@ mv "$ORVEX_LOG" "$ORVEX_LOG.passthrough"
 
 # ---- FEC stream at 5% loss: the popup's bitrate and FEC recovery ----
 
-# The popup's rows read one by one (OCR of the whole popup reads its two columns apart), one
-# lower-cased line each: "bitrate 1.6 mbit/s". Rows are 20 px high, 10 px apart, the first the Close button.
+# The card's rows, one lower-cased line each: "bitrate 1.6 mbit/s".
 popup_rows() {
-    local row
-    for row in $(seq 1 14); do
-        convert "$1" -crop "310x24+$((WIN_X + 105))+$((WIN_Y + 108 + row * 30))" +repage -resize 300% \
-            "$E2E_WORK/row.png"
-        OMP_THREAD_LIMIT=1 tesseract "$E2E_WORK/row.png" - --psm 7 2>/dev/null | tr 'A-Z' 'a-z'
-    done
+    popup_text "$1"
 }
 
 # popup_number TEXT REGEX: the first group of REGEX in the popup's text, or nothing.
