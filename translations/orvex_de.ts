@@ -2,6 +2,13 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de">
 <context>
+    <name>HealthMark</name>
+    <message>
+        <source>Network: %1</source>
+        <translation>Netzwerk: %1</translation>
+    </message>
+</context>
+<context>
     <name>LogoStrip</name>
     <message>
         <source>Logo</source>
@@ -13,6 +20,13 @@
     <message>
         <source>cannot play %1: %2</source>
         <translation>%1 kann nicht abgespielt werden: %2</translation>
+    </message>
+</context>
+<context>
+    <name>QuitButton</name>
+    <message>
+        <source>Leave</source>
+        <translation>Verlassen</translation>
     </message>
 </context>
 <context>
@@ -28,6 +42,18 @@
     <message>
         <source>Copy diagnostics</source>
         <translation>Diagnose kopieren</translation>
+    </message>
+    <message>
+        <source>Statistics</source>
+        <translation>Statistik</translation>
+    </message>
+    <message>
+        <source>Network: %1</source>
+        <translation>Netzwerk: %1</translation>
+    </message>
+    <message>
+        <source>Build</source>
+        <translation>Build</translation>
     </message>
 </context>
 <context>
@@ -124,10 +150,6 @@
         <translation>Fragen und Antworten</translation>
     </message>
     <message>
-        <source>Quit</source>
-        <translation>Beenden</translation>
-    </message>
-    <message>
         <source>Player controls</source>
         <translation>Wiedergabesteuerung</translation>
     </message>
@@ -175,6 +197,29 @@
     </message>
 </context>
 <context>
+    <name>health</name>
+    <message>
+        <source>%1% of the packets lost in the last minute</source>
+        <translation>%1 % der Pakete in der letzten Minute verloren</translation>
+    </message>
+    <message>
+        <source>No picture yet</source>
+        <translation>Noch kein Bild</translation>
+    </message>
+    <message>
+        <source>Multicast is silent: a unicast stream stands in</source>
+        <translation>Multicast schweigt: ein Unicast-Strom springt ein</translation>
+    </message>
+    <message>
+        <source>Path %1 silent for %2 s</source>
+        <translation>Pfad %1 seit %2 s stumm</translation>
+    </message>
+    <message>
+        <source>The network delivers the stream without trouble</source>
+        <translation>Das Netzwerk liefert den Strom ohne Störung</translation>
+    </message>
+</context>
+<context>
     <name>main</name>
     <message>
         <source>Orvex</source>
@@ -198,6 +243,17 @@
     <message>
         <source>The Orvex Multicast App cannot run under remote sessions.</source>
         <translation>Die Orvex Multicast App kann nicht in Remote-Sitzungen laufen.</translation>
+    </message>
+</context>
+<context>
+    <name>skins</name>
+    <message>
+        <source>End</source>
+        <translation>Beenden</translation>
+    </message>
+    <message>
+        <source>Leave</source>
+        <translation>Verlassen</translation>
     </message>
 </context>
 <context>

@@ -2,6 +2,13 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="es">
 <context>
+    <name>HealthMark</name>
+    <message>
+        <source>Network: %1</source>
+        <translation>Red: %1</translation>
+    </message>
+</context>
+<context>
     <name>LogoStrip</name>
     <message>
         <source>Logo</source>
@@ -13,6 +20,13 @@
     <message>
         <source>cannot play %1: %2</source>
         <translation>no se puede reproducir %1: %2</translation>
+    </message>
+</context>
+<context>
+    <name>QuitButton</name>
+    <message>
+        <source>Leave</source>
+        <translation>Salir</translation>
     </message>
 </context>
 <context>
@@ -28,6 +42,18 @@
     <message>
         <source>Copy diagnostics</source>
         <translation>Copiar diagnóstico</translation>
+    </message>
+    <message>
+        <source>Statistics</source>
+        <translation>Estadísticas</translation>
+    </message>
+    <message>
+        <source>Network: %1</source>
+        <translation>Red: %1</translation>
+    </message>
+    <message>
+        <source>Build</source>
+        <translation>Compilación</translation>
     </message>
 </context>
 <context>
@@ -124,10 +150,6 @@
         <translation>Preguntas y respuestas</translation>
     </message>
     <message>
-        <source>Quit</source>
-        <translation>Salir</translation>
-    </message>
-    <message>
         <source>Player controls</source>
         <translation>Controles de reproducción</translation>
     </message>
@@ -175,6 +197,29 @@
     </message>
 </context>
 <context>
+    <name>health</name>
+    <message>
+        <source>%1% of the packets lost in the last minute</source>
+        <translation>%1 % de los paquetes perdidos en el último minuto</translation>
+    </message>
+    <message>
+        <source>No picture yet</source>
+        <translation>Todavía no hay imagen</translation>
+    </message>
+    <message>
+        <source>Multicast is silent: a unicast stream stands in</source>
+        <translation>El multicast calla: un flujo unicast lo sustituye</translation>
+    </message>
+    <message>
+        <source>Path %1 silent for %2 s</source>
+        <translation>Ruta %1 en silencio desde hace %2 s</translation>
+    </message>
+    <message>
+        <source>The network delivers the stream without trouble</source>
+        <translation>La red entrega el flujo sin problemas</translation>
+    </message>
+</context>
+<context>
     <name>main</name>
     <message>
         <source>Orvex</source>
@@ -198,6 +243,17 @@
     <message>
         <source>The Orvex Multicast App cannot run under remote sessions.</source>
         <translation>La aplicación Orvex Multicast no puede funcionar en sesiones remotas.</translation>
+    </message>
+</context>
+<context>
+    <name>skins</name>
+    <message>
+        <source>End</source>
+        <translation>Finalizar</translation>
+    </message>
+    <message>
+        <source>Leave</source>
+        <translation>Salir</translation>
     </message>
 </context>
 <context>

@@ -2,6 +2,13 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="fr">
 <context>
+    <name>HealthMark</name>
+    <message>
+        <source>Network: %1</source>
+        <translation>Réseau : %1</translation>
+    </message>
+</context>
+<context>
     <name>LogoStrip</name>
     <message>
         <source>Logo</source>
@@ -13,6 +20,13 @@
     <message>
         <source>cannot play %1: %2</source>
         <translation>impossible de lire %1 : %2</translation>
+    </message>
+</context>
+<context>
+    <name>QuitButton</name>
+    <message>
+        <source>Leave</source>
+        <translation>Quitter</translation>
     </message>
 </context>
 <context>
@@ -28,6 +42,18 @@
     <message>
         <source>Copy diagnostics</source>
         <translation>Copier le diagnostic</translation>
+    </message>
+    <message>
+        <source>Statistics</source>
+        <translation>Statistiques</translation>
+    </message>
+    <message>
+        <source>Network: %1</source>
+        <translation>Réseau : %1</translation>
+    </message>
+    <message>
+        <source>Build</source>
+        <translation>Compilation</translation>
     </message>
 </context>
 <context>
@@ -124,10 +150,6 @@
         <translation>Questions et réponses</translation>
     </message>
     <message>
-        <source>Quit</source>
-        <translation>Quitter</translation>
-    </message>
-    <message>
         <source>Player controls</source>
         <translation>Commandes de lecture</translation>
     </message>
@@ -175,6 +197,29 @@
     </message>
 </context>
 <context>
+    <name>health</name>
+    <message>
+        <source>%1% of the packets lost in the last minute</source>
+        <translation>%1 % des paquets perdus dans la dernière minute</translation>
+    </message>
+    <message>
+        <source>No picture yet</source>
+        <translation>Pas encore d’image</translation>
+    </message>
+    <message>
+        <source>Multicast is silent: a unicast stream stands in</source>
+        <translation>Le multicast est muet : un flux unicast le remplace</translation>
+    </message>
+    <message>
+        <source>Path %1 silent for %2 s</source>
+        <translation>Chemin %1 muet depuis %2 s</translation>
+    </message>
+    <message>
+        <source>The network delivers the stream without trouble</source>
+        <translation>Le réseau achemine le flux sans problème</translation>
+    </message>
+</context>
+<context>
     <name>main</name>
     <message>
         <source>Orvex</source>
@@ -198,6 +243,17 @@
     <message>
         <source>The Orvex Multicast App cannot run under remote sessions.</source>
         <translation>L’application Orvex Multicast ne peut pas fonctionner dans une session à distance.</translation>
+    </message>
+</context>
+<context>
+    <name>skins</name>
+    <message>
+        <source>End</source>
+        <translation>Terminer</translation>
+    </message>
+    <message>
+        <source>Leave</source>
+        <translation>Quitter</translation>
     </message>
 </context>
 <context>
