@@ -36,13 +36,6 @@ Item {
         anchors.fill: parent
     }
 
-    Rectangle {
-        objectName: "toolbarEdge"
-        width: parent.width
-        height: 3
-        color: toolbar.look.edge
-    }
-
     RowLayout {
         id: toolRow
         height: 51
@@ -112,5 +105,13 @@ Item {
                 source: pointerOver ? toolbar.quitHighlightedImage : toolbar.quitImage
             }
         }
+    }
+
+    // Over the buttons, whose images carry the toolbar's colour.
+    Rectangle {
+        objectName: "toolbarEdge"
+        width: parent.width
+        height: 3
+        color: toolbar.look.edge
     }
 }

@@ -423,6 +423,14 @@ e2e_video_area() {
     VIDEO_GEOMETRY="${VIDEO_W}x${VIDEO_H}+${VIDEO_X}+${VIDEO_Y}"
 }
 
+# e2e_start_window_manager: openbox on the test's display, which honours full-screen requests and
+# gives the keyboard to the window that xdotool activates.
+e2e_start_window_manager() {
+    command -v openbox >/dev/null || { e2e_fail "openbox is installed (scripts/deps.sh)"; e2e_end; }
+    openbox >"$E2E_WORK/openbox.log" 2>&1 &
+    E2E_PIDS+=($!)
+}
+
 # e2e_wake_controls: a small move of the pointer over the window's upper middle, which brings
 # back the toolbar that fades over a playing picture; returns once it has faded in.
 e2e_wake_controls() {

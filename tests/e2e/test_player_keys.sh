@@ -6,9 +6,7 @@ source "$(dirname "$0")/lib.sh"
 e2e_begin "$@"
 e2e_start_sound_server
 
-command -v openbox >/dev/null || { e2e_fail "openbox is installed (scripts/deps.sh)"; e2e_end; }
-openbox >"$E2E_WORK/openbox.log" 2>&1 &
-E2E_PIDS+=($!)
+e2e_start_window_manager
 
 xdo() { timeout 10 xdotool "$@"; }
 

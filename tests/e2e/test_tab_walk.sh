@@ -6,9 +6,7 @@
 source "$(dirname "$0")/lib.sh"
 e2e_begin "$@"
 e2e_start_accessibility_bus
-command -v openbox >/dev/null || { e2e_fail "openbox is installed (scripts/deps.sh)"; e2e_end; }
-openbox >"$E2E_WORK/openbox.log" 2>&1 &
-E2E_PIDS+=($!)
+e2e_start_window_manager
 
 atspi() {
     timeout 60 /usr/bin/python3 "$ORVEX_SOURCE_DIR/tests/e2e/accessibility_bus.py" "$(basename "$ORVEX_BIN")" "$@"
