@@ -2,7 +2,10 @@ import QtQuick 2.12
 import QtQuick.Layouts 1.15
 
 // The toolbar at the window's bottom: mute and volume at the left, the captions and Q&A buttons
-// in the middle, the quit button at the right. The window sets the images of the current skin.
+// in the middle, the health mark and the quit button at the right. The window sets the images of
+// the current skin. A further control is a component of its own (a ToolbarButton, which takes the
+// row's height) placed in the middle row by one line; one with a menu says so by a property
+// menuOpen, which keeps the controls over the picture while it is true.
 Item {
     id: toolbar
     property alias color: background.color
@@ -19,8 +22,14 @@ Item {
     property url quitHighlightedImage
     // Over a playing picture the toolbar fades out while shownOver is false, and back in.
     property bool shownOver: true
-    // A control's menu is open: the toolbar stays. A control with a menu adds its own here.
-    readonly property bool menuOpen: false
+    // A control's menu is open: the toolbar stays.
+    readonly property bool menuOpen: {
+        for (var i = 0; i < middleRow.children.length; ++i) {
+            if (middleRow.children[i].menuOpen === true)
+                return true
+        }
+        return false
+    }
 
     height: 51
     objectName: "toolbar"
@@ -57,24 +66,13 @@ Item {
             Layout.fillHeight: true
 
             Row {
+                id: middleRow
+                objectName: "toolbarMiddle"
                 anchors.horizontalCenter: parent.horizontalCenter
                 height: parent.height
 
-                PanelButton {
-                    id: orvexCC
-                    objectName: "orvexCC"
-                    height: parent.height
-                    color: toolbar.color
-                    hint: qsTr("Captions")
-                }
-
-                PanelButton {
-                    id: orvexQA
-                    objectName: "orvexQA"
-                    height: parent.height
-                    color: toolbar.color
-                    hint: qsTr("Questions and answers")
-                }
+                PanelButton { id: orvexCC; objectName: "orvexCC"; color: toolbar.color; hint: qsTr("Captions") }
+                PanelButton { id: orvexQA; objectName: "orvexQA"; color: toolbar.color; hint: qsTr("Questions and answers") }
             }
         }
 

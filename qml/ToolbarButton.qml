@@ -15,6 +15,8 @@ Rectangle {
     signal activated()
 
     color: "transparent"
+    width: 51
+    height: parent ? parent.height : 51
     activeFocusOnTab: true
     Keys.onSpacePressed: activated()
     Keys.onReturnPressed: activated()
@@ -27,6 +29,9 @@ Rectangle {
     Image {
         id: picture
         anchors.fill: parent
+        // Drawn at twice the size shown: smooth when scaled down, and on a screen of any scale.
+        smooth: true
+        mipmap: true
     }
 
     MouseArea {

@@ -80,6 +80,10 @@ TestCase {
             { tag: "statistics popup open", hold: function(win) { findChild(win, "statisticsPopup").open() } },
             { tag: "a toolbar control has the focus", hold: function(win) { findChild(win, "orvexExit").forceActiveFocus() } },
             { tag: "status line shown (no picture)", hold: function(win) { win.orvex_show_status("No signal from 239.1.1.1:5004") } },
+            { tag: "a further control's menu is open", hold: function(win) {
+                Qt.createQmlObject("import QtQuick 2.12; Item { property bool menuOpen: true }",
+                                   findChild(win, "toolbarMiddle"))
+            } },
         ]
     }
 
