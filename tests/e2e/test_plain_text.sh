@@ -20,7 +20,7 @@ trap 'rm -f "$short"; _e2e_cleanup' EXIT
 requests="$E2E_WORK/requests.log"
 : >"$requests"
 python3 "$(dirname "$0")/endless_http.py" 8766 "$requests" \
-    "<img src=http://127.0.0.1:8766/b.png> <font color=#ff8000 size=7>Call 555-0100</font>" \
+    '<img src="http://127.0.0.1:8766/b.png"> <font color="#ff8000" size="7">Call 555-0100</font>' \
     >"$E2E_WORK/http.log" 2>&1 &
 E2E_PIDS+=($!)
 
@@ -31,7 +31,7 @@ picture_pixels() {
 }
 
 /usr/bin/python3 "$ORVEX_SOURCE_DIR/tests/e2e/send_captions.py" 239.1.1.1 5004 \
-    "$(printf '<img width=400 height=300\nsrc="file://%s/a.png">' "$short")" popon \
+    "$(printf '<img width="400" height="300"\nsrc="file://%s/a.png">' "$short")" popon \
     >"$E2E_WORK/sender-captions.log" 2>&1 &
 E2E_PIDS+=($!)
 e2e_start_orvex "orvex://open?globalUrl=passthrough://239.1.1.1:5004&cc=on&appLog"
