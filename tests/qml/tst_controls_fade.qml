@@ -75,6 +75,27 @@ TestCase {
         tryVerify(function() { return toolbar.opacity === 1 }, 5 * idle, "faded back in")
     }
 
+    // The logo strip keeps its place above the picture in the window; in full screen the picture
+    // takes the whole screen and the strip lies over it, going with the toolbar.
+    function test_logo_strip_data() {
+        return [
+            { tag: "window", fullScreen: false, pictureTop: 90, stripAfterWait: true },
+            { tag: "full screen", fullScreen: true, pictureTop: 0, stripAfterWait: false },
+        ]
+    }
+
+    function test_logo_strip(data) {
+        var win = playingWindow()
+        win.orvex_set_logo("images/logo_kestrel.png")
+        if (data.fullScreen)
+            win.toggleFullScreen()
+        tryCompare(findChild(win, "allVideoWrapper"), "y", data.pictureTop)
+        tryCompare(findChild(win, "toolbar"), "visible", false, 10 * idle)
+        compare(findChild(win, "logoArea").visible, data.stripAfterWait)
+        if (data.fullScreen)
+            win.leaveFullScreen()
+    }
+
     function test_window_toolbar_held_data() {
         return [
             { tag: "statistics popup open", hold: function(win) { findChild(win, "statisticsPopup").open() } },
