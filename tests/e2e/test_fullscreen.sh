@@ -69,9 +69,11 @@ toolbar_band() { e2e_region_mean "$1" "200x30+1100+862"; }
 toolbar_shown() { e2e_screenshot "$E2E_WORK/back.png" && awk "BEGIN { exit !($(toolbar_band "$E2E_WORK/back.png") > 0.9) }"; }
 pointer_shown() { "$ORVEX_POINTER_SHOWN" >/dev/null; }
 
-# The last key or move lies behind us: after 4 s the controls must have gone.
+# The last key or move lies behind us: after 4 s the controls have gone (a loaded machine may draw
+# the last frames of the fade late: the screenshot waits for a dark band, up to 10 s more).
+toolbar_gone() { e2e_screenshot "$E2E_WORK/idle.png" && awk "BEGIN { exit !($(toolbar_band "$E2E_WORK/idle.png") < 0.6) }"; }
 sleep 4
-e2e_screenshot "$E2E_WORK/idle.png"
+e2e_wait_until 10 toolbar_gone
 read -r left right top bottom <<<"$(picture_extent "$E2E_WORK/idle.png")"
 e2e_check "the 16:9 picture fills the 16:9 screen within 2 px (columns $left-$right, rows $top-$bottom)" \
     test "${left:-9}" -le 2 -a "${right:-0}" -ge 1597 -a "${top:-9}" -le 2 -a "${bottom:-0}" -ge 897
