@@ -1,18 +1,33 @@
 #!/usr/bin/env bash
-# The Debian package as an administrator and a desktop user meet it: scripts/package.sh builds it
-# and its source package; the Debian and freedesktop checkers accept it; unpacked into a private
-# root, an orvex: link opened with xdg-open starts the installed viewer, which shows the sender's
-# picture, and a second link reaches the running copy.
+# The Debian package as a Debian maintainer, an administrator and a desktop user meet it:
+# scripts/package.sh builds it and its source package with dpkg-buildpackage; the program is
+# hardened and stripped, its symbols are in the -dbgsym package; lintian and the freedesktop
+# checkers accept it; unpacked into a private root, an orvex: link opened with xdg-open starts the
+# installed viewer, which shows the sender's picture, and a second link reaches the running copy.
 source "$(dirname "$0")/lib.sh"
 e2e_begin "$@"
 
-build=$(cd "$(dirname "$ORVEX_BIN")" && pwd)
 version=$(sed -n '1s/^orvex (\([^)]*\)).*/\1/p' "$ORVEX_SOURCE_DIR/debian/changelog")
-deb="$build/orvex_${version}_$(dpkg --print-architecture).deb"
-rm -f "$deb" "$build/orvex_$version.dsc" "$build/orvex_$version.tar.xz"
-ORVEX_BUILD_DIR=$build bash "$ORVEX_SOURCE_DIR/scripts/package.sh" >"$E2E_WORK/package.log" 2>&1
+arch=$(dpkg --print-architecture)
+packages="$E2E_WORK/packages"
+deb="$packages/orvex_${version}_$arch.deb"
+dbgsym="$packages/orvex-dbgsym_${version}_$arch.deb"
+# The package builds the whole program again from a clean copy: at most four jobs beside the other
+# tests; its own tests are left to this suite.
+jobs=$(nproc)
+[ "$jobs" -le 4 ] || jobs=4
+started=$SECONDS
+# DH_VERBOSE shows every compiler line in the log.
+ORVEX_PACKAGE_DIR=$packages DEB_BUILD_OPTIONS="nocheck parallel=$jobs" DH_VERBOSE=1 \
+    bash "$ORVEX_SOURCE_DIR/scripts/package.sh" >"$E2E_WORK/package.log" 2>&1
 e2e_check "scripts/package.sh succeeds (see package.log)" test $? = 0
+e2e_log "the packages took $((SECONDS - started)) s to build with $jobs jobs"
 e2e_check "the package $(basename "$deb") is built" test -s "$deb"
+e2e_check "its debugging symbols $(basename "$dbgsym") are built" test -s "$dbgsym"
+compiled=$(grep -E '/usr/bin/c(c|\+\+) .* -o \S+\.o -c ' "$E2E_WORK/package.log")
+unfortified=$(grep -vc -- '-D_FORTIFY_SOURCE=2' <<<"$compiled")
+e2e_check "every file is compiled with dpkg-buildflags' fortified functions ($(wc -l <<<"$compiled") files, $unfortified without)" \
+    test -n "$compiled" -a "$unfortified" = 0
 
 info=$(dpkg-deb --info "$deb")
 e2e_check "the package is orvex $version" grep -qx " Version: $version" <<<"$info"
@@ -21,6 +36,8 @@ for needed in libqt5quick5 libgstreamer1.0-0 qml-module-qtwebengine qml-module-q
     gstreamer1.0-qt5 gstreamer1.0-libav gstreamer1.0-plugins-bad; do
     e2e_check "it depends on $needed" grep -qE "(^|, )$needed( |,|$)" <<<"$depends"
 done
+e2e_check "it recommends qtwayland5, for Wayland desktops" \
+    grep -qE "(^|, )qtwayland5( |,|$)" <<<"$(sed -n 's/^ Recommends: //p' <<<"$info")"
 e2e_check "its trigger refreshes the desktop database" \
     bash -c "dpkg-deb --ctrl-tarfile '$deb' | tar -xOf - ./triggers | grep -qx 'activate-noawait /usr/share/applications'"
 
@@ -35,18 +52,35 @@ for size in 16 22 24 32 48 64 128 256; do
         grep -qx -- "./usr/share/icons/hicolor/${size}x$size/apps/org.orvex.Orvex.png" <<<"$contents"
 done
 
-lintian --no-tag-display-limit "$deb" >"$E2E_WORK/lintian.log" 2>&1
+# Every tag that --pedantic shows counts; the info tags that remain are explained in
+# debian/orvex.lintian-overrides.
+lintian --pedantic --info --tag-display-limit 0 "$packages/orvex_${version}_$arch.changes" \
+    >"$E2E_WORK/lintian.log" 2>&1
 lintian_code=$?
-e2e_check "lintian reports no error ($(grep -c '^E:' "$E2E_WORK/lintian.log") errors, exit code $lintian_code)" \
-    bash -c "[ $lintian_code = 0 ] && ! grep -q '^E:' '$E2E_WORK/lintian.log'"
+tags=$(grep -cE '^[EWP]: ' "$E2E_WORK/lintian.log")
+e2e_check "lintian --pedantic accepts the source, binary and symbol packages ($tags tags, exit code $lintian_code)" \
+    test "$lintian_code" = 0 -a "$tags" = 0
 
 root="$E2E_WORK/root"
 dpkg-deb -x "$deb" "$root"
+dpkg-deb -x "$dbgsym" "$E2E_WORK/dbgsym"
+program="$root/usr/bin/orvex"
+sections=$(readelf -SW "$program")
+e2e_check "the program is stripped: no symbol table, no debugging sections, no .comment" \
+    bash -c "! grep -qE ' \.(symtab|debug_[a-z]+|comment) ' <<<'$sections'"
+dynamic=$(readelf -dW "$program")
+e2e_check "the program binds all symbols at start (bindnow)" grep -qE 'FLAGS.*\bNOW\b|BIND_NOW' <<<"$dynamic"
+e2e_check "the program is position independent" grep -qE 'FLAGS_1.*\bPIE\b' <<<"$dynamic"
+e2e_check "its relocations are read-only after start (relro)" grep -q 'GNU_RELRO' <<<"$(readelf -lW "$program")"
+build_id=$(readelf -nW "$program" | sed -n 's/.*Build ID: *//p')
+e2e_check "the -dbgsym package holds the program's symbols under its build id ($build_id)" \
+    test -n "$build_id" -a -s "$E2E_WORK/dbgsym/usr/lib/debug/.build-id/${build_id:0:2}/${build_id:2}.debug"
+
 e2e_check "the AppStream metadata is valid" \
     appstreamcli validate --no-net "$root/usr/share/metainfo/org.orvex.Orvex.metainfo.xml"
 e2e_check "the desktop entry is valid" desktop-file-validate "$root/usr/share/applications/org.orvex.Orvex.desktop"
 
-dpkg-source -x "$build/orvex_$version.dsc" "$E2E_WORK/source" >"$E2E_WORK/dpkg-source.log" 2>&1
+dpkg-source -x "$packages/orvex_$version.dsc" "$E2E_WORK/source" >"$E2E_WORK/dpkg-source.log" 2>&1
 e2e_check "the source package unpacks, with its debian/rules and the CMake project" \
     test -x "$E2E_WORK/source/debian/rules" -a -f "$E2E_WORK/source/CMakeLists.txt"
 
