@@ -19,6 +19,7 @@
 #include "ui/videoelement.h"
 
 #include <QDebug>
+#include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QTextStream>
 #include <memory>
@@ -93,6 +94,9 @@ int main(int argc, char *argv[])
 
     qDebug() << "Setting up QCoreApplication";
     QCoreApplication::setOrganizationName(QStringLiteral("Orvex"));
+    // The desktop matches the window to its entry and icon by this name: the Wayland app id, and
+    // the application id properties on X11 (whose WM_CLASS stays "orvex", the entry's StartupWMClass).
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.orvex.Orvex"));
     QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling, true);
     // Qt's own event dispatcher on the GUI thread: GLib sources run only where their owners put
     // them (the bus watches on the main-loop thread's context).
