@@ -11,29 +11,11 @@ set(ORVEX_APP_ID org.orvex.Orvex)
 set(ORVEX_PACKAGING_DIR ${CMAKE_SOURCE_DIR}/packaging)
 set(ORVEX_DEBIAN_DIR ${CMAKE_SOURCE_DIR}/debian)
 
-# The release: debian/changelog's newest entry must be this project's version; its date goes into
-# the AppStream metadata.
-file(STRINGS ${ORVEX_DEBIAN_DIR}/changelog changelog_lines)
-list(GET changelog_lines 0 changelog_head)
+# The release: debian/changelog's newest entry must be this project's version.
+file(STRINGS ${ORVEX_DEBIAN_DIR}/changelog changelog_head LIMIT_COUNT 1)
 if(NOT changelog_head MATCHES "^orvex \\(${PROJECT_VERSION}\\) ")
   message(FATAL_ERROR "debian/changelog starts with '${changelog_head}', not version ${PROJECT_VERSION}")
 endif()
-foreach(line ${changelog_lines})
-  if(line MATCHES "^ -- .*  [A-Z][a-z][a-z], ([0-9]+) ([A-Z][a-z][a-z]) ([0-9][0-9][0-9][0-9]) ")
-    set(release_day ${CMAKE_MATCH_1})
-    set(release_year ${CMAKE_MATCH_3})
-    set(months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
-    list(FIND months ${CMAKE_MATCH_2} release_month)
-    math(EXPR release_month "${release_month} + 1")
-    break()
-  endif()
-endforeach()
-if(NOT release_month GREATER 0)
-  message(FATAL_ERROR "debian/changelog: no date in its newest entry")
-endif()
-string(REGEX REPLACE "^([0-9])$" "0\\1" release_month ${release_month})
-string(REGEX REPLACE "^([0-9])$" "0\\1" release_day ${release_day})
-set(ORVEX_RELEASE_DATE ${release_year}-${release_month}-${release_day})
 
 # The synopsis: the first line of the binary package's description in debian/control.
 file(STRINGS ${ORVEX_DEBIAN_DIR}/control synopsis_line REGEX "^Description: ")
@@ -47,15 +29,38 @@ if(NOT WIN32)
     COMMAND ${CMAKE_COMMAND} -E create_symlink orvex $<TARGET_FILE_DIR:Orvex>/Orvex)
 endif()
 
+# The desktop entry and the AppStream metadata in every language of translations/, the metadata
+# with the screenshots of packaging/screenshots/ (the viewer's default skin first, the default
+# screenshot) and the releases of debian/changelog (packaging/desktopfiles.py). AppStream wants a
+# lower-case component id; the entry, the icon and the window's app id are org.orvex.Orvex.
+set(ORVEX_METAINFO_ID org.orvex.orvex)
+set(desktopfiles ${ORVEX_PACKAGING_DIR}/desktopfiles.py)
+set(desktop_template ${ORVEX_PACKAGING_DIR}/${ORVEX_APP_ID}.desktop.in)
+set(metainfo_template ${ORVEX_PACKAGING_DIR}/${ORVEX_METAINFO_ID}.metainfo.xml.in)
+set(desktop_file ${CMAKE_BINARY_DIR}/packaging/${ORVEX_APP_ID}.desktop)
+set(metainfo_file ${CMAKE_BINARY_DIR}/packaging/${ORVEX_METAINFO_ID}.metainfo.xml)
+file(GLOB screenshots CONFIGURE_DEPENDS ${ORVEX_PACKAGING_DIR}/screenshots/*.png)
+set(default_screenshot ${ORVEX_PACKAGING_DIR}/screenshots/zoom.png)
+if(default_screenshot IN_LIST screenshots)
+  list(REMOVE_ITEM screenshots ${default_screenshot})
+  list(PREPEND screenshots ${default_screenshot})
+endif()
+add_custom_command(OUTPUT ${desktop_file}
+  COMMAND Python3::Interpreter ${desktopfiles} desktop ${desktop_template} ${desktop_file} ${ORVEX_TS_FILES}
+  DEPENDS ${desktopfiles} ${desktop_template} ${ORVEX_TS_FILES}
+  COMMENT "Writing the desktop entry ${ORVEX_APP_ID}.desktop" VERBATIM)
+add_custom_command(OUTPUT ${metainfo_file}
+  COMMAND Python3::Interpreter ${desktopfiles} metainfo ${metainfo_template} ${metainfo_file}
+          ${ORVEX_DEBIAN_DIR}/changelog ${screenshots} -- ${ORVEX_TS_FILES}
+  DEPENDS ${desktopfiles} ${metainfo_template} ${ORVEX_DEBIAN_DIR}/changelog ${screenshots} ${ORVEX_TS_FILES}
+  COMMENT "Writing the AppStream metadata ${ORVEX_METAINFO_ID}.metainfo.xml" VERBATIM)
+add_custom_target(orvex_desktop_files ALL DEPENDS ${desktop_file} ${metainfo_file})
+
 # The program, its desktop entry (the orvex: URL scheme handler), icons and AppStream metadata.
 install(TARGETS Orvex RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(FILES ${ORVEX_PACKAGING_DIR}/${ORVEX_APP_ID}.desktop
-        DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/applications)
+install(FILES ${desktop_file} DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/applications)
 install(DIRECTORY ${ORVEX_PACKAGING_DIR}/icons/hicolor DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/icons)
-configure_file(${ORVEX_PACKAGING_DIR}/${ORVEX_APP_ID}.metainfo.xml.in
-               ${CMAKE_BINARY_DIR}/packaging/${ORVEX_APP_ID}.metainfo.xml @ONLY)
-install(FILES ${CMAKE_BINARY_DIR}/packaging/${ORVEX_APP_ID}.metainfo.xml
-        DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/metainfo)
+install(FILES ${metainfo_file} DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/metainfo)
 
 # The manual page is the program's own --help and --version, through help2man.
 find_program(HELP2MAN help2man)

@@ -43,7 +43,7 @@ e2e_check "its trigger refreshes the desktop database" \
 
 contents=$(dpkg-deb --contents "$deb" | awk '{print $6}')
 for file in ./usr/bin/orvex ./usr/share/applications/org.orvex.Orvex.desktop \
-    ./usr/share/metainfo/org.orvex.Orvex.metainfo.xml ./usr/share/man/man1/orvex.1.gz \
+    ./usr/share/metainfo/org.orvex.orvex.metainfo.xml ./usr/share/man/man1/orvex.1.gz \
     ./usr/share/doc/orvex/copyright ./usr/share/doc/orvex/changelog.gz; do
     e2e_check "it holds $file" grep -qx -- "$file" <<<"$contents"
 done
@@ -76,9 +76,27 @@ build_id=$(readelf -nW "$program" | sed -n 's/.*Build ID: *//p')
 e2e_check "the -dbgsym package holds the program's symbols under its build id ($build_id)" \
     test -n "$build_id" -a -s "$E2E_WORK/dbgsym/usr/lib/debug/.build-id/${build_id:0:2}/${build_id:2}.debug"
 
-e2e_check "the AppStream metadata is valid" \
-    appstreamcli validate --no-net "$root/usr/share/metainfo/org.orvex.Orvex.metainfo.xml"
-e2e_check "the desktop entry is valid" desktop-file-validate "$root/usr/share/applications/org.orvex.Orvex.desktop"
+metainfo="$root/usr/share/metainfo/org.orvex.orvex.metainfo.xml"
+entry="$root/usr/share/applications/org.orvex.Orvex.desktop"
+e2e_check "appstreamcli validate --pedantic accepts the AppStream metadata" \
+    appstreamcli validate --pedantic --no-net "$metainfo"
+e2e_check "the desktop entry is valid" desktop-file-validate "$entry"
+for language in de fr es; do
+    for key in Name GenericName Comment Keywords; do
+        e2e_check "the desktop entry has $key[$language]" grep -q "^$key\[$language\]=." "$entry"
+    done
+    for element in name summary p caption; do
+        e2e_check "the AppStream metadata has <$element xml:lang=\"$language\">" \
+            grep -q "<$element xml:lang=\"$language\">" "$metainfo"
+    done
+done
+e2e_check "the AppStream metadata names the homepage" grep -q '<url type="homepage">https://' "$metainfo"
+skin_shots=$(ls "$ORVEX_SOURCE_DIR"/packaging/screenshots/*.png | wc -l)
+e2e_check "the AppStream metadata shows the screenshots of packaging/screenshots ($skin_shots)" \
+    test "$skin_shots" -gt 0 -a "$(grep -c '<image>https://.*/screenshots/[a-z]*\.png</image>' "$metainfo")" = "$skin_shots"
+e2e_check "the AppStream metadata lists the release $version of debian/changelog" \
+    grep -q "<release version=\"$version\" date=\"[0-9-]*\">" "$metainfo"
+e2e_check "the AppStream metadata has its content rating" grep -q '<content_rating type="oars-1.1"' "$metainfo"
 
 dpkg-source -x "$packages/orvex_$version.dsc" "$E2E_WORK/source" >"$E2E_WORK/dpkg-source.log" 2>&1
 e2e_check "the source package unpacks, with its debian/rules and the CMake project" \

@@ -11,7 +11,7 @@ URL="orvex://open?globalUrl=passthrough://239.1.1.1:5004&appLog"
 e2e_send_ts 239.1.1.1 5004
 
 # X11 (the harness's Xvfb).
-startup_class=$(sed -n 's/^StartupWMClass=//p' "$ORVEX_SOURCE_DIR/packaging/$APP_ID.desktop")
+startup_class=$(sed -n 's/^StartupWMClass=//p' "$ORVEX_SOURCE_DIR/packaging/$APP_ID.desktop.in")
 e2e_start_orvex "$URL"
 e2e_check "X11: the window shows" e2e_wait_window
 window=$(timeout 10 xdotool search --onlyvisible --name '^Orvex$' | head -n1)
