@@ -22,6 +22,7 @@
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QTextStream>
+#include <glib.h>
 #include <memory>
 
 namespace {
@@ -97,6 +98,9 @@ int main(int argc, char *argv[])
     // The desktop matches the window to its entry and icon by this name: the Wayland app id, and
     // the application id properties on X11 (whose WM_CLASS stays "orvex", the entry's StartupWMClass).
     QGuiApplication::setDesktopFileName(QStringLiteral("org.orvex.Orvex"));
+    // The name the sound server gives the process: the window's media player's stream, which the
+    // pipelines' own stream properties do not reach, shows in a volume mixer as "Orvex".
+    g_set_application_name("Orvex");
     QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling, true);
     // Qt's own event dispatcher on the GUI thread: GLib sources run only where their owners put
     // them (the bus watches on the main-loop thread's context).

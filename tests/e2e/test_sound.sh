@@ -63,4 +63,17 @@ rms=$E2E_RMS
 e2e_check "unmuted: the level is back at the slider's 50 (RMS $rms of $E2E_FULL_RMS)" e2e_level_near 0.5 "$rms"
 
 e2e_close_orvex
+
+# The window's own media player (a clip with sound) plays outside the pipelines: its stream carries
+# the program's name as the sound server knows the process.
+clip="$E2E_WORK/clip.mp4"
+gst-launch-1.0 -q mp4mux name=mux ! filesink location="$clip" \
+    videotestsrc num-buffers=900 ! video/x-raw,width=320,height=180,framerate=30/1 \
+    ! x264enc speed-preset=ultrafast ! h264parse ! queue ! mux. \
+    audiotestsrc num-buffers=1300 ! audioconvert ! avenc_aac ! aacparse ! queue ! mux.
+e2e_start_orvex "orvex://open?globalUrl=file://$clip"
+e2e_check "the media player plays into the sound server" e2e_wait_until 60 plays_into_sound_server
+e2e_check "the media player's stream carries application.name = \"Orvex\"" \
+    grep -qF 'application.name = "Orvex"' <<<"$(pactl list sink-inputs)"
+e2e_close_orvex
 e2e_end
