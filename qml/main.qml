@@ -2,6 +2,7 @@ import QtQuick 2.5
 import QtQuick.Controls 2.15
 import QtQuick.Layouts 1.15
 import QtQuick.Window 2.12
+import OrvexText 1.0
 import "statistics.js" as Statistics
 import "volumescale.js" as VolumeScale
 
@@ -130,7 +131,7 @@ Window {
     }
 
     function orvex_set_native_player_source(source) {
-        console.log("Native video player source: ", source)
+        console.log("Native video player source: ", DisplayUrl.shown(source))
         usingNativePlayer = true
         allVideoWrapper.playNatively(source)
     }

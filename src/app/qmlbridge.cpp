@@ -123,7 +123,7 @@ void OrvexApp::pushQmlValues()
     setQmlValue(QStringLiteral("sha"), QString::fromLatin1(BuildInfo::buildId));
     setQmlValue(QStringLiteral("version"), BuildInfo::versionText());
 
-    qDebug() << "All properties" << m_properties;
+    qDebug() << "All properties" << m_properties.keys();
     QString skin;
     for (auto entry = m_properties.cbegin(); entry != m_properties.cend(); ++entry) {
         const QString &key = entry.key();
