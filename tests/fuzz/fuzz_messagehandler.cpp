@@ -1,7 +1,9 @@
 // The message handler, given any message text and context. The volume changes only for the main
 // window's own line: text beginning "setVolume(" logged by its volume function through QML's
 // console; then exactly once, to a level within the slider's 0..100, and the line is not logged.
-// Every other message is logged and changes nothing.
+// Every other message changes nothing and is logged, its text cut to the handler's bound; a web
+// page's console line (category "js", no function) is logged or counted as a repeat, and never
+// above warning.
 //
 // Input: byte 0 the message type (debug, info, warning, critical: a fatal message ends the
 // process by design); byte 1 picks the file, function and category recorded with the message,
@@ -106,8 +108,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     } else {
         if (volumeCalls().count != 0)
             propertyBroken("a message that is not the window's volume line changed the volume");
-        if (!logged)
+        const bool pageLine = isText(category, "js") && !function;
+        if (!logged && !pageLine)
             propertyBroken("a message that is not the window's volume line was not logged");
+        if (logged) {
+            QFile written(log.fileName());
+            written.open(QIODevice::ReadOnly);
+            const QByteArray line = written.readAll();
+            if (pageLine && (line.contains(":C) ") || line.contains(":F) ")))
+                propertyBroken("a web page's console line was logged above warning");
+            // The text, the mark, and the timestamp, build identifier and recorded place around it.
+            const qint64 bound = maxMessageBytes + 64 + 3 * (qstrlen(file) + qstrlen(function)) + 64;
+            if (line.size() > bound)
+                propertyBroken("a line longer than the handler's bound was logged");
+        }
     }
 
     return 0;
