@@ -2,7 +2,6 @@ import QtQuick 2.5
 import QtQuick.Controls 2.15
 import QtQuick.Layouts 1.15
 import QtQuick.Window 2.12
-import OrvexText 1.0
 import "statistics.js" as Statistics
 import "volumescale.js" as VolumeScale
 
@@ -131,7 +130,6 @@ Window {
     }
 
     function orvex_set_native_player_source(source) {
-        console.log("Native video player source: ", DisplayUrl.shown(source))
         usingNativePlayer = true
         allVideoWrapper.playNatively(source)
     }
