@@ -191,7 +191,11 @@ void messageHandler(QtMsgType type, const QMessageLogContext &context, const QSt
         const bool pageLine = isPageConsoleLine(context);
         if (pageLine)
             type = pageLevel(type);
-        const QString text = boundedMessage(message);
+        QString text = boundedMessage(message);
+        // A page's line stays one line of the log: with a line break of its own it could write
+        // lines that read as the program's.
+        if (pageLine)
+            text.replace(QLatin1Char('\n'), QLatin1Char(' ')).replace(QLatin1Char('\r'), QLatin1Char(' '));
         const QString line = formatLogLine(type, context, text, QDateTime::currentDateTime());
         QStringList heldLines;
         {
@@ -238,9 +242,11 @@ QString formatLogLine(QtMsgType type, const QMessageLogContext &context, const Q
     const QString timestamp = QString::asprintf("%04d-%02d-%02d.%02d:%02d:%02d", date.year(), date.month(),
                                                 date.day(), time.hour(), time.minute(), time.second());
     // One pass of a multi-argument arg(): a field reference inside the message, such as the %2F
-    // of a URL-encoded slash, stays as it is.
+    // of a URL-encoded slash, stays as it is. The recorded place is bounded like the text: a web
+    // page's console line names its script's address there.
     return lineTemplate(type).arg(QString::fromLatin1(BuildInfo::buildId),
-                                  QString::fromUtf8(context.file), QString::fromUtf8(context.function),
+                                  boundedMessage(QString::fromUtf8(context.file)),
+                                  boundedMessage(QString::fromUtf8(context.function)),
                                   QString::number(context.line), message, timestamp);
 }
 

@@ -23,8 +23,9 @@ protected:
 // server has gone, where Qt would end it with 1.
 //
 // Every message's text is cut to maxMessageBytes. A web page's console line (what its scripts
-// write with console.log or console.error) is outside text: it is logged at warning level at
-// most, never as critical or fatal, and its repeats are counted, per page and text, into one
+// write with console.log or console.error) is outside text: it is logged on one line (its line
+// breaks become spaces) at warning level at most, never as critical or fatal, and its repeats are
+// counted, per page and text, into one
 // "(repeated N times)" line a second (RepeatedWarnings), so that no page can fill the log.
 void messageHandler(QtMsgType type, const QMessageLogContext &context, const QString &message);
 

@@ -324,8 +324,12 @@ private slots:
             messageHandler(QtCriticalMsg, page, flood);
         messageHandler(QtCriticalMsg, page, QStringLiteral("another page line"));
         messageHandler(QtCriticalMsg, QMessageLogContext(), QStringLiteral("the program's own error"));
+        // A line break of the page's would make a line that reads as the program's.
+        messageHandler(QtWarningMsg, page, QStringLiteral("one\r\n2025-03-14.09:30:05 ( dfecf2b0 :C) forged"));
         QStringList lines = log.lines();
-        QCOMPARE(lines.size(), 3);
+        QCOMPARE(lines.size(), 4);
+        QVERIFY2(lines.at(3).contains(QStringLiteral(":W) one  2025-03-14.09:30:05 ( dfecf2b0 :C) forged [")),
+                 qPrintable(lines.at(3)));
         QVERIFY2(lines.at(0).contains(QStringLiteral(":W) flood x")), qPrintable(lines.at(0).left(80)));
         QVERIFY(lines.at(0).contains(QStringLiteral("… (%1 bytes cut)").arg(flood.size() - maxMessageBytes)));
         QVERIFY(lines.at(0).size() < maxMessageBytes + 200);
@@ -335,9 +339,9 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT((writeDueLogSummaries(), anyLineContains(log.lines(), QStringLiteral("(repeated 199 times)"))),
                                  10000);
         lines = log.lines();
-        QCOMPARE(lines.size(), 4);
-        QVERIFY(lines.at(3).contains(QStringLiteral(":W) Web page console line of https://qa.example.org/flood.js: flood x")));
-        QVERIFY(lines.at(3).size() < maxMessageBytes + 250);
+        QCOMPARE(lines.size(), 5);
+        QVERIFY(lines.at(4).contains(QStringLiteral(":W) Web page console line of https://qa.example.org/flood.js: flood x")));
+        QVERIFY(lines.at(4).size() < maxMessageBytes + 250);
     }
 
     void manyThreadsLogging()
