@@ -26,7 +26,7 @@ QString displayUrl(const QUrl &url)
     if (url.isEmpty())
         return QString();
     if (!url.isValid())
-        return QStringLiteral("(unreadable address)");
+        return QStringLiteral("…");
     QString text;
     if (!url.scheme().isEmpty())
         text = url.scheme() + QLatin1Char(':');

@@ -12,6 +12,6 @@
 //     -> http://example.com:8080/…/live.m3u8
 //
 // The segment keeps its percent-encoding, so the text holds no control character or space. An
-// address that cannot be read at all is shown as "(unreadable address)". Any thread.
+// address that cannot be read at all is shown as "…" alone, the same in every language. Any thread.
 QString displayUrl(const QUrl &url);
 QString displayUrl(const QString &url);

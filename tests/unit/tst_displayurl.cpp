@@ -24,7 +24,7 @@ private slots:
         QTest::addRow("data address") << "data:text/plain;base64,U0VDUkVU" << "data:…/plain";
         QTest::addRow("multicast endpoint") << "rtp://239.1.1.1:5004" << "rtp://239.1.1.1:5004";
         QTest::addRow("none") << "" << "";
-        QTest::addRow("unreadable") << "http://cdn.example.org:99999999/x" << "(unreadable address)";
+        QTest::addRow("unreadable") << "http://cdn.example.org:99999999/x" << "…";
     }
 
     void shown()
