@@ -18,13 +18,19 @@ bool isStreamProtocol(const QString &scheme)
            || scheme == QLatin1String("passthrough");
 }
 
-// A value as the log names it: a stream URL that is no multicast endpoint (a unicast playlist,
-// the window's own player's source) in the form displayUrl shows, since it may carry a password
-// or a token; every other value as it is.
+// A stream URL as the log names it: one that is no multicast endpoint (a unicast playlist, the
+// window's own player's source) in the form displayUrl shows, since it may carry a password or a
+// token; a multicast endpoint as written.
+QString loggedStreamUrl(const QString &value)
+{
+    return isStreamProtocol(QUrl(value).scheme()) ? value : displayUrl(value);
+}
+
+// A value of the query as the log names it: the stream URLs as above, every other value as it is.
 QString loggedValue(const QString &key, const QString &value)
 {
     const bool streamKey = key == QLatin1String("globalUrl") || key == QLatin1String("failoverUrl");
-    return streamKey && !isStreamProtocol(QUrl(value).scheme()) ? displayUrl(value) : value;
+    return streamKey ? loggedStreamUrl(value) : value;
 }
 
 // A failoverUrl that is no multicast stream: its host and port; a unicast one (an HLS playlist,
@@ -44,7 +50,7 @@ void appendStream(LaunchUrl &launch, const HostPortSettings &endpoint, const QSt
 {
     const int index = why.isEmpty() ? launch.streams.merge(endpoint, &why) : -1;
     if (index < 0) {
-        qWarning() << "Stream endpoint not usable, left out: " << loggedValue(QStringLiteral("globalUrl"), value) << "-" << why;
+        qWarning() << "Stream endpoint not usable, left out: " << loggedStreamUrl(value) << "-" << why;
         return;
     }
     launch.named.append(launch.streams.at(index));
