@@ -14,6 +14,7 @@
 #include "pipeline/pipelinemanager.h"
 #include "platform/platform.h"
 #include "ui/boundeddownloads.h"
+#include "ui/displayurlforqml.h"
 #include "ui/resourceimages.h"
 #include "ui/translation.h"
 #include "ui/videoelement.h"
@@ -124,7 +125,7 @@ int main(int argc, char *argv[])
     if (app.isSecondary()) {
         qDebug() << "Secondary app is open, sending message";
         const QByteArray message = secondaryInstanceMessage(OrvexApp::arguments());
-        qDebug() << "Message: " << message;
+        qDebug() << "Message:" << message.size() << "bytes";
         app.sendMessage(message, secondaryMessageTimeoutMs);
         OrvexApp::exit(0);
         mainLoop.quitAndJoin();
@@ -186,6 +187,7 @@ int main(int argc, char *argv[])
         QCoreApplication::sendPostedEvents(manager, QEvent::MetaCall);
         qDebug() << "Register VideoElement type with qml system.";
         qmlRegisterType<VideoElement>("VideoElement", 1, 0, "VideoElement");
+        registerDisplayUrlForQml();
         DiagnosticsReporter reporter(manager, &silenceExplainer);
         runMainWindow(app, manager, &reporter);
     }
