@@ -1,5 +1,6 @@
 #include "ui/qmltypes.h"
 
+#include "ui/displayurlforqml.h"
 #include "ui/useractivity.h"
 #include "ui/videoelement.h"
 
@@ -9,4 +10,5 @@ void registerWindowTypes()
 {
     qmlRegisterType<VideoElement>("VideoElement", 1, 0, "VideoElement");
     qmlRegisterType<UserActivity>("UserActivity", 1, 0, "UserActivity");
+    registerDisplayUrlForQml();
 }
