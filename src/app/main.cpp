@@ -8,11 +8,13 @@
 #include "diagnostics/diagnosticsreporter.h"
 #include "diagnostics/networksilenceexplainer.h"
 #include "logging/applogger.h"
+#include "logging/journalwriter.h"
 #include "logging/jsonlogger.h"
 #include "logging/logwriters.h"
 #include "logging/messagehandler.h"
 #include "pipeline/pipelinemanager.h"
 #include "platform/platform.h"
+#include "platform/systemjournal.h"
 #include "ui/boundeddownloads.h"
 #include "ui/resourceimages.h"
 #include "ui/translation.h"
@@ -149,6 +151,8 @@ int main(int argc, char *argv[])
     QObject::connect(&app, &OrvexApp::restartPipeline, manager, &PipelineManager::restartPipeline,
                      Qt::QueuedConnection);
     QObject::connect(&app, &OrvexApp::webinarIdSignal, manager, &PipelineManager::webinarID);
+    QObject::connect(&app, &OrvexApp::webinarIdSignal, &app,
+                     [](const QString &webinarId) { JournalWriter::instance().setWebinarId(webinarId); });
     QObject::connect(&app, &OrvexApp::perfLogSignal, jsonLogger(), &JsonLogger::open);
     QObject::connect(&app, &OrvexApp::appLogSignal, appLogger(), &AppLogger::start);
     QObject::connect(&app, &OrvexApp::setTestPattern, manager, &PipelineManager::setTestPattern);
@@ -156,6 +160,7 @@ int main(int argc, char *argv[])
 
     if (argc > 1)
         app.parseUrlQuery(QString::fromLocal8Bit(argv[1]));
+    Platform::replaceShownArguments(argc, argv, shownArguments(argc, argv));
 
     const StartupSettings &startup = startupSettings();
     app.scheduleTestPattern(startup.useTestPattern);

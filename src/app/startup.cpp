@@ -1,6 +1,7 @@
 #include "app/startup.h"
 
 #include "logging/buildinfo.h"
+#include "logging/journalwriter.h"
 
 #include <QSurfaceFormat>
 #include <QThread>
@@ -101,4 +102,12 @@ QString commandLineReply(int argc, const char *const *argv)
         "  ./orvex.ini (the current folder)\n"
         "  ~/orvex.ini\n"
         "  ~/orvex.ini.txt\n");
+}
+
+QList<QByteArray> shownArguments(int argc, const char *const *argv)
+{
+    QList<QByteArray> shown;
+    for (int i = 1; i < argc; ++i)
+        shown.append(journalUrl(QString::fromLocal8Bit(argv[i])).toLocal8Bit());
+    return shown;
 }
