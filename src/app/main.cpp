@@ -1,8 +1,9 @@
 // Orvex: a viewer for live video delivered by IP multicast. main wires the process-wide objects
-// together and takes one of four roads: hand the launch to the running copy, warn about a remote
-// session, trace packets, or play.
+// together and takes one of five roads: check the endpoints' readiness, hand the launch to the
+// running copy, warn about a remote session, trace packets, or play.
 #include "app/glibmainloop.h"
 #include "app/orvexapp.h"
+#include "app/readinesscheck.h"
 #include "app/startup.h"
 #include "config/iniconfig.h"
 #include "diagnostics/diagnosticsreporter.h"
@@ -74,6 +75,10 @@ void runMainWindow(OrvexApp &app, PipelineManager *manager, DiagnosticsReporter 
 
 int main(int argc, char *argv[])
 {
+    // The readiness check is a road of its own: no window, no running copy asked, no pipeline.
+    if (isReadinessCheck(argc, argv))
+        return runReadinessCheck(argc, argv);
+
     // "--help" and "--version" are answered before anything starts: no window, no running copy asked.
     const QString reply = commandLineReply(argc, argv);
     if (!reply.isNull()) {
