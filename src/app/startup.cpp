@@ -68,6 +68,7 @@ QString commandLineReply(int argc, const char *const *argv)
         return {};
     return QStringLiteral(
         "Usage: orvex [LAUNCH-URL]\n"
+        "  or:  orvex --check [--duration SECONDS] [--json] LAUNCH-URL\n"
         "  or:  orvex --help | --version\n"
         "\n"
         "Shows a live video stream delivered by IP multicast. A web page starts the viewer through\n"
@@ -96,6 +97,8 @@ QString commandLineReply(int argc, const char *const *argv)
         "      Q&A and captions panels; qaUrl:on and ccUrl:on open them\n"
         "  appLog, perfLog\n"
         "      write ~/orvex-app.log and ~/orvex-app.json\n"
+        "  journal=off\n"
+        "      no entries in the systemd journal\n"
         "\n"
         "Configuration file of key=value lines, the first found of:\n"
         "  the file named by ORVEX_CONFIG_INI\n"
