@@ -34,42 +34,39 @@ void JournalWriter::write(JournalRecord record, JournalPriority priority, const 
     Platform::writeJournalEntry(entryFields(record, priority, message, figures, m_webinarId));
 }
 
+namespace {
+struct RecordNames {
+    JournalRecord record;
+    const char *messageId;
+    const char *name;
+};
+constexpr RecordNames recordNames[] = {
+    {JournalRecord::Performance, "2772ed6e234e41f3b21b967a6d41f6e8", "performance"},
+    {JournalRecord::Statistics, "58a06f3d2d1b4a01a58146c089e5139e", "statistics"},
+    {JournalRecord::Failover, "22d8cf46635b44f3b6c1f19da390d3e3", "failover"},
+    {JournalRecord::Fallback, "33e3c3f6491741e585d0767f9e85d42b", "fallback"},
+    {JournalRecord::Return, "6efee4f686414606bb995dfd60ddf7eb", "return"},
+    {JournalRecord::CheckResult, "95befb10a23e4a01808cbef5bffec67b", "check"},
+};
+
+const RecordNames &namesOf(JournalRecord record)
+{
+    for (const RecordNames &names : recordNames) {
+        if (names.record == record)
+            return names;
+    }
+    return recordNames[0]; // not reached: every record is in the table
+}
+} // namespace
+
 QByteArray JournalWriter::messageId(JournalRecord record)
 {
-    switch (record) {
-    case JournalRecord::Performance:
-        return "2772ed6e234e41f3b21b967a6d41f6e8";
-    case JournalRecord::Statistics:
-        return "58a06f3d2d1b4a01a58146c089e5139e";
-    case JournalRecord::Failover:
-        return "22d8cf46635b44f3b6c1f19da390d3e3";
-    case JournalRecord::Fallback:
-        return "33e3c3f6491741e585d0767f9e85d42b";
-    case JournalRecord::Return:
-        return "6efee4f686414606bb995dfd60ddf7eb";
-    case JournalRecord::CheckResult:
-        return "95befb10a23e4a01808cbef5bffec67b";
-    }
-    return {};
+    return namesOf(record).messageId;
 }
 
 QByteArray JournalWriter::recordName(JournalRecord record)
 {
-    switch (record) {
-    case JournalRecord::Performance:
-        return "performance";
-    case JournalRecord::Statistics:
-        return "statistics";
-    case JournalRecord::Failover:
-        return "failover";
-    case JournalRecord::Fallback:
-        return "fallback";
-    case JournalRecord::Return:
-        return "return";
-    case JournalRecord::CheckResult:
-        return "check";
-    }
-    return {};
+    return namesOf(record).name;
 }
 
 Platform::JournalFields JournalWriter::entryFields(JournalRecord record, JournalPriority priority,

@@ -70,8 +70,8 @@ private:
 };
 
 // Whether a "journal" value of the launch URL or the configuration file switches the journal on:
-// every value but "off".
+// every value but "off" (in any case).
 inline bool journalSwitchedOn(const QString &value)
 {
-    return value != QLatin1String("off");
+    return value.compare(QLatin1String("off"), Qt::CaseInsensitive) != 0;
 }
