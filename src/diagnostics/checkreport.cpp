@@ -40,6 +40,7 @@ QJsonObject targetJson(const TargetResult &result)
         {QStringLiteral("interface"), result.interfaceName},
         {QStringLiteral("joined"), f.joined()},
         {QStringLiteral("first_packet_s"), known(f.firstPacketSeconds, f.firstPacketSeconds >= 0)},
+        {QStringLiteral("last_packet_s"), known(f.lastPacketSeconds, f.lastPacketSeconds >= 0)},
         {QStringLiteral("datagrams"), f.datagrams},
         {QStringLiteral("rtp_packets"), f.rtpPackets},
         {QStringLiteral("lost"), f.lost},
@@ -71,6 +72,8 @@ Verdict targetVerdict(const ProbeFigures &figures)
         return Verdict::Silent;
     if (figures.rtpPackets == 0)
         return Verdict::NotRtp;
+    if (figures.listenedSeconds - figures.lastPacketSeconds > stoppedAfterSeconds)
+        return Verdict::Stopped;
     return figures.lossPercent() > readyLossPercent ? Verdict::Lossy : Verdict::Ready;
 }
 
@@ -81,6 +84,8 @@ QString verdictName(Verdict verdict)
         return QStringLiteral("ready");
     case Verdict::Lossy:
         return QStringLiteral("lossy");
+    case Verdict::Stopped:
+        return QStringLiteral("stopped");
     case Verdict::NotRtp:
         return QStringLiteral("not RTP");
     case Verdict::Silent:
@@ -120,6 +125,12 @@ QString targetLine(const TargetResult &result)
         what = QStringLiteral("first packet after %1 s, %2 datagrams, none of them RTP")
                    .arg(f.firstPacketSeconds, 0, 'f', 2)
                    .arg(f.datagrams);
+        break;
+    case Verdict::Stopped:
+        what = QStringLiteral("first packet after %1 s, last after %2 s, then none for %3 s")
+                   .arg(f.firstPacketSeconds, 0, 'f', 2)
+                   .arg(f.lastPacketSeconds, 0, 'f', 2)
+                   .arg(f.listenedSeconds - f.lastPacketSeconds, 0, 'f', 1);
         break;
     case Verdict::Ready:
     case Verdict::Lossy:

@@ -22,9 +22,13 @@ struct TargetResult {
     QString cause;             // why it stayed silent, where that can be told
 };
 
-enum class Verdict { Ready, Lossy, NotRtp, Silent, JoinFailed };
+// A stream that sent nothing for so long before the check ended has stopped (a membership that
+// lapsed, a sender that ended), whatever came before.
+constexpr double stoppedAfterSeconds = 2.0;
+
+enum class Verdict { Ready, Lossy, Stopped, NotRtp, Silent, JoinFailed };
 Verdict targetVerdict(const ProbeFigures &figures);
-// "ready", "lossy", "not RTP", "silent", "join failed"
+// "ready", "lossy", "stopped", "not RTP", "silent", "join failed"
 QString verdictName(Verdict verdict);
 
 // One endpoint's answer: its targets', or its playlist's.

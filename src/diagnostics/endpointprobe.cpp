@@ -46,6 +46,7 @@ void EndpointProbe::readDatagrams()
         const qint64 nowUs = m_clock.nsecsElapsed() / 1000;
         if (m_firstAtUs < 0)
             m_firstAtUs = nowUs;
+        m_lastAtUs = nowUs;
         ++m_figures.datagrams;
         m_figures.bytes += size;
         const std::optional<RtpHeader> header = readRtpHeader(m_buffer.constData(), size);
@@ -65,6 +66,7 @@ ProbeFigures EndpointProbe::figures() const
     figures.listenedSeconds = m_joinedAtUs < 0 ? 0 : double(nowUs - m_joinedAtUs) / microsecondsPerSecond;
     if (m_firstAtUs >= 0) {
         figures.firstPacketSeconds = double(m_firstAtUs - m_joinedAtUs) / microsecondsPerSecond;
+        figures.lastPacketSeconds = double(m_lastAtUs - m_joinedAtUs) / microsecondsPerSecond;
         const double seconds = double(nowUs - m_firstAtUs) / microsecondsPerSecond;
         if (seconds > 0)
             figures.bitsPerSecond = double(figures.bytes) * 8.0 / seconds;

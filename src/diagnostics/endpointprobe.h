@@ -16,6 +16,7 @@ struct ProbeFigures {
     QString joinError;            // why the socket could not join; empty once it has
     double listenedSeconds = 0;
     double firstPacketSeconds = -1; // from the join to the first datagram; -1 without one
+    double lastPacketSeconds = -1;  // from the join to the last datagram so far
     qint64 datagrams = 0;
     qint64 bytes = 0;
     qint64 rtpPackets = 0;        // datagrams with an RTP header
@@ -55,6 +56,7 @@ private:
     QByteArray m_buffer;
     qint64 m_joinedAtUs = -1;
     qint64 m_firstAtUs = -1;
+    qint64 m_lastAtUs = -1;
     ProbeFigures m_figures;
     std::map<quint32, RtpReceptionStats> m_senders;
 };
