@@ -12,7 +12,9 @@
 #   down      the desktop's link is down (the bridge's end of its cable).
 #
 # Reported per round: desktops ready, the time from join to first packet, the loss and the jitter
-# (median, 95th percentile, worst), the sender's CPU and bytes sent while the checks ran, and for
+# (median, 95th percentile, worst), the sender's CPU (user: encoding and sending; system: the
+# kernel's, which on one machine includes the bridge's copies to every member port, made in the
+# sending softirq) and bytes sent while the checks ran, and for
 # the broken round how many desktops named their real cause. For the first 20 desktops (fewer
 # when N is smaller) the check's journal entries go through a journald of that desktop (its own
 # mount and UTS namespace, host name desk-I), systemd-journal-upload and one central
@@ -123,7 +125,7 @@ EOF
 # round NAME: the check on every desktop at once; the sender's CPU ticks and bytes meanwhile.
 round() {
     local name=$1 i ticks_before ticks_after bytes_before bytes_after started ended checks=()
-    ticks_before=$(awk '{ print $14 + $15 }' "/proc/$SENDER/stat")
+    ticks_before=$(awk '{ print $14 "," $15 }' "/proc/$SENDER/stat")
     bytes_before=$(ns "${P}s" cat /sys/class/net/eth0/statistics/tx_bytes)
     started=$(date +%s.%N)
     for i in $(seq 1 "$N"); do
@@ -139,13 +141,14 @@ round() {
     done
     wait "${checks[@]}"
     ended=$(date +%s.%N)
-    ticks_after=$(awk '{ print $14 + $15 }' "/proc/$SENDER/stat")
+    ticks_after=$(awk '{ print $14 "," $15 }' "/proc/$SENDER/stat")
     bytes_after=$(ns "${P}s" cat /sys/class/net/eth0/statistics/tx_bytes)
-    python3 - "$name" "$N" "$WORK" "$((ticks_after - ticks_before))" "$(getconf CLK_TCK)" \
+    python3 - "$name" "$N" "$WORK" "$ticks_before,$ticks_after" "$(getconf CLK_TCK)" \
         "$((bytes_after - bytes_before))" "$started" "$ended" "$WORK/broken.txt" <<'PY'
 import json, sys, statistics
 name, n, work, ticks, hz, sent, started, ended, broken_file = sys.argv[1:]
-n, ticks, hz, sent, wall = int(n), int(ticks), int(hz), int(sent), float(ended) - float(started)
+user0, system0, user1, system1 = (int(t) for t in ticks.split(","))
+n, hz, sent, wall = int(n), int(hz), int(sent), float(ended) - float(started)
 broken = {}
 if name == "broken":
     for line in open(broken_file):
@@ -188,7 +191,8 @@ print(f"{name}: N={n}, desktops ready {ready} of {n} (exit statuses {dict(sorted
 print(f"  join to first packet: {spread(first, ' ms')}")
 print(f"  loss: {spread(loss, '%')}")
 print(f"  jitter: {spread(jitter, ' ms')}")
-print(f"  sender: CPU {100.0 * ticks / hz / wall:.1f}% of one core, {sent / wall * 8 / 1e6:.2f} Mbit/s sent "
+print(f"  sender: CPU {100.0 * (user1 - user0) / hz / wall:.1f}% user + {100.0 * (system1 - system0) / hz / wall:.1f}% system"
+      f" of one core, {sent / wall * 8 / 1e6:.2f} Mbit/s sent "
       f"({sent} bytes in {wall:.1f} s)")
 for kind, (ok, total) in sorted(named.items()):
     print(f"  broken by {kind}: {ok} of {total} named the real cause")
