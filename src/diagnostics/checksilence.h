@@ -6,7 +6,8 @@
 // The readiness check's one way into the explanation of silence (NetworkSilenceExplainer), which
 // playback uses too: a target counts as an any-source endpoint of its group and port, whose
 // receiving interface the explainer finds from the membership its socket made; a named interface
-// that is missing, down or without an address is that cause (silencecause.h). GUI thread.
+// that is missing, down or without an address is that cause (silencecause.h); of any other named
+// interface than the one that joined first, nothing more is told. GUI thread.
 class CheckSilence {
 public:
     // The target starts listening (its socket has joined, or failed to).

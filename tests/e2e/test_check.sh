@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The readiness check ("orvex --check"), without a display, against real senders on two links of
 # a sender namespace (tests/e2e/netlib.sh): a ready passthrough and FEC endpoint, a
-# source-specific one beside a second sender of its group, two paths of which one is dark,
-# silent groups with their causes (no sender, an interface that is down, one that does not
-# exist), a reachable and an unreachable playlist; the exit statuses (0, 1, 2, 64), the JSON
+# source-specific one beside a second sender of its group, two paths of which one is dark (its
+# quiet link: the network does not forward), silent groups with their causes (no sender, an
+# interface that is down, one without an address, one that does not exist, no multicast route),
+# a reachable and an unreachable playlist; the exit statuses (0, 1, 2, 64), the JSON
 # document's fields and the entries in a journal of the test's own.
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/netlib.sh"
@@ -55,7 +56,8 @@ e2e_check "passthrough: ready, with its figures" \
 e2e_check "fec: ready, its FEC packets counted" line lines '^239\.1\.1\.3:5000 on rx1: .*, [0-9]+ FEC packets: ready$'
 e2e_check "source-specific: ready" line lines '^192\.0\.2\.2@232\.1\.1\.1:5006 on rx1: first packet .*: ready$'
 e2e_check "two paths: the live one ready" line lines '^239\.1\.1\.5:5008 on rx1: first packet .*: ready$'
-e2e_check "and the dark one silent" line lines '^239\.2\.2\.5:5008 on rx2: no packet in [0-9.]+ s, .*: silent$'
+e2e_check "and the dark one silent, its link quiet: the network does not forward" line lines \
+    '^239\.2\.2\.5:5008 on rx2: no packet in [0-9.]+ s, joined on rx2, no packets reach the interface \(the network does not forward this group\): silent$'
 e2e_check "a group without a sender: silent, with the cause" \
     line lines '^239\.9\.9\.9:5012 on rx1: no packet in [0-9.]+ s, no packets \(the sender may be silent\): silent$'
 e2e_check "the reachable playlist: ready, its URL without user, password or query" \
@@ -98,18 +100,32 @@ e2e_check "only a later endpoint ready: status 1" test "$CHECK_STATUS" = 1
 check unicast_only "orvex://open?globalUrl=passthrough://239.9.9.9:5012&failoverUrl=http://127.0.0.1:8090/live.m3u8"
 e2e_check "only the unicast fallback ready: status 1" test "$CHECK_STATUS" = 1
 
-# Interfaces named: one whose link is down (its far end is), one that does not exist.
+# Interfaces named: one whose link is down (its far end is), one without an address, one that
+# does not exist.
 ip link add rx3 type veth peer name tx3
 ip addr add 203.0.113.10/24 dev rx3
 ip link set rx3 up
-check interfaces "orvex://open?globalUrl=passthrough://239.1.1.1:5004&multicastIface=rx3,rx9&journal=off"
+ip link add rx4 type veth peer name tx4
+sysctl -qw net.ipv6.conf.rx4.disable_ipv6=1
+ip link set rx4 up
+ip link set tx4 up
+check interfaces "orvex://open?globalUrl=passthrough://239.1.1.1:5004&multicastIface=rx3,rx4,rx9&journal=off"
 e2e_check "none ready: status 2" test "$CHECK_STATUS" = 2
 e2e_check "the interface that is down is named as the cause" \
     line interfaces '^239\.1\.1\.1:5004 on rx3: no packet in [0-9.]+ s, interface rx3 is down: silent$'
 e2e_check "the one that does not exist, too" \
     line interfaces '^239\.1\.1\.1:5004 on rx9: cannot join 239\.1\.1\.1 on rx9: no such interface \(interface rx9 does not exist\): join failed$'
+e2e_check "the one without an address, too" \
+    line interfaces '^239\.1\.1\.1:5004 on rx4: .*interface rx4 has no address.*: (silent|join failed)$'
 e2e_check "journal=off: no entry of that check" test "$(journal_count 'e["ORVEX_INTERFACE"] == "rx3"')" = 0
 ip link del rx3
+ip link del rx4
+
+# No route for multicast at all: the join fails, and the check says why.
+ip route del 224.0.0.0/4 dev lo
+check noroute "orvex://open?globalUrl=passthrough://239.8.8.8:5004"
+e2e_check "no route: status 2, the cause named" line noroute '^239\.8\.8\.8:5004: .*no network route for multicast on this machine.*: join failed$'
+ip route add 224.0.0.0/4 dev lo
 
 for bad in "orvex://open" "orvex://open?timeout=3" "orvex://open?globalUrl=fec://239.1.1.1:70000" "orvex://open?globalUrl=passthrough://239.1.1.1:5004&failoverUrl=fec://[zz::1]:5000"; do
     check malformed "$bad"
