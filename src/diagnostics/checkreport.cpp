@@ -155,7 +155,9 @@ QString playlistLine(const EndpointResult &result)
             .arg(url, p.isPlaylist ? QStringLiteral("playlist") : QStringLiteral("answer"))
             .arg(p.bytes)
             .arg(p.seconds, 0, 'f', 2);
-    const QString error = p.error.isEmpty() ? QStringLiteral("an empty answer") : p.error;
+    const QString error = !p.done           ? QStringLiteral("no answer within the check")
+                          : p.error.isEmpty() ? QStringLiteral("an empty answer")
+                                              : p.error;
     return QStringLiteral("%1: %2 after %3 s: not ready").arg(url, error).arg(p.seconds, 0, 'f', 2);
 }
 
