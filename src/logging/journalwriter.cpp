@@ -1,6 +1,7 @@
 #include "logging/journalwriter.h"
 
 #include "logging/buildinfo.h"
+#include "logging/displayurl.h"
 
 #include <QUrl>
 #include <cmath>
@@ -10,7 +11,7 @@ QString journalUrl(const QString &url)
     const QUrl parsed(url, QUrl::StrictMode);
     if (!parsed.isValid() || parsed.scheme().isEmpty() || parsed.host().isEmpty())
         return url;
-    return parsed.adjusted(QUrl::RemoveUserInfo | QUrl::RemoveQuery | QUrl::RemoveFragment).toString();
+    return displayUrl(parsed);
 }
 
 JournalWriter &JournalWriter::instance()

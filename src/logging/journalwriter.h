@@ -36,8 +36,9 @@ struct JournalFigures {
     QList<QPair<QByteArray, QString>> more;
 };
 
-// The URL as a person reads it in the journal: without user name, password, query or fragment,
-// which may hold secrets. Text that is no URL with a scheme and host is left as it is.
+// The URL as a person reads it in the journal, as everywhere (displayUrl): without user name,
+// password, query, fragment or earlier path segments, which may hold secrets. Text that is no URL
+// with a scheme and host (an option, an address without a scheme) is left as it is.
 QString journalUrl(const QString &url);
 
 // Writes the viewer's records to the system's journal as structured entries, besides the logs in

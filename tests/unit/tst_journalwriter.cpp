@@ -25,7 +25,7 @@ private slots:
         QTest::addColumn<QString>("shown");
         QTest::addRow("user, password, query and fragment")
             << "https://viewer:s3cret@cdn.example.org:8443/event/live.m3u8?token=t0ken#start"
-            << "https://cdn.example.org:8443/event/live.m3u8";
+            << QString::fromUtf8("https://cdn.example.org:8443/…/live.m3u8");
         QTest::addRow("nothing to take away") << "http://127.0.0.1:8089/live.m3u8" << "http://127.0.0.1:8089/live.m3u8";
         QTest::addRow("launch URL") << "orvex://open?globalUrl=fec://239.1.1.1:5000&token=x" << "orvex://open";
         QTest::addRow("multicast endpoint") << "fec://239.1.1.1:5000" << "fec://239.1.1.1:5000";
