@@ -1,6 +1,7 @@
 #include "app/startup.h"
 
 #include "logging/buildinfo.h"
+#include "logging/journalwriter.h"
 
 #include <QSurfaceFormat>
 #include <QThread>
@@ -67,6 +68,7 @@ QString commandLineReply(int argc, const char *const *argv)
         return {};
     return QStringLiteral(
         "Usage: orvex [LAUNCH-URL]\n"
+        "  or:  orvex --check [--duration SECONDS] [--json] LAUNCH-URL\n"
         "  or:  orvex --help | --version\n"
         "\n"
         "Shows a live video stream delivered by IP multicast. A web page starts the viewer through\n"
@@ -93,11 +95,13 @@ QString commandLineReply(int argc, const char *const *argv)
         "  appLog, perfLog\n"
         "      write ~/orvex-app.log and ~/orvex-app.json\n"
         "  webinar_id=TEXT\n"
-        "      written into the performance records\n"
+        "      written into the performance records and the journal entries\n"
         "  skin=zoom, microsoft, webex, google or webcast\n"
         "      the toolbar's look\n"
         "  qaUrl=URL, ccUrl=URL (qaUrl:on and ccUrl:on open the panel)\n"
         "      the Q&A and captions web panels\n"
+        "  journal=off\n"
+        "      no entries in the systemd journal (also a journal=off line of the configuration file)\n"
         "  cc=on\n"
         "      show the stream's own closed captions from the start\n"
         "  logo=IMAGE-URL, headerColor=COLOUR, ignoreCertificateErrors=true\n"
@@ -108,4 +112,12 @@ QString commandLineReply(int argc, const char *const *argv)
         "  ./orvex.ini (the current folder)\n"
         "  ~/orvex.ini\n"
         "  ~/orvex.ini.txt\n");
+}
+
+QList<QByteArray> shownArguments(int argc, const char *const *argv)
+{
+    QList<QByteArray> shown;
+    for (int i = 1; i < argc; ++i)
+        shown.append(journalUrl(QString::fromLocal8Bit(argv[i])).toLocal8Bit());
+    return shown;
 }

@@ -30,7 +30,7 @@ struct LaunchUrl {
     std::optional<QString> multicastInterface;
 };
 
-// A switch of the query ("perfLog", "appLog", "gstLog", "webinar_id") and its value, handed on as
+// A switch of the query ("perfLog", "appLog", "gstLog", "webinar_id", "journal") and its value, handed on as
 // soon as it is read, so that a log it starts holds the messages of the items after it.
 using LaunchSwitch = std::function<void(const QString &key, const QString &value)>;
 
