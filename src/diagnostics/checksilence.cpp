@@ -39,14 +39,14 @@ QString CheckSilence::whySilent(const CheckTarget &target, bool joinFailed)
         const SilenceFacts facts = namedInterfaceFacts(target);
         const SilenceCause cause = silenceCause(facts);
         if (isSetupCause(cause))
-            return silenceCauseText(cause, facts);
+            return silenceCauseText(cause, facts).english();
         // The explainer looks where the group's first membership is; of another interface it
         // would tell the wrong story.
         const HostPortSettings endpoint = asEndpoint(target);
         if (NetworkSilenceExplainer::receivingInterface(endpoint, QHostAddress(target.path.group)) != target.interfaceName)
             return QString();
     }
-    return m_explainer.whySilent(asEndpoint(target), joinFailed);
+    return m_explainer.whySilent(asEndpoint(target), joinFailed).english();
 }
 
 QString CheckSilence::receivingInterface(const CheckTarget &target)

@@ -100,7 +100,7 @@ FailoverDecision FailoverPolicy::failed(const Failure &failure, qint64 nowMs, in
         m_currentIndex = 0;
     decision.failureCount = ++m_failureCount;
     if (failedEndpoint) {
-        journalFailover(*failedEndpoint, failedIndex + 1, cause.isEmpty() ? reason : cause,
+        journalFailover(*failedEndpoint, failedIndex + 1, cause.isEmpty() ? reason : cause.english(),
                         m_endpoints.at(m_currentIndex), m_currentIndex + 1);
         decision.status = retryingText(*failedEndpoint, reason, cause, m_endpoints.at(m_currentIndex),
                                        m_currentIndex + 1, m_endpoints.size());
