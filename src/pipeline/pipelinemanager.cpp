@@ -1,6 +1,7 @@
 #include "pipeline/pipelinemanager.h"
 
 #include "config/streampaths.h"
+#include "pipeline/boundedhttpsource.h"
 #include "logging/volumescale.h"
 #include "pipeline/gstenvironment.h"
 #include "pipeline/helperfactory.h"
@@ -24,7 +25,10 @@ PipelineManager::PipelineManager(PipelineHost *app, JsonLogger *jsonLogger, cons
       m_busWatch(G_SOURCE_FUNC(&PipelineManager::busCallback), this,
                  [this](quint64 pipelineId, FailureKind kind, const QString &reason) {
                      emit failover(pipelineId, kind, reason);
-                 })
+                 }),
+      m_httpRefusals([this](const QString &reason) {
+          QMetaObject::invokeMethod(this, [this, reason] { unicastRefused(reason); }, Qt::QueuedConnection);
+      })
 {
     qRegisterMetaType<FailureKind>();
     // Failures are posted from the GLib and streaming threads; the failover step runs here.
@@ -37,6 +41,7 @@ PipelineManager::PipelineManager(PipelineHost *app, JsonLogger *jsonLogger, cons
     if (!gstEnvironmentSetupDisabled())
         GstEnvironment(QCoreApplication::applicationDirPath()).setupGstEnvironment();
     gst_init(nullptr, nullptr);
+    installBoundedHttpSource();
 }
 
 // Only once no GLib loop serves this manager's watch any more; main never deletes the manager.
@@ -191,6 +196,13 @@ void PipelineManager::unicastFailed(QString reason)
         return;
     qWarning() << "ERROR: the unicast stream" << pipelineId() << "cannot be played:" << reason;
     failOver({FailureKind::Error, reason});
+}
+
+void PipelineManager::unicastRefused(const QString &reason)
+{
+    // A launch's own native source fails in the window's player, which says so itself.
+    if (m_policy.playsUnicast())
+        failOver({FailureKind::Error, reason});
 }
 
 void PipelineManager::stopPipeline()

@@ -1,30 +1,54 @@
 #!/usr/bin/env python3
 """HTTP server on 127.0.0.1 for the end-to-end tests, inside the test's network namespace.
 
-   endless_http.py PORT REQUEST_LOG
+   endless_http.py PORT REQUEST_LOG [LOCAL_SEGMENT]
 
 GET /endless answers with a body that never ends and no length (as a hostile logo address
-would); every other request is answered 404. Every request line is appended to REQUEST_LOG, so
-a test can tell that a page sent nothing to it."""
+would); /endless.m3u8 with an HLS playlist that never ends; /segment.m3u8 with a live playlist
+whose one segment, /endless.ts, never ends (MPEG transport stream null packets); /local.m3u8 with
+a live playlist whose segment is the local file LOCAL_SEGMENT (a file: address). Every other
+request is answered 404. Every request line is appended to REQUEST_LOG, so a test can tell that a
+page sent nothing to it."""
 import http.server
 import sys
 
 port, request_log = int(sys.argv[1]), sys.argv[2]
-chunk = b"\xff" * 65536
+local_segment = sys.argv[3] if len(sys.argv) > 3 else "/nonexistent"
+ts_null_packet = b"\x47\x1f\xff\x10" + b"\xff" * 184
+
+
+def live_playlist(segment):
+    return ("#EXTM3U\n#EXT-X-VERSION:3\n#EXT-X-TARGETDURATION:2\n#EXT-X-MEDIA-SEQUENCE:1\n"
+            "#EXTINF:2.0,\n%s\n" % segment).encode()
+
+
+# path: (content type, the first bytes, the chunk repeated for ever or None)
+ROUTES = {
+    "/endless": ("image/png", b"", b"\xff" * 65536),
+    "/endless.m3u8": ("application/vnd.apple.mpegurl", b"#EXTM3U\n#EXT-X-VERSION:3\n#EXT-X-TARGETDURATION:2\n",
+                      (b"#EXT-X-PADDING:" + b"a" * 1000 + b"\n") * 64),
+    "/segment.m3u8": ("application/vnd.apple.mpegurl", live_playlist("/endless.ts"), None),
+    "/endless.ts": ("video/mp2t", b"", ts_null_packet * 348),
+    "/local.m3u8": ("application/vnd.apple.mpegurl", live_playlist("file://" + local_segment), None),
+}
 
 
 class Handler(http.server.BaseHTTPRequestHandler):
     def do_GET(self):
         with open(request_log, "a") as log:
             log.write(self.requestline + "\n")
-        if self.path != "/endless":
+        if self.path not in ROUTES:
             self.send_error(404)
             return
+        content_type, start, chunk = ROUTES[self.path]
         self.send_response(200)
-        self.send_header("Content-Type", "image/png")
+        self.send_header("Content-Type", content_type)
+        if chunk is None:
+            self.send_header("Content-Length", str(len(start)))
         self.end_headers()
         try:
-            while True:
+            self.wfile.write(start)
+            while chunk is not None:
                 self.wfile.write(chunk)
         except (BrokenPipeError, ConnectionResetError):
             pass
