@@ -77,6 +77,8 @@ QString UnicastBodyCheck::feed(const char *data, std::size_t size, std::int64_t 
         if (start.startsWith(byteOrderMark))
             start.remove(0, byteOrderMark.size());
         start = start.trimmed();
+        if (m_pending.size() < byteOrderMark.size() && byteOrderMark.startsWith(m_pending))
+            return QString();
         if (start.size() < playlistMark.size() && !playlistMark.startsWith(start))
             m_kind = Kind::Segment;
         else if (start.size() >= playlistMark.size())
