@@ -34,8 +34,9 @@ void receivePath(GstElement *udpsrc, const StreamPath &path, int port, const QSt
     // The copies of one stream that two paths or two interfaces carry come from a sender address
     // each. rtpbin's session takes the first address it sees for the stream's SSRC and drops every
     // packet of that SSRC from another address as a colliding sender's, the other copy's included:
-    // where copies can come, the sockets hand on no sender address.
-    if (receivesCopies(pathCount, interfaces))
+    // where copies can come, the sockets hand on no sender address. With two paths, each path's
+    // sender gate (PathWatch::gateSenders) reads the address first and takes it off.
+    if (receivesCopies(pathCount, interfaces) && pathCount < 2)
         g_object_set(udpsrc, "retrieve-sender-address", FALSE, nullptr);
     if (path.source.isEmpty() && pathCount < 2) {
         g_object_set(udpsrc, "auto-multicast", TRUE, nullptr);
@@ -83,6 +84,20 @@ void PathWatch::countPackets(int path, GstElement *udpsrc)
         m_packetProbes.push_back(add_packet_counter(udpsrc, &m_packets[size_t(path)]));
 }
 
+void PathWatch::gateSenders(int path, GstElement *udpsrc)
+{
+    if (path >= 0 && path < m_pathCount)
+        m_senderGates.push_back(add_sender_gate(udpsrc, &m_strangers[size_t(path)]));
+}
+
+QVector<PathFigures> PathWatch::figures() const
+{
+    QVector<PathFigures> figures = m_activity.figures();
+    for (int i = 0; i < figures.size() && i < m_pathCount; ++i)
+        figures[i].strangers = qint64(m_strangers[size_t(i)].load(std::memory_order_relaxed));
+    return figures;
+}
+
 void PathWatch::start(GstElement *timeoutSource)
 {
     m_timeoutSource.reset(timeoutSource ? GST_ELEMENT(gst_object_ref(timeoutSource)) : nullptr);
@@ -110,6 +125,12 @@ void PathWatch::check()
         else
             qWarning() << "Path" << change.path + 1 << "of" << m_endpoint << "receives again after"
                        << change.silentMs / 1000 << "s of silence";
+    }
+    for (int i = 0; i < m_pathCount; ++i) {
+        const quint64 strangers = m_strangers[size_t(i)].load(std::memory_order_relaxed);
+        if (m_strangersSeen[size_t(i)] == 0 && strangers > 0)
+            qWarning() << "Path" << i + 1 << "of" << m_endpoint << ": packets from another sender ignored";
+        m_strangersSeen[size_t(i)] = strangers;
     }
     if (!m_activity.allSilent() || !m_timeoutSource)
         return;
