@@ -76,6 +76,10 @@
         <source>Multicast is back on %1 (return %2)</source>
         <translation>Multicast ist zurück auf %1 (Rückkehr %2)</translation>
     </message>
+    <message>
+        <source>Path %1 of %2: packets from another sender ignored</source>
+        <translation>Weg %1 von %2: Pakete eines anderen Senders ignoriert</translation>
+    </message>
 </context>
 <context>
     <name>Toolbar</name>
@@ -241,6 +245,10 @@
     <message>
         <source>%1, silent for %2 s</source>
         <translation>%1, seit %2 s still</translation>
+    </message>
+    <message>
+        <source>%1, %2 packets from another sender ignored</source>
+        <translation>%1, %2 Pakete eines anderen Senders ignoriert</translation>
     </message>
 </context>
 <context>

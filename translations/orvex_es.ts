@@ -76,6 +76,10 @@
         <source>Multicast is back on %1 (return %2)</source>
         <translation>El multicast ha vuelto en %1 (regreso %2)</translation>
     </message>
+    <message>
+        <source>Path %1 of %2: packets from another sender ignored</source>
+        <translation>Ruta %1 de %2: paquetes de otro emisor ignorados</translation>
+    </message>
 </context>
 <context>
     <name>Toolbar</name>
@@ -241,6 +245,10 @@
     <message>
         <source>%1, silent for %2 s</source>
         <translation>%1, en silencio desde hace %2 s</translation>
+    </message>
+    <message>
+        <source>%1, %2 packets from another sender ignored</source>
+        <translation>%1, %2 paquetes de otro emisor ignorados</translation>
     </message>
 </context>
 <context>

@@ -76,6 +76,10 @@
         <source>Multicast is back on %1 (return %2)</source>
         <translation>Le multicast est revenu sur %1 (retour %2)</translation>
     </message>
+    <message>
+        <source>Path %1 of %2: packets from another sender ignored</source>
+        <translation>Chemin %1 de %2 : paquets d’un autre émetteur ignorés</translation>
+    </message>
 </context>
 <context>
     <name>Toolbar</name>
@@ -241,6 +245,10 @@
     <message>
         <source>%1, silent for %2 s</source>
         <translation>%1, muet depuis %2 s</translation>
+    </message>
+    <message>
+        <source>%1, %2 packets from another sender ignored</source>
+        <translation>%1, %2 paquets d’un autre émetteur ignorés</translation>
     </message>
 </context>
 <context>

@@ -150,6 +150,7 @@ void PassthroughHelper::receivePaths()
             m_secondPathRtpProbe = add_byte_counter(sources[i].get(), &m_videoRtpBytes);
     }
     m_pathWatch->start(sources.front().get());
+    connect(m_pathWatch.get(), &PathWatch::strangersIgnored, this, &PipelineHelper::strangersIgnored);
     m_statisticsSampler.setPathSource([this] { return m_pathWatch->figures(); });
 }
 

@@ -8,6 +8,8 @@ namespace {
 // A path counts as silent after a second without a packet: a live stream sends many a second.
 constexpr qint64 pathSilenceMs = 1000;
 constexpr int checkIntervalMs = 250;
+// How long a path must be free of another sender's packets before the status line stops saying so.
+constexpr qint64 strangersQuietMs = 5000;
 
 // Nothing reaches a socket bound to a port of its own choosing.
 void receiveNothing(GstElement *udpsrc)
@@ -128,9 +130,17 @@ void PathWatch::check()
     }
     for (int i = 0; i < m_pathCount; ++i) {
         const quint64 strangers = m_strangers[size_t(i)].load(std::memory_order_relaxed);
-        if (m_strangersSeen[size_t(i)] == 0 && strangers > 0)
+        const size_t path = size_t(i);
+        if (m_strangersSeen[path] == 0 && strangers > 0)
             qWarning() << "Path" << i + 1 << "of" << m_endpoint << ": packets from another sender ignored";
-        m_strangersSeen[size_t(i)] = strangers;
+        if (strangers != m_strangersSeen[path])
+            m_strangersLastMs[path] = nowMs;
+        m_strangersSeen[path] = strangers;
+        const bool ignoring = strangers > 0 && nowMs - m_strangersLastMs[path] < strangersQuietMs;
+        if (ignoring != m_ignoring[path]) {
+            m_ignoring[path] = ignoring;
+            emit strangersIgnored(i, ignoring);
+        }
     }
     if (!m_activity.allSilent() || !m_timeoutSource)
         return;

@@ -57,6 +57,11 @@ public:
     void start(GstElement *timeoutSource);
     QVector<PathFigures> figures() const;
 
+signals:
+    // Packets from another sender are being ignored on the path (0-based), or none has come for
+    // a few seconds.
+    void strangersIgnored(int path, bool ignoring);
+
 private:
     void check();
 
@@ -70,6 +75,8 @@ private:
     // m_strangers and go before it.
     std::array<ByteCounter, maximumStreamPaths> m_strangers{};
     std::array<quint64, maximumStreamPaths> m_strangersSeen{};
+    std::array<qint64, maximumStreamPaths> m_strangersLastMs{};
+    std::array<bool, maximumStreamPaths> m_ignoring{};
     std::vector<PadProbe> m_senderGates;
     PathActivity m_activity;
     QElapsedTimer m_clock;

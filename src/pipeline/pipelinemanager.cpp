@@ -135,6 +135,7 @@ PipelineHelper *PipelineManager::createPipelineHelper()
                 [app = m_app](const StreamStatistics &figures) { app->onStatistics(figures); });
     connect(helper.get(), &PipelineHelper::captionsChanged, this,
             [this](const QString &text) { emit captionsChanged(true, text); });
+    connect(helper.get(), &PipelineHelper::strangersIgnored, this, &PipelineManager::showStrangers);
     qDebug() << "Done with pump-priming onStatistics";
     return helper.release();
 }
@@ -196,6 +197,19 @@ void PipelineManager::unicastFailed(QString reason)
         return;
     qWarning() << "ERROR: the unicast stream" << pipelineId() << "cannot be played:" << reason;
     failOver({FailureKind::Error, reason});
+}
+
+void PipelineManager::showStrangers(int path, bool ignoring)
+{
+    const HostPortSettings *endpoint = m_policy.currentEndpoint();
+    if (!endpoint)
+        return;
+    const UserText text = strangersText(*endpoint, path + 1);
+    // Says so over the picture; never in place of what the failover road says.
+    if (ignoring && m_statusText.isEmpty())
+        setStatus(text);
+    else if (!ignoring && m_statusText == text.english())
+        setStatus(UserText());
 }
 
 void PipelineManager::unicastRefused(const QString &reason)

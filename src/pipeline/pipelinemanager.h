@@ -119,6 +119,8 @@ private:
     // The current pipeline (or unicast stream) exists from now on: the policy's status line.
     void markStarted();
     void onPlayingFailed(GstElement *pipeline);
+    // The status line while another sender's packets are ignored on a path of the current stream.
+    void showStrangers(int path, bool ignoring);
     // The bounded HTTP source refused what a server sent (the reason in English).
     void unicastRefused(const QString &reason);
     // Stops the current pipeline and starts one for the current endpoint; the text of a failure

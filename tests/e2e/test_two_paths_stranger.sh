@@ -28,11 +28,12 @@ send_colour 0xff2050c0 tee name=paths \
     paths. ! queue ! udpsink host=239.2.2.2 port=5004 bind-address=192.0.2.65 auto-multicast=true ttl-mc=0 sync=false
 e2e_wait_sender 239.2.2.2 5004 60
 
-# What the centre of the video area shows: "blue" (the real sender), "red" (the stranger) or "other".
+# What the upper part of the video area shows (the status line sits in its centre): "blue" (the
+# real sender), "red" (the stranger) or "other".
 shows() {
     local shot="$E2E_WORK/shows.png"
     e2e_video_area && e2e_screenshot "$shot" || { echo other; return; }
-    python3 - "$(e2e_pixel_colour "$shot" $((VIDEO_X + VIDEO_W / 2)) $((VIDEO_Y + VIDEO_H / 2)))" <<'PY'
+    python3 - "$(e2e_pixel_colour "$shot" $((VIDEO_X + VIDEO_W / 2)) $((VIDEO_Y + VIDEO_H / 6)))" <<'PY'
 import sys
 r, g, b = (int(sys.argv[1][i:i + 2], 16) for i in (1, 3, 5))
 print("blue" if b > 150 and r < 90 else "red" if r > 150 and b < 90 else "other")
@@ -44,6 +45,7 @@ e2e_start_orvex "orvex://open?globalUrl=passthrough://239.1.1.1:5004,239.2.2.2:5
 e2e_check "the real sender's blue picture shows" e2e_wait_until 60 picture_is blue
 
 send_colour 0xffd02020 udpsink host=239.2.2.2 port=5004 bind-address=192.0.2.66 auto-multicast=true ttl-mc=0 sync=false
+stranger=$!
 e2e_check "the stranger is ignored on path 2" \
     e2e_wait_log "Path 2 of \"passthrough://239.1.1.1:5004,239.2.2.2:5004\" : packets from another sender ignored" 60
 # Twenty looks over ten seconds: the stranger's keyframes come once a second.
@@ -55,7 +57,11 @@ done
 e2e_check "nothing of the stranger's shows (saw:$seen)" bash -c "[[ '$seen' != *red* && '$seen' == *blue* ]]"
 e2e_check "the statistics count the ignored packets" \
     e2e_wait_log_matching 'Stream statistics:.*path 2: [1-9][0-9]* packets from another sender ignored' 20
+e2e_check "the status line says so" \
+    e2e_wait_log "Status line: \"Path 2 of 239.1.1.1:5004,239.2.2.2:5004: packets from another sender ignored\"" 10
 e2e_check "and no failover" test "$(e2e_log_count "Try failover")" -eq 0
+kill "$stranger"
+e2e_check "once the stranger is gone, the status line clears" e2e_wait_log 'Status line: ""' 30
 
 e2e_close_orvex
 e2e_end
