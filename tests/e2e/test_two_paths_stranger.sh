@@ -25,21 +25,22 @@ to_groups() {
     done
 }
 
-# send KIND COLOUR FROM GROUP...: a stream of one colour with the fixed SSRCs to each group, from
-# the address FROM; KIND passthrough (port 5004) or fec (VP8 on 5000, Opus on 5002, no FEC packets).
+# send KIND COLOUR FROM OFFSETS GROUP...: a stream of one colour with the fixed SSRCs to each group,
+# from the address FROM; KIND passthrough (port 5004) or fec (VP8 on 5000, Opus on 5002, no FEC
+# packets). OFFSETS sets the video payloader's first sequence number and timestamp.
 send() {
-    local kind=$1 colour=$2 from=$3
-    shift 3
+    local kind=$1 colour=$2 from=$3 offsets=$4
+    shift 4
     local picture="videotestsrc is-live=true pattern=solid-color foreground-color=$colour
         ! video/x-raw,width=640,height=360,framerate=30/1"
     if [ "$kind" = passthrough ]; then
-        gst-launch-1.0 -q mpegtsmux name=mux alignment=7 ! rtpmp2tpay ssrc=$video_ssrc ! $(to_groups 5004 "$from" "$@") \
+        gst-launch-1.0 -q mpegtsmux name=mux alignment=7 ! rtpmp2tpay ssrc=$video_ssrc $offsets ! $(to_groups 5004 "$from" "$@") \
             $picture ! x264enc tune=zerolatency speed-preset=ultrafast key-int-max=30 bitrate=800 ! h264parse ! queue ! mux. \
             audiotestsrc is-live=true ! audioconvert ! avenc_aac ! aacparse ! queue ! mux. \
             >>"$E2E_WORK/sender-$kind-$colour.log" 2>&1 &
     else
         gst-launch-1.0 -q $picture ! vp8enc deadline=1 cpu-used=8 keyframe-max-dist=30 target-bitrate=800000 \
-            ! rtpvp8pay pt=96 ssrc=$video_ssrc ! $(to_groups 5000 "$from" "$@") \
+            ! rtpvp8pay pt=96 ssrc=$video_ssrc $offsets ! $(to_groups 5000 "$from" "$@") \
             audiotestsrc is-live=true ! audioconvert ! opusenc ! rtpopuspay pt=97 ssrc=$audio_ssrc \
             ! $(to_groups 5002 "$from" "$@") \
             >>"$E2E_WORK/sender-$kind-$colour.log" 2>&1 &
@@ -65,13 +66,17 @@ for kind in passthrough fec; do
     port=$([ $kind = fec ] && echo 5000 || echo 5004)
     endpoint="239.1.1.1:$port,239.2.2.2:$port"
     : >"$ORVEX_LOG"
-    send $kind $BLUE 192.0.2.65 239.1.1.1 239.2.2.2
+    send $kind $BLUE 192.0.2.65 "" 239.1.1.1 239.2.2.2
     real=$SENT
     e2e_wait_sender 239.2.2.2 $port 60
     e2e_start_orvex "orvex://open?globalUrl=$kind://$endpoint&appLog"
     e2e_check "$kind: the real sender's blue picture shows" e2e_wait_until 60 picture_is blue
 
-    send $kind $RED 192.0.2.66 239.2.2.2
+    # The stranger's stream takes up the real one's sequence numbers and timestamps some seconds ahead,
+    # so that the jitter buffer would take its packets first were they let in.
+    read -r sequence timestamp < <(python3 "$(dirname "$0")/rtp_position.py" 239.2.2.2 $port $video_ssrc)
+    send $kind $RED 192.0.2.66 "seqnum-offset=$(((sequence + 300) % 65536)) timestamp-offset=$(((timestamp + 270000) % 4294967296))" \
+        239.2.2.2
     stranger=$SENT
     e2e_check "$kind: the stranger is ignored on path 2" \
         e2e_wait_log "Path 2 of \"$kind://$endpoint\" : packets from another sender ignored" 60
