@@ -1,5 +1,7 @@
 #include "pipeline/sendergate.h"
 
+#include "pipeline/rtpheader.h"
+
 #include <algorithm>
 #include <gio/gio.h>
 #include <gst/net/gstnetaddressmeta.h>
@@ -29,9 +31,6 @@ bool SenderGate::admit(std::uint32_t ssrc, const Address &from, std::int64_t now
 }
 
 namespace {
-constexpr gsize rtpHeaderSize = 12;
-constexpr guint8 rtpVersion = 2;
-
 struct SenderGateProbe {
     SenderGate gate;
     ByteCounter *strangers;
@@ -57,13 +56,10 @@ GstPadProbeReturn sender_gate_probe_cb(GstPad *, GstPadProbeInfo *info, gpointer
 {
     auto *probe = static_cast<SenderGateProbe *>(data);
     GstBuffer *buffer = GST_PAD_PROBE_INFO_BUFFER(info);
-    guint8 header[rtpHeaderSize];
-    if (!buffer || gst_buffer_extract(buffer, 0, header, sizeof header) != sizeof header
-        || header[0] >> 6 != rtpVersion)
+    const std::optional<RtpHeader> header = readRtpHeader(buffer);
+    if (!header)
         return GST_PAD_PROBE_OK;
-    const std::uint32_t ssrc =
-        std::uint32_t(header[8]) << 24 | std::uint32_t(header[9]) << 16 | std::uint32_t(header[10]) << 8 | header[11];
-    if (!probe->gate.admit(ssrc, senderOf(buffer), g_get_monotonic_time() / 1000)) {
+    if (!probe->gate.admit(header->ssrc, senderOf(buffer), g_get_monotonic_time() / 1000)) {
         probe->strangers->fetch_add(1, std::memory_order_relaxed);
         return GST_PAD_PROBE_DROP;
     }
