@@ -62,4 +62,15 @@ e2e_check "the local file was never opened" test ! -e "$E2E_WORK/local-opened"
 e2e_check "resident memory stayed bounded (peak $((peak_kib / 1024)) MiB)" test "$peak_kib" -lt $((700 * 1024))
 
 e2e_close_orvex
+
+# A launch whose own stream is the endless playlist (a globalUrl for the window's media player):
+# refused the same way, the player's status line says why.
+: >"$ORVEX_LOG"
+peak_kib=0
+e2e_start_orvex "orvex://open?globalUrl=$server/endless.m3u8&appLog"
+e2e_check "the window's own player's endless playlist is refused at its limit" \
+    wait_log_watching_memory "Refusing what the unicast server sends: \"the playlist from http://127.0.0.1:8765 is larger than 4 MiB\"" 60
+e2e_check "resident memory stayed bounded (peak $((peak_kib / 1024)) MiB)" test "$peak_kib" -lt $((700 * 1024))
+e2e_check "the status line says why" e2e_shows_text 30 "larger than 4"
+e2e_close_orvex
 e2e_end
