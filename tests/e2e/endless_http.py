@@ -5,12 +5,14 @@
 
 GET /endless answers with a body that never ends and no length (as a hostile logo address
 would); /endless.m3u8 with an HLS playlist that never ends; /segment.m3u8 with a live playlist
-whose one segment, /endless.ts, never ends (MPEG transport stream null packets); /local.m3u8 with
+whose one segment, /endless.ts, never ends (MPEG transport stream null packets); /stall.m3u8 with
+a live playlist whose segment, /stall.ts, stops after its first packets; /local.m3u8 with
 a live playlist whose segment is the local file LOCAL_SEGMENT (a file: address). Every other
 request is answered 404. Every request line is appended to REQUEST_LOG, so a test can tell that a
 page sent nothing to it."""
 import http.server
 import sys
+import time
 
 port, request_log = int(sys.argv[1]), sys.argv[2]
 local_segment = sys.argv[3] if len(sys.argv) > 3 else "/nonexistent"
@@ -22,13 +24,17 @@ def live_playlist(segment):
             "#EXTINF:2.0,\n%s\n" % segment).encode()
 
 
-# path: (content type, the first bytes, the chunk repeated for ever or None)
+STALL = b""
+# path: (content type, the first bytes, the chunk repeated for ever, None (the first bytes are the
+# body) or STALL (nothing after the first bytes, the connection kept open))
 ROUTES = {
     "/endless": ("image/png", b"", b"\xff" * 65536),
     "/endless.m3u8": ("application/vnd.apple.mpegurl", b"#EXTM3U\n#EXT-X-VERSION:3\n#EXT-X-TARGETDURATION:2\n",
                       (b"#EXT-X-PADDING:" + b"a" * 1000 + b"\n") * 64),
     "/segment.m3u8": ("application/vnd.apple.mpegurl", live_playlist("/endless.ts"), None),
     "/endless.ts": ("video/mp2t", b"", ts_null_packet * 348),
+    "/stall.m3u8": ("application/vnd.apple.mpegurl", live_playlist("/stall.ts"), None),
+    "/stall.ts": ("video/mp2t", ts_null_packet * 64, STALL),
     "/local.m3u8": ("application/vnd.apple.mpegurl", live_playlist("file://" + local_segment), None),
 }
 
@@ -48,6 +54,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.end_headers()
         try:
             self.wfile.write(start)
+            self.wfile.flush()
+            while chunk is STALL:
+                time.sleep(1)
             while chunk is not None:
                 self.wfile.write(chunk)
         except (BrokenPipeError, ConnectionResetError):

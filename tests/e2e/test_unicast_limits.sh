@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # A hostile HLS server against the viewer's unicast fallback: a playlist that never ends, a live
-# playlist whose segment never ends, a live playlist whose segment is a local file (file:). Each is
-# refused past its limit, with a log line, a status line that says why and a failover counted like
-# any other; memory stays bounded and the local file is never opened.
+# playlist whose segment never ends, a live playlist whose segment is a local file (file:), a live
+# playlist whose segment stops after its first bytes. Each is refused past its limit, with a log
+# line, a status line that says why and a failover counted like any other; memory stays bounded
+# and the local file is never opened.
 source "$(dirname "$0")/lib.sh"
 e2e_begin "$@"
 export ORVEX_PASSTHROUGH_TIMEOUT_MS=2000
@@ -36,7 +37,7 @@ wait_log_watching_memory() {
     done
 }
 
-e2e_start_orvex "orvex://open?globalUrl=passthrough://239.1.1.1:5004&failoverUrl=$server/endless.m3u8&failoverUrl=$server/segment.m3u8&failoverUrl=$server/local.m3u8&maxFailureCount=20&appLog"
+e2e_start_orvex "orvex://open?globalUrl=passthrough://239.1.1.1:5004&failoverUrl=$server/endless.m3u8&failoverUrl=$server/segment.m3u8&failoverUrl=$server/local.m3u8&failoverUrl=$server/stall.m3u8&maxFailureCount=20&appLog"
 e2e_check "the main window opens" e2e_wait_window 60
 
 e2e_check "the viewer falls back to the endless playlist" e2e_wait_log "Fell back to unicast $server/endless.m3u8" 60
@@ -56,6 +57,10 @@ e2e_check "the status line says why" \
     e2e_wait_log_matching 'Status line: .*names a file: address' 30
 e2e_check "each refusal is a failover counted like any other" \
     e2e_wait_log_matching 'failed: "the playlist from http://127.0.0.1:8765 names a file: address' 10
+e2e_check "a segment that stops after its first bytes, at every retry, is given up" \
+    wait_log_watching_memory 'cannot be played: "no picture within 20 s"' 120
+e2e_check "the status line says why" \
+    e2e_wait_log_matching 'Status line: .*stall.m3u8: no picture within 20 s' 10
 sleep 2
 watch_memory
 e2e_check "the local file was never opened" test ! -e "$E2E_WORK/local-opened"
@@ -65,12 +70,14 @@ e2e_close_orvex
 
 # A launch whose own stream is the endless playlist (a globalUrl for the window's media player):
 # refused the same way, the player's status line says why.
+cp "$ORVEX_LOG" "$E2E_WORK/fallbacks.log"
 : >"$ORVEX_LOG"
 peak_kib=0
 e2e_start_orvex "orvex://open?globalUrl=$server/endless.m3u8&appLog"
 e2e_check "the window's own player's endless playlist is refused at its limit" \
     wait_log_watching_memory "Refusing what the unicast server sends: \"the playlist from http://127.0.0.1:8765 is larger than 4 MiB\"" 60
-e2e_check "resident memory stayed bounded (peak $((peak_kib / 1024)) MiB)" test "$peak_kib" -lt $((700 * 1024))
 e2e_check "the status line says why" e2e_shows_text 30 "larger than 4"
+watch_memory
+e2e_check "resident memory stayed bounded (peak $((peak_kib / 1024)) MiB)" test "$peak_kib" -lt $((700 * 1024))
 e2e_close_orvex
 e2e_end
