@@ -1,7 +1,6 @@
 #include "pipeline/pipelinemanager.h"
 
 #include "config/streampaths.h"
-#include "pipeline/boundedhttpsource.h"
 #include "logging/volumescale.h"
 #include "pipeline/gstenvironment.h"
 #include "pipeline/helperfactory.h"
@@ -16,10 +15,6 @@
 namespace {
 constexpr int qmlRetryLimit = 20;
 constexpr int qmlRetryDelayMs = 1000;
-// A unicast stream whose picture has not shown this long after it started has failed: a server
-// may keep the player waiting for ever (a segment that stops after its first bytes, again at
-// every retry of the demuxer).
-constexpr int unicastPictureLimitMs = 20000;
 } // namespace
 
 PipelineManager::PipelineManager(PipelineHost *app, JsonLogger *jsonLogger, const QList<HostPortSettings> &endpoints)
@@ -40,12 +35,6 @@ PipelineManager::PipelineManager(PipelineHost *app, JsonLogger *jsonLogger, cons
     connect(this, &PipelineManager::pictureShown, this, &PipelineManager::pictureShownBy, Qt::QueuedConnection);
     m_restartTimer.setSingleShot(true);
     connect(&m_restartTimer, &QTimer::timeout, this, &PipelineManager::restart);
-    m_unicastPictureTimer.setSingleShot(true);
-    m_unicastPictureTimer.setInterval(unicastPictureLimitMs);
-    connect(&m_unicastPictureTimer, &QTimer::timeout, this, [this] {
-        if (m_policy.playsUnicast())
-            unicastFailed(QStringLiteral("no picture within %1 s").arg(unicastPictureLimitMs / 1000));
-    });
     connect(&m_listener, &MulticastListener::heard, this, [this] { apply(m_policy.multicastHeard()); });
     m_clock.start();
     if (!gstEnvironmentSetupDisabled())
@@ -183,7 +172,6 @@ void PipelineManager::startUnicast(const HostPortSettings &endpoint)
     m_policy.beginPipeline();
     markStarted();
     emit unicastChanged(endpoint.url);
-    m_unicastPictureTimer.start();
     if (const std::optional<MulticastWatch> watch = m_policy.multicastWatch())
         m_listener.listen(watch->endpoint, watch->delayMs);
     if (m_app)
@@ -198,10 +186,8 @@ void PipelineManager::markStarted()
 
 void PipelineManager::unicastPlaying()
 {
-    if (!m_policy.playsUnicast())
-        return;
-    m_unicastPictureTimer.stop();
-    pictureShownBy(pipelineId());
+    if (m_policy.playsUnicast())
+        pictureShownBy(pipelineId());
 }
 
 void PipelineManager::unicastFailed(QString reason)
@@ -236,7 +222,6 @@ void PipelineManager::stopPipeline()
 {
     if (m_policy.playsUnicast()) {
         qDebug() << "PipelineManager::stopPipeline(): stop the unicast stream";
-        m_unicastPictureTimer.stop();
         m_listener.stop();
         m_policy.stopped();
         emit unicastChanged(QString());

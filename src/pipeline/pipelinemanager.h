@@ -148,8 +148,6 @@ private:
     // The time the policy reads.
     QElapsedTimer m_clock;
     QTimer m_restartTimer;
-    // Fails a unicast stream whose picture does not show in time.
-    QTimer m_unicastPictureTimer;
     QString m_statusText;
     // The watch on the current helper's pipeline; its failures come back as failover().
     BusWatch m_busWatch;

@@ -58,9 +58,9 @@ e2e_check "the status line says why" \
 e2e_check "each refusal is a failover counted like any other" \
     e2e_wait_log_matching 'failed: "the playlist from http://127.0.0.1:8765 names a file: address' 10
 e2e_check "a segment that stops after its first bytes, at every retry, is given up" \
-    wait_log_watching_memory 'cannot be played: "no picture within 20 s"' 120
+    wait_log_watching_memory 'cannot be played: "no progress for 20 s"' 120
 e2e_check "the status line says why" \
-    e2e_wait_log_matching 'Status line: .*stall.m3u8: no picture within 20 s' 10
+    e2e_wait_log_matching 'Status line: .*stall.m3u8: no progress for 20 s' 10
 sleep 2
 watch_memory
 e2e_check "the local file was never opened" test ! -e "$E2E_WORK/local-opened"
