@@ -3,23 +3,16 @@
 # kilobyte, at every retry. The picture stands still; 20 s later the stream has failed, with a log
 # line, a status line that says why and a failover counted like any other.
 source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/hlslib.sh"
 e2e_begin "$@"
 export ORVEX_PASSTHROUGH_TIMEOUT_MS=2000
 
 hls="$E2E_WORK/hls"
-mkdir -p "$hls"
-gst-launch-1.0 -q hlssink2 name=hls location="$hls/seg%05d.ts" playlist-location="$hls/live.m3u8" \
-        target-duration=1 max-files=20 playlist-length=5 \
-    videotestsrc is-live=true pattern=solid-color foreground-color=0xff2050c0 \
-    ! video/x-raw,width=640,height=360,framerate=30/1 ! timeoverlay font-desc="Sans 36" \
-    ! x264enc tune=zerolatency speed-preset=ultrafast key-int-max=30 bitrate=800 ! h264parse ! hls.video \
-    >"$E2E_WORK/sender-hls.log" 2>&1 &
-E2E_PIDS+=($!)
+hls_send "$hls"
 stall_mark="$E2E_WORK/stall"
 python3 "$(dirname "$0")/stalling_hls.py" "$hls" 8089 "$stall_mark" >"$E2E_WORK/http.log" 2>&1 &
 E2E_PIDS+=($!)
-has_segments() { [ "$(grep -c '^seg' "$hls/live.m3u8" 2>/dev/null)" -ge 3 ]; }
-e2e_check "the live playlist has its first segments" e2e_wait_until 60 has_segments
+e2e_check "the live playlist has its first segments" e2e_wait_until 60 hls_has_segments "$hls"
 
 e2e_start_orvex "orvex://open?globalUrl=passthrough://239.1.1.1:5004&failoverUrl=http://127.0.0.1:8089/live.m3u8&appLog"
 e2e_check "the viewer falls back to the unicast stream" \
