@@ -66,6 +66,7 @@ struct _OrvexHttpSrc {
     GstElement *http;         // souphttpsrc, owned by the bin; null when it is not installed
     UnicastBodyCheck *check;  // the probe's, on the download's streaming thread; reset under the object lock
     QString *place;           // the server as shown, under the object lock
+    PadProbe *bodyProbe;      // on souphttpsrc's pad
     std::atomic<bool> refused;
 };
 
@@ -156,6 +157,7 @@ static void orvex_http_src_init(OrvexHttpSrc *src)
 {
     src->check = new UnicastBodyCheck;
     src->place = new QString;
+    src->bodyProbe = new PadProbe;
     new (&src->refused) std::atomic<bool>(false);
     src->http = gst_element_factory_make("souphttpsrc", "http");
     if (!src->http)
@@ -163,9 +165,9 @@ static void orvex_http_src_init(OrvexHttpSrc *src)
     g_object_set(src->http, "timeout", guint(UnicastBodyCheck::silenceLimitSeconds), nullptr);
     gst_bin_add(GST_BIN(src), src->http);
     const GstPadPtr inner(gst_element_get_static_pad(src->http, "src"));
-    // The probe lives as long as the pad, which lives with the element.
-    gst_pad_add_probe(inner.get(), GstPadProbeType(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM),
-                      body_probe_cb, src, nullptr);
+    *src->bodyProbe = addPadProbe(inner.get(),
+                                  GstPadProbeType(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM),
+                                  body_probe_cb, src);
     GstPad *ghost = gst_ghost_pad_new("src", inner.get());
     gst_element_add_pad(GST_ELEMENT(src), ghost);
 }
@@ -173,6 +175,7 @@ static void orvex_http_src_init(OrvexHttpSrc *src)
 static void orvex_http_src_finalize(GObject *object)
 {
     auto *src = ORVEX_HTTP_SRC(object);
+    delete src->bodyProbe;
     delete src->check;
     delete src->place;
     G_OBJECT_CLASS(orvex_http_src_parent_class)->finalize(object);
