@@ -35,6 +35,33 @@ Item {
         }
     }
 
+    // A stream that plays but whose position has not moved for progressLimitMs has failed: a
+    // server can keep a live stream waiting for ever (a segment that stops half-way, again at
+    // every retry).
+    readonly property int progressLimitMs: 20000
+    Timer {
+        property real lastPosition: -1
+        property real stillSinceMs: 0
+        interval: 1000
+        repeat: true
+        running: nativeVideoPlayer.playbackState === MediaPlayer.PlayingState
+        onRunningChanged: { lastPosition = -1; stillSinceMs = 0 }
+        onTriggered: {
+            if (nativeVideoPlayer.position !== lastPosition) {
+                lastPosition = nativeVideoPlayer.position
+                stillSinceMs = 0
+                return
+            }
+            stillSinceMs += interval
+            if (stillSinceMs < nativePlayer.progressLimitMs)
+                return
+            stillSinceMs = 0
+            var reason = "no progress for " + nativePlayer.progressLimitMs / 1000 + " s"
+            nativePlayer.failure = qsTr("cannot play %1: %2").arg(nativeVideoPlayer.source).arg(reason)
+            nativePlayer.failed(reason)
+        }
+    }
+
     VideoOutput {
         anchors.fill: parent
         source: nativeVideoPlayer

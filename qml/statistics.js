@@ -21,9 +21,11 @@ function formatLoss(received, lost) {
     return sent > 0 && lost > 0 ? lost + " (" + (100 * lost / sent).toFixed(1) + "%)" : String(lost)
 }
 
-// One path's packets, and its silence while it lasts: "8123 packets, silent for 12 s".
+// One path's packets, those from another sender ignored, and its silence while it lasts: "8123 packets, silent for 12 s".
 function formatPath(path) {
     var text = qsTr("%1 packets").arg(path.packets)
+    if (path.strangers !== undefined)
+        text = qsTr("%1, %2 packets from another sender ignored").arg(text).arg(path.strangers)
     return path.silentSeconds !== undefined ? qsTr("%1, silent for %2 s").arg(text).arg(path.silentSeconds) : text
 }
 

@@ -4,11 +4,14 @@
 //
 // A failed hardware decoder is taken out and the software decoder put in its place between the
 // same two ghost pads; meanwhile the sink pad drops what arrives and answers upstream with OK.
+// A probe on the sink pad drops a stream that claims a picture past the size limit
+// (add_picture_size_check), so that no decoder allocates for it.
 
 #include "pipeline/decoderbin.h"
 
 #include "pipeline/decoderchoice.h"
 #include "pipeline/gstowners.h"
+#include "pipeline/picturesizecheck.h"
 
 #include <QDebug>
 #include <cstring>
@@ -69,8 +72,9 @@ struct DecoderBinState {
     Phase phase = Phase::Running;
     DecoderWatchdog watchdog;
     qint64 failedAtMs = -1; // while the first picture after a replacement is awaited
-    // The probe on the bin's own source pad; it goes with the pad at the latest.
+    // The probes on the bin's own pads; each goes with its pad at the latest.
     PadProbe pictureOut;
+    PadProbe pictureSizes;
 };
 
 } // namespace
@@ -412,6 +416,7 @@ static void orvex_decode_bin_init(OrvexDecodeBin *self)
     gst_pad_set_chain_function(self->sinkPad, sinkChain);
     gst_pad_set_chain_list_function(self->sinkPad, sinkChainList);
     gst_element_add_pad(GST_ELEMENT(self), self->sinkPad);
+    self->state->pictureSizes = add_picture_size_check(self->sinkPad);
     self->srcPad =
         gst_ghost_pad_new_no_target_from_template("src", gst_element_class_get_pad_template(elementClass, "src"));
     self->state->pictureOut = addPadProbe(self->srcPad, GST_PAD_PROBE_TYPE_BUFFER, pictureOut_cb, self);

@@ -145,10 +145,12 @@ void PassthroughHelper::receivePaths()
     for (size_t i = 0; i < sources.size(); ++i) {
         g_object_set(sources[i].get(), "timeout", guint64(0), nullptr);
         m_pathWatch->countPackets(int(i), sources[i].get());
+        m_pathWatch->gateSenders(int(i), sources[i].get());
         if (i == 1)
             m_secondPathRtpProbe = add_byte_counter(sources[i].get(), &m_videoRtpBytes);
     }
     m_pathWatch->start(sources.front().get());
+    connect(m_pathWatch.get(), &PathWatch::strangersIgnored, this, &PipelineHelper::strangersIgnored);
     m_statisticsSampler.setPathSource([this] { return m_pathWatch->figures(); });
 }
 

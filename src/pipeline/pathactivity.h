@@ -8,11 +8,12 @@
 struct PathFigures {
     qint64 packets = 0;       // RTP packets received on the path, duplicates of the other path's included
     qint64 silentSeconds = -1; // whole seconds without a packet once the path counts as silent, else -1
+    qint64 strangers = 0;      // packets from another sender ignored (SenderGate)
 };
 
 inline bool operator==(const PathFigures &a, const PathFigures &b)
 {
-    return a.packets == b.packets && a.silentSeconds == b.silentSeconds;
+    return a.packets == b.packets && a.silentSeconds == b.silentSeconds && a.strangers == b.strangers;
 }
 
 // Tells from the packet totals of an endpoint's paths, sampled now and then, which path is silent

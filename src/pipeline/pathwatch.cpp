@@ -8,6 +8,8 @@ namespace {
 // A path counts as silent after a second without a packet: a live stream sends many a second.
 constexpr qint64 pathSilenceMs = 1000;
 constexpr int checkIntervalMs = 250;
+// How long a path must be free of another sender's packets before the status line stops saying so.
+constexpr qint64 strangersQuietMs = 5000;
 
 // Nothing reaches a socket bound to a port of its own choosing.
 void receiveNothing(GstElement *udpsrc)
@@ -34,8 +36,9 @@ void receivePath(GstElement *udpsrc, const StreamPath &path, int port, const QSt
     // The copies of one stream that two paths or two interfaces carry come from a sender address
     // each. rtpbin's session takes the first address it sees for the stream's SSRC and drops every
     // packet of that SSRC from another address as a colliding sender's, the other copy's included:
-    // where copies can come, the sockets hand on no sender address.
-    if (receivesCopies(pathCount, interfaces))
+    // where copies can come, the sockets hand on no sender address. With two paths, each path's
+    // sender gate (PathWatch::gateSenders) reads the address first and takes it off.
+    if (receivesCopies(pathCount, interfaces) && pathCount < 2)
         g_object_set(udpsrc, "retrieve-sender-address", FALSE, nullptr);
     if (path.source.isEmpty() && pathCount < 2) {
         g_object_set(udpsrc, "auto-multicast", TRUE, nullptr);
@@ -83,6 +86,20 @@ void PathWatch::countPackets(int path, GstElement *udpsrc)
         m_packetProbes.push_back(add_packet_counter(udpsrc, &m_packets[size_t(path)]));
 }
 
+void PathWatch::gateSenders(int path, GstElement *udpsrc)
+{
+    if (path >= 0 && path < m_pathCount)
+        m_senderGates.push_back(add_sender_gate(udpsrc, &m_strangers[size_t(path)]));
+}
+
+QVector<PathFigures> PathWatch::figures() const
+{
+    QVector<PathFigures> figures = m_activity.figures();
+    for (int i = 0; i < figures.size() && i < m_pathCount; ++i)
+        figures[i].strangers = qint64(m_strangers[size_t(i)].load(std::memory_order_relaxed));
+    return figures;
+}
+
 void PathWatch::start(GstElement *timeoutSource)
 {
     m_timeoutSource.reset(timeoutSource ? GST_ELEMENT(gst_object_ref(timeoutSource)) : nullptr);
@@ -110,6 +127,20 @@ void PathWatch::check()
         else
             qWarning() << "Path" << change.path + 1 << "of" << m_endpoint << "receives again after"
                        << change.silentMs / 1000 << "s of silence";
+    }
+    for (int i = 0; i < m_pathCount; ++i) {
+        const quint64 strangers = m_strangers[size_t(i)].load(std::memory_order_relaxed);
+        const size_t path = size_t(i);
+        if (m_strangersSeen[path] == 0 && strangers > 0)
+            qWarning() << "Path" << i + 1 << "of" << m_endpoint << ": packets from another sender ignored";
+        if (strangers != m_strangersSeen[path])
+            m_strangersLastMs[path] = nowMs;
+        m_strangersSeen[path] = strangers;
+        const bool ignoring = strangers > 0 && nowMs - m_strangersLastMs[path] < strangersQuietMs;
+        if (ignoring != m_ignoring[path]) {
+            m_ignoring[path] = ignoring;
+            emit strangersIgnored(i, ignoring);
+        }
     }
     if (!m_activity.allSilent() || !m_timeoutSource)
         return;

@@ -4,6 +4,7 @@
 #include "pipeline/bytecounter.h"
 #include "pipeline/gstowners.h"
 #include "pipeline/pathactivity.h"
+#include "pipeline/sendergate.h"
 
 #include <QElapsedTimer>
 #include <QObject>
@@ -49,9 +50,17 @@ public:
 
     // Counts every buffer that leaves the udpsrc as a packet of the path (0-based).
     void countPackets(int path, GstElement *udpsrc);
+    // Lets on from the udpsrc only the packets of the sender that holds each SSRC on the path
+    // (SenderGate), counting the others; once, in the log, when the first are ignored.
+    void gateSenders(int path, GstElement *udpsrc);
     // Starts watching; timeoutSource is the udpsrc whose timeout message fails the endpoint over.
     void start(GstElement *timeoutSource);
-    QVector<PathFigures> figures() const { return m_activity.figures(); }
+    QVector<PathFigures> figures() const;
+
+signals:
+    // Packets from another sender are being ignored on the path (0-based), or none has come for
+    // a few seconds.
+    void strangersIgnored(int path, bool ignoring);
 
 private:
     void check();
@@ -62,6 +71,13 @@ private:
     std::array<ByteCounter, maximumStreamPaths> m_packets{};
     // The probes that write m_packets; declared after it, and so removed before it goes.
     std::vector<PadProbe> m_packetProbes;
+    // Packets from another sender ignored, per path, and the count last seen; m_senderGates write
+    // m_strangers and go before it.
+    std::array<ByteCounter, maximumStreamPaths> m_strangers{};
+    std::array<quint64, maximumStreamPaths> m_strangersSeen{};
+    std::array<qint64, maximumStreamPaths> m_strangersLastMs{};
+    std::array<bool, maximumStreamPaths> m_ignoring{};
+    std::vector<PadProbe> m_senderGates;
     PathActivity m_activity;
     QElapsedTimer m_clock;
     QTimer m_timer;

@@ -55,6 +55,9 @@ signals:
     // GUI thread: the stream carries closed captions, and text is the caption shown now (empty
     // while none shows).
     void captionsChanged(const QString &text);
+    // GUI thread: packets from another sender are being ignored on the path (0-based) of an
+    // endpoint with two, or no longer (PathWatch).
+    void strangersIgnored(int path, bool ignoring);
 
 public slots:
     void mute() { setMute(true); }

@@ -24,7 +24,10 @@ PipelineManager::PipelineManager(PipelineHost *app, JsonLogger *jsonLogger, cons
       m_busWatch(G_SOURCE_FUNC(&PipelineManager::busCallback), this,
                  [this](quint64 pipelineId, FailureKind kind, const QString &reason) {
                      emit failover(pipelineId, kind, reason);
-                 })
+                 }),
+      m_httpRefusals([this](const QString &reason) {
+          QMetaObject::invokeMethod(this, [this, reason] { unicastRefused(reason); }, Qt::QueuedConnection);
+      })
 {
     qRegisterMetaType<FailureKind>();
     // Failures are posted from the GLib and streaming threads; the failover step runs here.
@@ -37,6 +40,7 @@ PipelineManager::PipelineManager(PipelineHost *app, JsonLogger *jsonLogger, cons
     if (!gstEnvironmentSetupDisabled())
         GstEnvironment(QCoreApplication::applicationDirPath()).setupGstEnvironment();
     gst_init(nullptr, nullptr);
+    installBoundedHttpSource();
 }
 
 // Only once no GLib loop serves this manager's watch any more; main never deletes the manager.
@@ -130,6 +134,7 @@ PipelineHelper *PipelineManager::createPipelineHelper()
                 [app = m_app](const StreamStatistics &figures) { app->onStatistics(figures); });
     connect(helper.get(), &PipelineHelper::captionsChanged, this,
             [this](const QString &text) { emit captionsChanged(true, text); });
+    connect(helper.get(), &PipelineHelper::strangersIgnored, this, &PipelineManager::showStrangers);
     qDebug() << "Done with pump-priming onStatistics";
     return helper.release();
 }
@@ -191,6 +196,26 @@ void PipelineManager::unicastFailed(QString reason)
         return;
     qWarning() << "ERROR: the unicast stream" << pipelineId() << "cannot be played:" << reason;
     failOver({FailureKind::Error, reason});
+}
+
+void PipelineManager::showStrangers(int path, bool ignoring)
+{
+    const HostPortSettings *endpoint = m_policy.currentEndpoint();
+    if (!endpoint)
+        return;
+    const UserText text = strangersText(*endpoint, path + 1);
+    // Says so over the picture; never in place of what the failover road says.
+    if (ignoring && m_statusText.isEmpty())
+        setStatus(text);
+    else if (!ignoring && m_statusText == text.english())
+        setStatus(UserText());
+}
+
+void PipelineManager::unicastRefused(const QString &reason)
+{
+    // A launch's own native source fails in the window's player, which says so itself.
+    if (m_policy.playsUnicast())
+        failOver({FailureKind::Error, reason});
 }
 
 void PipelineManager::stopPipeline()

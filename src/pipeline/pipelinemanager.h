@@ -4,6 +4,7 @@
 // thread), which only post facts, tagged with the pipeline's identity, to the GUI thread.
 
 #include "config/hostportsettings.h"
+#include "pipeline/boundedhttpsource.h"
 #include "pipeline/buswatch.h"
 #include "pipeline/failoverpolicy.h"
 #include "pipeline/firstpictureprobe.h"
@@ -118,6 +119,10 @@ private:
     // The current pipeline (or unicast stream) exists from now on: the policy's status line.
     void markStarted();
     void onPlayingFailed(GstElement *pipeline);
+    // The status line while another sender's packets are ignored on a path of the current stream.
+    void showStrangers(int path, bool ignoring);
+    // The bounded HTTP source refused what a server sent (the reason in English).
+    void unicastRefused(const QString &reason);
     // Stops the current pipeline and starts one for the current endpoint; the text of a failure
     // stays on the status line until a picture shows.
     void restart();
@@ -150,6 +155,8 @@ private:
     FirstPictureProbe m_firstPicture;
     // Listens for multicast while a unicast endpoint plays.
     MulticastListener m_listener;
+    // Refusals of the bounded HTTP source, posted here from its streaming threads.
+    HttpRefusalReceiver m_httpRefusals;
     // What the window last set (slider value 0..100, mute button); none until it sets it.
     std::optional<float> m_userVolume;
     std::optional<bool> m_userMuted;

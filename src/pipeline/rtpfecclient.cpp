@@ -177,6 +177,7 @@ void watch_paths(GstElement *pipeline, FecClientContext *context)
                 continue;
             g_object_set(source.get(), "timeout", guint64(0), nullptr);
             context->pathWatch->countPackets(i, source.get());
+            context->pathWatch->gateSenders(i, source.get());
             if (i == 0 && name == "udpvideo")
                 firstVideoSource = std::move(source);
         }

@@ -1,24 +1,20 @@
 #include "pipeline/sourcegate.h"
 
+#include "pipeline/rtpheader.h"
+
 #include <algorithm>
 
 namespace {
-constexpr gsize rtpHeaderSize = 12;
-constexpr guint8 rtpVersion = 2;
 
 // The socket's streaming thread.
 GstPadProbeReturn source_gate_probe_cb(GstPad *pad, GstPadProbeInfo *info, gpointer data)
 {
     GstBuffer *buffer = GST_PAD_PROBE_INFO_BUFFER(info);
-    guint8 header[rtpHeaderSize];
-    if (!buffer || gst_buffer_extract(buffer, 0, header, sizeof header) != sizeof header
-        || header[0] >> 6 != rtpVersion)
+    const std::optional<RtpHeader> header = readRtpHeader(buffer);
+    if (!header)
         return GST_PAD_PROBE_OK;
-    const auto sequence = std::uint16_t(header[2] << 8 | header[3]);
-    const std::uint32_t ssrc =
-        std::uint32_t(header[8]) << 24 | std::uint32_t(header[9]) << 16 | std::uint32_t(header[10]) << 8 | header[11];
     SourceGate::Admission admission =
-        static_cast<SourceGate *>(data)->admit(ssrc, sequence, g_get_monotonic_time() / 1000, buffer);
+        static_cast<SourceGate *>(data)->admit(header->ssrc, header->sequence, g_get_monotonic_time() / 1000, buffer);
     if (!admission.passes)
         return GST_PAD_PROBE_DROP;
     // The source is in now, so its kept packet passes this probe as it goes, ahead of this one.

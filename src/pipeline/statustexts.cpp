@@ -54,3 +54,10 @@ UserText multicastBackText(const HostPortSettings &multicast, int returns)
         .arg(endpointAddress(multicast))
         .arg(returns);
 }
+
+UserText strangersText(const HostPortSettings &endpoint, int path)
+{
+    return UserText(QT_TRANSLATE_NOOP("Status", "Path %1 of %2: packets from another sender ignored"))
+        .arg(path)
+        .arg(endpointAddress(endpoint));
+}

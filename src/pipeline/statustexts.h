@@ -20,6 +20,8 @@ UserText failedText(const HostPortSettings &failed, const QString &reason, const
 // The endpoint failed and next, at position (1-based) of count endpoints, is tried.
 UserText retryingText(const HostPortSettings &failed, const QString &reason, const UserText &cause,
                      const HostPortSettings &next, int position, int count);
+// On the path (1-based) of the endpoint that plays, packets from another sender are ignored.
+UserText strangersText(const HostPortSettings &endpoint, int path);
 // The viewer fell back from multicast to the unicast endpoint, for the fallbacks-th time.
 UserText fellBackText(const HostPortSettings &unicast, int fallbacks);
 // The multicast endpoint receives again and the viewer returns to it, for the returns-th time.

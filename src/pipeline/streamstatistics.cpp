@@ -212,6 +212,8 @@ QVariantMap StreamStatistics::toVariantMap() const
             QVariantMap entry{{QStringLiteral("packets"), path.packets}};
             if (path.silentSeconds >= 0)
                 entry.insert(QStringLiteral("silentSeconds"), path.silentSeconds);
+            if (path.strangers > 0)
+                entry.insert(QStringLiteral("strangers"), path.strangers);
             entries.append(entry);
         }
         map.insert(QStringLiteral("paths"), entries);
@@ -230,6 +232,8 @@ QJsonObject StreamStatistics::toJson() const
             QJsonObject record{{QStringLiteral("packets_received"), path.packets}};
             if (path.silentSeconds >= 0)
                 record.insert(QStringLiteral("silent_seconds"), path.silentSeconds);
+            if (path.strangers > 0)
+                record.insert(QStringLiteral("strangers_ignored"), path.strangers);
             records.append(record);
         }
         json.insert(QStringLiteral("paths"), records);
@@ -248,6 +252,8 @@ QString StreamStatistics::summary() const
         parts << QStringLiteral("path %1: %2 packets").arg(i + 1).arg(paths.at(i).packets);
         if (paths.at(i).silentSeconds >= 0)
             parts << QStringLiteral("path %1 silent for %2 s").arg(i + 1).arg(paths.at(i).silentSeconds);
+        if (paths.at(i).strangers > 0)
+            parts << QStringLiteral("path %1: %2 packets from another sender ignored").arg(i + 1).arg(paths.at(i).strangers);
     }
     if (bitsPerSecond >= 0)
         parts << QStringLiteral("bitrate %1 bit/s").arg(decimal(std::llround(bitsPerSecond)));

@@ -23,8 +23,10 @@ UlpFecHelper::UlpFecHelper(const QString &host, int port, quint64 timeoutNs, Jso
     // A failed build is not reported here: the builder has logged its cause.
     m_pipeline = build_pipeline(&m_context);
     m_statisticsSampler.start([this] { return m_pipeline.get(); }, [this] { return totalBytes(); });
-    if (m_context.pathWatch)
+    if (m_context.pathWatch) {
         m_statisticsSampler.setPathSource([this] { return m_context.pathWatch->figures(); });
+        connect(m_context.pathWatch.get(), &PathWatch::strangersIgnored, this, &PipelineHelper::strangersIgnored);
+    }
     connect(&m_statisticsTimer, &QTimer::timeout, this, &UlpFecHelper::logTimeout);
     m_statisticsTimer.start(statisticsIntervalMs);
     m_sessionClock.start();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "pipeline/picturesizecheck.h"
+
 #include <QSize>
 #include <QString>
 
@@ -9,13 +11,12 @@ class QQmlEngine;
 // outside input chooses. The engine downloads web addresses only (a redirection to a local file is
 // refused), and every download is bounded: at most downloadByteLimit bytes within
 // downloadTimeLimitMs, and an image must tell its size before it is decoded and stay within
-// pictureSideLimit pixels a side and picturePixelLimit pixels in all. A download past any of them
+// pictureSideLimit pixels a side and picturePixelLimit pixels in all (the limits of every picture
+// from outside, pipeline/picturesizecheck.h). A download past any of them
 // is cancelled, and the image stays empty; its error, which the image writes to the log, reads
 // "Download cancelled: " with the address and the reason.
 constexpr qint64 downloadByteLimit = 1024 * 1024;
 constexpr int downloadTimeLimitMs = 15000;
-constexpr int pictureSideLimit = 8192;
-constexpr qint64 picturePixelLimit = 16 * 1024 * 1024;
 
 // GUI thread, before the first document is loaded. The engine's downloads then run through
 // bounded replies (on the engine's image reader thread).

@@ -19,7 +19,7 @@ trap 'rm -f "$short"; _e2e_cleanup' EXIT
 
 requests="$E2E_WORK/requests.log"
 : >"$requests"
-python3 "$(dirname "$0")/endless_http.py" 8766 "$requests" \
+python3 "$(dirname "$0")/endless_http.py" 8766 "$requests" --reason \
     '<img src="http://127.0.0.1:8766/b.png"> <font color="#ff8000" size="7">Call 555-0100</font>' \
     >"$E2E_WORK/http.log" 2>&1 &
 E2E_PIDS+=($!)

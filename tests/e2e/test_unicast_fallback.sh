@@ -5,6 +5,7 @@
 # different pictures (a blue field, colour bars), and the sound stays at the slider's level on both
 # sides, heard through the null sink of a private sound server.
 source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/hlslib.sh"
 e2e_begin "$@"
 e2e_start_sound_server
 export ORVEX_PASSTHROUGH_TIMEOUT_MS=2000
@@ -15,18 +16,9 @@ at_slider_level() { e2e_level_near 0.2 "$1" 0.06; }
 
 # The HTTP live stream: a blue field with a moving clock, and the sine, in one-second segments.
 hls="$E2E_WORK/hls"
-mkdir -p "$hls"
-gst-launch-1.0 -q hlssink2 name=hls location="$hls/seg%05d.ts" playlist-location="$hls/live.m3u8" \
-        target-duration=1 max-files=20 playlist-length=5 \
-    videotestsrc is-live=true pattern=solid-color foreground-color=0xff2050c0 \
-    ! video/x-raw,width=640,height=360,framerate=30/1 ! timeoverlay font-desc="Sans 36" \
-    ! x264enc tune=zerolatency speed-preset=ultrafast key-int-max=30 bitrate=800 ! h264parse ! hls.video \
-    audiotestsrc is-live=true ! audioconvert ! avenc_aac ! aacparse ! hls.audio \
-    >"$E2E_WORK/sender-hls.log" 2>&1 &
-E2E_PIDS+=($!)
+hls_send "$hls"
 e2e_http_server "$hls" 8088
-has_segments() { [ "$(cat "$hls/live.m3u8" 2>/dev/null | grep -c '^seg')" -ge 3 ]; }
-e2e_check "the live playlist has its first segments" e2e_wait_until 60 has_segments
+e2e_check "the live playlist has its first segments" e2e_wait_until 60 hls_has_segments "$hls"
 
 # What the centre of the video area shows: "blue" (the HTTP live stream), "bars" (the multicast
 # sender's colour bars) or "other".
