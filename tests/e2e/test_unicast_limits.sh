@@ -42,21 +42,21 @@ e2e_check "the main window opens" e2e_wait_window 60
 
 e2e_check "the viewer falls back to the endless playlist" e2e_wait_log "Fell back to unicast $server/endless.m3u8" 60
 e2e_check "the endless playlist is refused at its limit" \
-    wait_log_watching_memory "Refusing what the unicast server sends: \"the playlist from http://127.0.0.1:8765 is larger than 4 MiB\"" 60
+    wait_log_watching_memory "Refusing what the unicast server sends: \"the playlist from http://127.0.0.1:8765/endless.m3u8 is larger than 4 MiB\"" 60
 e2e_check "the status line says why" \
-    e2e_wait_log_matching 'Status line: .*the playlist from http://127.0.0.1:8765 is larger than 4 MiB' 30
+    e2e_wait_log_matching 'Status line: .*the playlist from http://127.0.0.1:8765/endless.m3u8 is larger than 4 MiB' 30
 
 e2e_check "the endless segment is refused at its limit" \
-    wait_log_watching_memory "Refusing what the unicast server sends: \"a segment from http://127.0.0.1:8765 is larger than 64 MiB\"" 120
+    wait_log_watching_memory "Refusing what the unicast server sends: \"a segment from http://127.0.0.1:8765/endless.ts is larger than 64 MiB\"" 120
 e2e_check "the status line says why" \
-    e2e_wait_log_matching 'Status line: .*a segment from http://127.0.0.1:8765 is larger than 64 MiB' 30
+    e2e_wait_log_matching 'Status line: .*a segment from http://127.0.0.1:8765/endless.ts is larger than 64 MiB' 30
 
 e2e_check "the playlist naming a local file is refused" \
-    wait_log_watching_memory "Refusing what the unicast server sends: \"the playlist from http://127.0.0.1:8765 names a file: address; only http and https addresses are played\"" 120
+    wait_log_watching_memory "Refusing what the unicast server sends: \"the playlist from http://127.0.0.1:8765/local.m3u8 names a file: address; only http and https addresses are played\"" 120
 e2e_check "the status line says why" \
     e2e_wait_log_matching 'Status line: .*names a file: address' 30
 e2e_check "each refusal is a failover counted like any other" \
-    e2e_wait_log_matching 'failed: "the playlist from http://127.0.0.1:8765 names a file: address' 10
+    e2e_wait_log_matching 'failed: "the playlist from http://127.0.0.1:8765/local.m3u8 names a file: address' 10
 e2e_check "a segment that stops after its first bytes, at every retry, is given up" \
     wait_log_watching_memory 'cannot be played: "no progress for 20 s"' 120
 e2e_check "the status line says why" \
@@ -75,7 +75,7 @@ cp "$ORVEX_LOG" "$E2E_WORK/fallbacks.log"
 peak_kib=0
 e2e_start_orvex "orvex://open?globalUrl=$server/endless.m3u8&appLog"
 e2e_check "the window's own player's endless playlist is refused at its limit" \
-    wait_log_watching_memory "Refusing what the unicast server sends: \"the playlist from http://127.0.0.1:8765 is larger than 4 MiB\"" 60
+    wait_log_watching_memory "Refusing what the unicast server sends: \"the playlist from http://127.0.0.1:8765/endless.m3u8 is larger than 4 MiB\"" 60
 e2e_check "the status line says why" e2e_shows_text 30 "larger than 4"
 watch_memory
 e2e_check "resident memory stayed bounded (peak $((peak_kib / 1024)) MiB)" test "$peak_kib" -lt $((700 * 1024))
