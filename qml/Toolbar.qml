@@ -9,6 +9,7 @@ Item {
     property alias volume: orvexMute
     property alias captionsButton: orvexCC
     property alias questionsButton: orvexQA
+    property alias audioLanguage: audioLanguageMenu
     property real quitButtonWidth
     property url quitImage
     property url quitHighlightedImage
@@ -50,6 +51,13 @@ Item {
                     height: parent.height
                     color: toolbar.color
                     hint: qsTr("Captions")
+                }
+
+                AudioLanguageMenu {
+                    id: audioLanguageMenu
+                    objectName: "audioLanguageMenu"
+                    height: parent.height
+                    color: toolbar.color
                 }
 
                 PanelButton {

@@ -63,7 +63,6 @@ Window {
     property real volumeWheelRest: 0
     // While a web panel's page has the keyboard, the window's keys are its letters.
     readonly property bool webPanelHasFocus: holdsFocus(ccContainer) || holdsFocus(qaWebviewContainer)
-
     property string quitButton: buttonImage("end")
     property string quitButtonHighlighted: buttonImage("end_highlighted")
     property string qaButton: buttonImage("chat")
@@ -437,6 +436,7 @@ Window {
         onMuteToggled: toggleMute()
         onVolumeStepped: stepVolume(steps)
         onStatisticsToggled: popup.opened ? popup.close() : popup.open()
+        onAudioTrackCycled: toolAreaWrapper.audioLanguage.cycle()
     }
 
     StatisticsPopup {

@@ -61,6 +61,8 @@ void runMainWindow(OrvexApp &app, PipelineManager *manager, DiagnosticsReporter 
         QObject::connect(root, SIGNAL(copyDiagnostics()), reporter, SLOT(copyReport()));
         QObject::connect(root, SIGNAL(unicastPlaying()), manager, SLOT(unicastPlaying()));
         QObject::connect(root, SIGNAL(unicastFailed(QString)), manager, SLOT(unicastFailed(QString)));
+        if (QObject *audioMenu = root->findChild<QObject *>(QStringLiteral("audioLanguageMenu")))
+            QObject::connect(audioMenu, SIGNAL(chosen(int)), manager->audioLanguage(), SLOT(choose(int)));
         OrvexApp::exec();
     }
 
@@ -149,6 +151,8 @@ int main(int argc, char *argv[])
     QObject::connect(&app, &OrvexApp::restartPipeline, manager, &PipelineManager::restartPipeline,
                      Qt::QueuedConnection);
     QObject::connect(&app, &OrvexApp::webinarIdSignal, manager, &PipelineManager::webinarID);
+    QObject::connect(&app, &OrvexApp::audioLanguageSignal, manager->audioLanguage(), &AudioLanguage::setLaunchLanguage);
+    QObject::connect(manager->audioLanguage(), &AudioLanguage::tracksChanged, &app, &OrvexApp::showAudioTracks);
     QObject::connect(&app, &OrvexApp::perfLogSignal, jsonLogger(), &JsonLogger::open);
     QObject::connect(&app, &OrvexApp::appLogSignal, appLogger(), &AppLogger::start);
     QObject::connect(&app, &OrvexApp::setTestPattern, manager, &PipelineManager::setTestPattern);

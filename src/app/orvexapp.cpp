@@ -55,6 +55,8 @@ void OrvexApp::parseUrlQuery(const QUrl &url)
             emit gstLogSignal(value);
         else if (key == QLatin1String("webinar_id"))
             emit webinarIdSignal(value);
+        else if (key == QLatin1String("audioLanguage"))
+            emit audioLanguageSignal(value);
     });
     if (!launch.hasQuery)
         return;
@@ -114,6 +116,7 @@ void OrvexApp::qmlObjectCreated(QObject *obj, QUrl objUrl)
     m_qmlLoaded = true;
     pushQmlValues();
     showStatus(m_statusText, m_shownStatusText);
+    showAudioTracks(m_audioTracks, m_audioTrack);
 }
 
 void OrvexApp::printNetworkInterfaces()

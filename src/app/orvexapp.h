@@ -40,6 +40,9 @@ public:
     // Closed captions of the stream: whether it carries any (the captions button shows), and the
     // caption to draw over the picture.
     void showCaptions(bool present, const QString &text);
+    // The stream's audio tracks (their languages) and the position of the one that plays, for the
+    // window's audio-language menu; kept, and shown again when the window appears.
+    void showAudioTracks(const QStringList &languages, int current);
 
     // Packet trace mode (tracemode.cpp) and the network report (diagnostics/networkreport.h).
     void runTraceMode();
@@ -76,6 +79,8 @@ public:
     QString m_statusText;
     QString m_shownStatusText;
     bool m_streamHasCaptions = false;
+    QStringList m_audioTracks;
+    int m_audioTrack = -1;
     struct PanelValue {
         QString url;
         bool open = false;
@@ -91,6 +96,8 @@ signals:
     void appLogSignal();
     void gstLogSignal(QString);
     void webinarIdSignal(QString wid);
+    // The launch URL's audioLanguage: the language the attendee wants to hear.
+    void audioLanguageSignal(QString language);
     void setTestPattern(QString pattern);
     // The first stream endpoint that a launch URL names; the pipeline manager makes it current.
     void currentEndpointChosen(QString host, int port, QString protocol, QString url);

@@ -191,6 +191,19 @@ void OrvexApp::showCaptions(bool present, const QString &text)
                                   Q_ARG(QVariant, QVariant(text)));
 }
 
+// The menu's own properties: no key of a launch URL can reach them.
+void OrvexApp::showAudioTracks(const QStringList &languages, int current)
+{
+    m_audioTracks = languages;
+    m_audioTrack = current;
+    QObject *root = loadedRoot(m_qmlLoaded, m_engine);
+    QObject *menu = root ? root->findChild<QObject *>(QStringLiteral("audioLanguageMenu")) : nullptr;
+    if (!menu)
+        return;
+    menu->setProperty("languages", languages);
+    menu->setProperty("current", current);
+}
+
 // Not an "orvex_set_" function, so no key of a launch URL can reach it.
 void OrvexApp::showStatus(const QString &text, const QString &shownText)
 {

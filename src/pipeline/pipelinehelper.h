@@ -55,6 +55,9 @@ signals:
     // GUI thread: the stream carries closed captions, and text is the caption shown now (empty
     // while none shows).
     void captionsChanged(const QString &text);
+    // GUI thread: the languages of the stream's audio tracks (normalisedLanguage, empty where a
+    // track names none), in stream order, as they become known. Only kinds with several tracks.
+    void audioTracksChanged(const QStringList &languages);
 
 public slots:
     void mute() { setMute(true); }
@@ -64,6 +67,9 @@ public slots:
     // no such element.
     virtual void setMute(bool onOff);
     virtual void setVolume(float level);
+    // Plays the audio track at position among those audioTracksChanged reported; kinds with one
+    // track ignore it.
+    virtual void selectAudioTrack(int position) { Q_UNUSED(position) }
 
 protected:
     // Builds a pipeline from a textual description with gst_parse_launch; a description of one

@@ -71,6 +71,7 @@ void PipelineManager::selectEndpoint(QString host, int port, QString protocol, Q
 void PipelineManager::webinarID(QString wid)
 {
     m_webinarId = wid;
+    m_audioLanguage.setEvent(wid);
 }
 
 void PipelineManager::setTestPattern(QString pattern)
@@ -130,6 +131,7 @@ PipelineHelper *PipelineManager::createPipelineHelper()
                 [app = m_app](const StreamStatistics &figures) { app->onStatistics(figures); });
     connect(helper.get(), &PipelineHelper::captionsChanged, this,
             [this](const QString &text) { emit captionsChanged(true, text); });
+    m_audioLanguage.follow(helper.get());
     qDebug() << "Done with pump-priming onStatistics";
     return helper.release();
 }
@@ -214,6 +216,7 @@ void PipelineManager::stopPipeline()
         m_videoElement->forgetPipeline(m_videoPipeline);
     m_videoPipeline = nullptr;
     m_helper.reset();
+    m_audioLanguage.follow(nullptr);
     emit captionsChanged(false, QString());
     qDebug() << "PipelineManager::stopPipeline(): done";
 }

@@ -4,6 +4,7 @@
 // thread), which only post facts, tagged with the pipeline's identity, to the GUI thread.
 
 #include "config/hostportsettings.h"
+#include "pipeline/audiolanguage.h"
 #include "pipeline/buswatch.h"
 #include "pipeline/failoverpolicy.h"
 #include "pipeline/firstpictureprobe.h"
@@ -106,6 +107,8 @@ public:
     // The identity of the current pipeline; 0 while there is none.
     quint64 pipelineId() const { return m_policy.pipelineId(); }
     QString statusText() const { return m_statusText; }
+    // Which audio track of the current stream plays; the window's picks reach it.
+    AudioLanguage *audioLanguage() { return &m_audioLanguage; }
 
 private slots:
     void failoverFrom(quint64 pipelineId, FailureKind kind, QString errorReason);
@@ -153,4 +156,5 @@ private:
     // What the window last set (slider value 0..100, mute button); none until it sets it.
     std::optional<float> m_userVolume;
     std::optional<bool> m_userMuted;
+    AudioLanguage m_audioLanguage;
 };

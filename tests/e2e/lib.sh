@@ -554,6 +554,20 @@ samples = samples[12000:]
 print(round(math.sqrt(sum(s * s for s in samples) / len(samples))) if samples else -1)'
 }
 
+# e2e_sound_frequency: the frequency in Hz of the sine the null sink plays, counted from its rising
+# zero crossings over a second (after the quarter second the recording needs to settle); 0 in silence.
+e2e_sound_frequency() {
+    timeout 6 parec -d nul.monitor --raw --format=s16le --rate=48000 --channels=1 2>/dev/null \
+        | head -c $((96000 + 24000)) \
+        | python3 -c '
+import array, sys
+samples = array.array("h")
+samples.frombytes(sys.stdin.buffer.read())
+samples = samples[12000:]
+rising = sum(1 for a, b in zip(samples, samples[1:]) if a < -200 and b >= -200)
+print(round(rising * 48000 / len(samples)) if samples else -1)'
+}
+
 # The senders play audiotestsrc's sine at its default volume 0.8: an RMS of 0.8 * 32767 / sqrt(2)
 # at full level.
 E2E_FULL_RMS=18536
