@@ -2,6 +2,21 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de">
 <context>
+    <name>AudioLanguageMenu</name>
+    <message>
+        <source>Audio language (A)</source>
+        <translation>Audiosprache (A)</translation>
+    </message>
+    <message>
+        <source>Audio language</source>
+        <translation>Audiosprache</translation>
+    </message>
+    <message>
+        <source>Track %1</source>
+        <translation>Tonspur %1</translation>
+    </message>
+</context>
+<context>
     <name>LogoStrip</name>
     <message>
         <source>Logo</source>
@@ -225,6 +240,10 @@
     <message>
         <source>Stream</source>
         <translation>Stream</translation>
+    </message>
+    <message>
+        <source>Audio track</source>
+        <translation>Tonspur</translation>
     </message>
     <message>
         <source>Colour conversion</source>

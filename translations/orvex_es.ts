@@ -2,6 +2,21 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="es">
 <context>
+    <name>AudioLanguageMenu</name>
+    <message>
+        <source>Audio language (A)</source>
+        <translation>Idioma del audio (A)</translation>
+    </message>
+    <message>
+        <source>Audio language</source>
+        <translation>Idioma del audio</translation>
+    </message>
+    <message>
+        <source>Track %1</source>
+        <translation>Pista %1</translation>
+    </message>
+</context>
+<context>
     <name>LogoStrip</name>
     <message>
         <source>Logo</source>
@@ -225,6 +240,10 @@
     <message>
         <source>Stream</source>
         <translation>Flujo</translation>
+    </message>
+    <message>
+        <source>Audio track</source>
+        <translation>Pista de audio</translation>
     </message>
     <message>
         <source>Colour conversion</source>

@@ -2,6 +2,21 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="fr">
 <context>
+    <name>AudioLanguageMenu</name>
+    <message>
+        <source>Audio language (A)</source>
+        <translation>Langue audio (A)</translation>
+    </message>
+    <message>
+        <source>Audio language</source>
+        <translation>Langue audio</translation>
+    </message>
+    <message>
+        <source>Track %1</source>
+        <translation>Piste %1</translation>
+    </message>
+</context>
+<context>
     <name>LogoStrip</name>
     <message>
         <source>Logo</source>
@@ -225,6 +240,10 @@
     <message>
         <source>Stream</source>
         <translation>Flux</translation>
+    </message>
+    <message>
+        <source>Audio track</source>
+        <translation>Piste audio</translation>
     </message>
     <message>
         <source>Colour conversion</source>

@@ -54,6 +54,8 @@ xdo windowactivate --sync "$WIN_ID" >/dev/null 2>&1
 xdo key a
 e2e_check "a moves on to the French track" e2e_wait_log "Audio track 3 of 3 plays, language fr" 30
 e2e_check "the French track's 880 Hz is heard" hears 880
+e2e_check "the switch keeps the slider's level, half the full one (RMS $(e2e_sound_rms))" \
+    e2e_wait_sound 10 e2e_level_near 0.5
 xdo key a
 e2e_check "a again wraps round to the English track" e2e_wait_log "Audio track 1 of 3 plays, language en" 30
 e2e_check "the English track's 440 Hz is heard" hears 440
