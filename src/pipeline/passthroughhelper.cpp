@@ -8,7 +8,9 @@
 //          input-selector "audioselector" <-------------------------------------------+
 //              --> audioconvert --> volume "volume" --> audio sink
 //
-// The selector's active pad is the audio track that plays (AudioTracks).
+// The selector's active pad is the audio track that plays (AudioTracks). The other tracks are
+// dropped as the clock reaches them, so that the one switched to goes on where the last one was
+// (no pause), and a track that stops holds up none of the others.
 // With a second path, both paths' copies of the stream meet in a funnel ahead of the jitter buffer,
 // which keeps the first copy of each packet:
 //
@@ -57,7 +59,7 @@ QString builtInDescription(bool secondPath)
                "         ! tsdemux name=demux demux. ! video/x-h264 ! queue ! h264parse"
                " ! orvexdecodebin name=videodecoder ! videoconvert"
                "         ! glupload ! qmlglsink name=\"glsink\" sync=true async=false"
-               "         input-selector name=audioselector sync-streams=false ! audioconvert ! volume name=volume ! ")
+               "         input-selector name=audioselector sync-mode=clock ! audioconvert ! volume name=volume ! ")
            + Platform::audioSinkElement()
            + (secondPath ? QStringLiteral(" udpsrc name=udpvideo-path2 ") + rtpCaps + QStringLiteral(" ! paths.")
                          : QString());

@@ -320,6 +320,25 @@ e2e_send_ts() {
     _e2e_wait_sender_started "$group" "$port"
 }
 
+# e2e_send_ts_languages GROUP PORT: H.264 and three AAC tracks in one transport stream over RTP,
+# tagged English, German and French (ISO 639-2), each a sine of its own: 440, 660 and 880 Hz.
+e2e_send_ts_languages() {
+    local group=$1 port=$2 track=() language frequency
+    for language in eng:440 deu:660 fra:880; do
+        frequency=${language#*:}
+        track+=(audiotestsrc is-live=true freq="$frequency" ! audioconvert ! avenc_aac ! aacparse
+            ! taginject tags="language-code=${language%%:*}" ! queue ! mux.)
+    done
+    gst-launch-1.0 -q mpegtsmux name=mux alignment=7 ! rtpmp2tpay \
+        ! udpsink host="$group" port="$port" auto-multicast=true ttl-mc=0 sync=false \
+        videotestsrc is-live=true pattern=smpte ! video/x-raw,width=640,height=360,framerate=30/1 \
+        ! x264enc tune=zerolatency speed-preset=ultrafast key-int-max=30 bitrate=1500 ! h264parse ! queue ! mux. \
+        "${track[@]}" >"$E2E_WORK/sender-languages-$port.log" 2>&1 &
+    E2E_PIDS+=($!)
+    E2E_LAST_SENDER=$!
+    _e2e_wait_sender_started "$group" "$port"
+}
+
 _e2e_wait_sender_started() {
     e2e_wait_sender "$1" "$2" 60 || e2e_log "the sender on $1:$2 is not heard"
 }

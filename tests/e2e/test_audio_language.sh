@@ -11,24 +11,6 @@ export ORVEX_PASSTHROUGH_TIMEOUT_MS=2000
 
 xdo() { timeout 10 xdotool "$@"; }
 
-# send_languages GROUP PORT: H.264 and three tagged AAC tracks in one transport stream over RTP.
-send_languages() {
-    local group=$1 port=$2 track=() language frequency
-    for language in eng:440 deu:660 fra:880; do
-        frequency=${language#*:}
-        track+=(audiotestsrc is-live=true freq="$frequency" ! audioconvert ! avenc_aac ! aacparse
-            ! taginject tags="language-code=${language%%:*}" ! queue ! mux.)
-    done
-    gst-launch-1.0 -q mpegtsmux name=mux alignment=7 ! rtpmp2tpay \
-        ! udpsink host="$group" port="$port" auto-multicast=true ttl-mc=0 sync=false \
-        videotestsrc is-live=true pattern=smpte ! video/x-raw,width=640,height=360,framerate=30/1 \
-        ! x264enc tune=zerolatency speed-preset=ultrafast key-int-max=30 bitrate=1500 ! h264parse ! queue ! mux. \
-        "${track[@]}" >"$E2E_WORK/sender-$port.log" 2>&1 &
-    E2E_PIDS+=($!)
-    E2E_LAST_SENDER=$!
-    e2e_wait_sender "$group" "$port" 60 || e2e_log "the sender on $group:$port is not heard"
-}
-
 # plays HZ: whether the null sink plays a sine within 5% of HZ; the frequency heard in $heard.
 plays() {
     heard=$(e2e_sound_frequency)
@@ -40,9 +22,9 @@ hears() {
     return 1
 }
 
-send_languages 239.1.1.1 5004
+e2e_send_ts_languages 239.1.1.1 5004
 first_sender=$E2E_LAST_SENDER
-send_languages 239.1.1.2 5004
+e2e_send_ts_languages 239.1.1.2 5004
 e2e_start_orvex "orvex://open?globalUrl=passthrough://239.1.1.1:5004&failoverUrl=passthrough://239.1.1.2:5004&audioLanguage=deu&webinar_id=town-hall&appLog"
 e2e_check "three audio tracks are found, with their languages" e2e_wait_log_matching 'Audio track 3 .*language fr' 60
 e2e_check "the German track is chosen" e2e_wait_log "Audio track 2 of 3 plays, language de" 30

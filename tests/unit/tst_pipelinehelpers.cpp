@@ -19,7 +19,7 @@ const QString builtInDescription = QStringLiteral(
     "media=(string)video, clock-rate=(int)90000, encoding-name=(string)MP2T\"         ! rtpjitterbuffer ! rtpmp2tdepay"
     "         ! tsdemux name=demux demux. ! video/x-h264 ! queue ! h264parse ! orvexdecodebin name=videodecoder"
     " ! videoconvert         ! glupload ! qmlglsink name=\"glsink\" sync=true async=false"
-    "         input-selector name=audioselector sync-streams=false ! audioconvert ! volume name=volume ! directsoundsink");
+    "         input-selector name=audioselector sync-mode=clock ! audioconvert ! volume name=volume ! directsoundsink");
 
 // A pipeline whose "volume" element sits inside a child bin.
 const char *const childBinPipeline = "audiotestsrc ! ( volume name=volume ! fakesink )";
