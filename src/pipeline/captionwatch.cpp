@@ -1,16 +1,22 @@
 #include "pipeline/captionwatch.h"
 
 #include "pipeline/cea608decoder.h"
+#include "pipeline/cea708decoder.h"
 #include "pipeline/elementsearch.h"
 #include "pipeline/gstowners.h"
 
 #include <gst/video/video.h>
 
 namespace {
+// CEA-608 caption channel 1 where the stream carries it, else CEA-708 service 1.
 struct CaptionWatch {
     Cea608Decoder decoder;
+    Cea708Decoder services;
     CaptionsChanged changed;
     bool announced = false;
+
+    bool hasCaptions() const { return decoder.hasCaptions() || services.carries(1); }
+    QString text() const { return decoder.hasCaptions() ? decoder.text() : services.text(1); }
 };
 
 bool layoutOf(GstVideoCaptionType type, CaptionLayout &layout)
@@ -36,12 +42,14 @@ GstPadProbeReturn caption_probe_cb(GstPad *, GstPadProbeInfo *info, gpointer dat
     while (GstMeta *meta = gst_buffer_iterate_meta_filtered(buffer, &state, GST_VIDEO_CAPTION_META_API_TYPE)) {
         const auto *caption = reinterpret_cast<const GstVideoCaptionMeta *>(meta);
         CaptionLayout layout;
-        if (layoutOf(caption->caption_type, layout))
-            changed = feedCaptionData(watch->decoder, layout, caption->data, caption->size) || changed;
+        if (!layoutOf(caption->caption_type, layout))
+            continue;
+        changed = feedCaptionData(watch->decoder, layout, caption->data, caption->size) || changed;
+        changed = feedCea708Data(watch->services, layout, caption->data, caption->size) || changed;
     }
-    if (watch->decoder.hasCaptions() && (changed || !watch->announced)) {
+    if (watch->hasCaptions() && (changed || !watch->announced)) {
         watch->announced = true;
-        watch->changed(watch->decoder.text());
+        watch->changed(watch->text());
     }
     return GST_PAD_PROBE_OK;
 }
@@ -60,7 +68,7 @@ bool watchCaptions(GstElement *pipeline, CaptionsChanged changed)
     const GstPadPtr pad(gst_element_get_static_pad(parsers.front().get(), "src"));
     if (!pad)
         return false;
-    gst_pad_add_probe(pad.get(), GST_PAD_PROBE_TYPE_BUFFER, caption_probe_cb, new CaptionWatch{{}, std::move(changed)},
+    gst_pad_add_probe(pad.get(), GST_PAD_PROBE_TYPE_BUFFER, caption_probe_cb, new CaptionWatch{{}, {}, std::move(changed)},
                       [](gpointer data) { delete static_cast<CaptionWatch *>(data); });
     return true;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "pipeline/captiondata.h"
+
 #include <QString>
 #include <array>
 #include <cstddef>
@@ -50,8 +52,6 @@ private:
     std::uint8_t m_lastControl[2] = {0, 0};
 };
 
-// Feeds the CC1 pairs of one buffer's caption data to a decoder, in the layouts GStreamer's caption
-// meta carries (GstVideoCaptionType): CEA-608 pairs of field 1, S334-1A triplets, CEA-708 cc_data
-// triplets and CEA-708 caption distribution packets. Returns whether the displayed text changed.
-enum class CaptionLayout { Cea608Raw, Cea608S334_1A, Cea708CcData, Cea708Cdp };
+// Feeds the CC1 pairs of one buffer's caption data to a decoder, in any of the layouts of
+// captiondata.h. Returns whether the displayed text changed.
 bool feedCaptionData(Cea608Decoder &decoder, CaptionLayout layout, const std::uint8_t *data, std::size_t size);

@@ -1,6 +1,6 @@
-"""A passthrough sender whose H.264 video carries CEA-608 closed captions.
+"""A passthrough sender whose H.264 video carries CEA-608 or CEA-708 closed captions.
 
-    send_captions.py GROUP PORT TEXT [popon|rollup]
+    send_captions.py GROUP PORT TEXT [popon|rollup|708|both [TEXT708]]
 
 Sends what the other test senders send (MPEG-TS with H.264 and AAC in RTP on one multicast port)
 and gives every frame before the encoder (cccombiner) the CEA-708 cc_data of one CEA-608
@@ -12,6 +12,11 @@ caption channel 1 over and over, every few seconds:
 - rollup: roll-up captions of two rows, the text ending in a carriage return.
 
 Control codes are sent twice, as real caption encoders send them; every byte has odd parity.
+
+- 708: no CEA-608 at all; caption service 1 of CEA-708 (DTVCC) shows TEXT in a window of two rows
+  that the round deletes, defines visible and writes anew, in one caption channel packet spread over
+  the round's first frames (cc_type 3, then 2);
+- both: the pop-on CEA-608 caption TEXT and, on CEA-708 service 1, TEXT708 (TEXT unless given).
 """
 import sys
 
@@ -54,10 +59,37 @@ def caption_round(text, mode):
     return (control(RCL) + control(ENM) + [PAC_ROW14, PAC_ROW14] + text_pairs(text) + control(EOC))
 
 
+# CEA-708 commands of a service: DeleteWindows, DefineWindow 0, SetPenLocation.
+DLW_ALL = [0x8C, 0xFF]
+# Window 0: visible, row and column lock, priority 0; anchored 70 rows down at the left; two rows
+# of 32 columns; the default styles.
+DF0_VISIBLE = [0x98, 0x38, 0x46, 0x00, 0x01, 0x1F, 0x00]
+SPL_ROW1 = [0x92, 0x01, 0x00]
+DTVCC_PAIRS_PER_FRAME = 10
+
+
+def service_block(service, data):
+    if len(data) > 31:
+        sys.exit("service block too long")
+    return [(service << 5) | len(data)] + data
+
+
+def dtvcc_pairs(text):
+    """One caption channel packet that shows text on service 1, as cc_data pairs."""
+    payload = service_block(1, DLW_ALL + DF0_VISIBLE + SPL_ROW1) + service_block(1, list(text.encode("latin-1")))
+    if len(payload) % 2 == 0:
+        payload.append(0)  # a null service block pads the packet to whole pairs
+    pairs_count = (len(payload) + 1) // 2
+    packet = [pairs_count & 0x3F] + payload
+    return [(packet[i], packet[i + 1]) for i in range(0, len(packet), 2)]
+
+
 def main():
     group, port, text = sys.argv[1], int(sys.argv[2]), sys.argv[3]
     mode = sys.argv[4] if len(sys.argv) > 4 else "popon"
-    pairs = caption_round(text, mode)
+    text708 = sys.argv[5] if len(sys.argv) > 5 else text
+    pairs = [] if mode == "708" else caption_round(text, "popon" if mode == "both" else mode)
+    packet = dtvcc_pairs(text708) if mode in ("708", "both") else []
     if len(pairs) > REPEAT_FRAMES:
         sys.exit("caption text too long")
 
@@ -77,7 +109,11 @@ def main():
     def push_frame(source, _length):
         step = frame[0] % REPEAT_FRAMES
         first, second = pairs[step] if step < len(pairs) else (0, 0)
-        cc_data = bytes([0xFC, odd_parity(first), odd_parity(second), 0xFD, 0x80, 0x80])
+        cc_data = [0xFC, odd_parity(first), odd_parity(second), 0xFD, 0x80, 0x80] if mode != "708" else []
+        start = step * DTVCC_PAIRS_PER_FRAME
+        for index, (one, two) in enumerate(packet[start:start + DTVCC_PAIRS_PER_FRAME]):
+            cc_data += [0xFF if start + index == 0 else 0xFE, one, two]
+        cc_data = bytes(cc_data or [0xFA, 0x00, 0x00])
         buffer = Gst.Buffer.new_wrapped(cc_data)
         buffer.pts = frame[0] * Gst.SECOND // FRAME_RATE
         buffer.duration = Gst.SECOND // FRAME_RATE
