@@ -10,6 +10,7 @@ Item {
     property alias captionsButton: orvexCC
     property alias questionsButton: orvexQA
     property alias audioLanguage: audioLanguageMenu
+    property alias captionTracks: captionsMenu
     property real quitButtonWidth
     property url quitImage
     property url quitHighlightedImage
@@ -51,6 +52,13 @@ Item {
                     height: parent.height
                     color: toolbar.color
                     hint: qsTr("Captions")
+                }
+
+                CaptionsMenu {
+                    id: captionsMenu
+                    objectName: "captionsMenu"
+                    height: parent.height
+                    color: toolbar.color
                 }
 
                 AudioLanguageMenu {

@@ -17,6 +17,17 @@
     </message>
 </context>
 <context>
+    <name>CaptionsMenu</name>
+    <message>
+        <source>Service %1</source>
+        <translation>Dienst %1</translation>
+    </message>
+    <message>
+        <source>Caption track</source>
+        <translation>Untertitelspur</translation>
+    </message>
+</context>
+<context>
     <name>LogoStrip</name>
     <message>
         <source>Logo</source>

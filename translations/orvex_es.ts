@@ -17,6 +17,17 @@
     </message>
 </context>
 <context>
+    <name>CaptionsMenu</name>
+    <message>
+        <source>Service %1</source>
+        <translation>Servicio %1</translation>
+    </message>
+    <message>
+        <source>Caption track</source>
+        <translation>Pista de subtítulos</translation>
+    </message>
+</context>
+<context>
     <name>LogoStrip</name>
     <message>
         <source>Logo</source>

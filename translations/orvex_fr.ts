@@ -17,6 +17,17 @@
     </message>
 </context>
 <context>
+    <name>CaptionsMenu</name>
+    <message>
+        <source>Service %1</source>
+        <translation>Service %1</translation>
+    </message>
+    <message>
+        <source>Caption track</source>
+        <translation>Piste de sous-titres</translation>
+    </message>
+</context>
+<context>
     <name>LogoStrip</name>
     <message>
         <source>Logo</source>

@@ -63,6 +63,8 @@ void runMainWindow(OrvexApp &app, PipelineManager *manager, DiagnosticsReporter 
         QObject::connect(root, SIGNAL(unicastFailed(QString)), manager, SLOT(unicastFailed(QString)));
         if (QObject *audioMenu = root->findChild<QObject *>(QStringLiteral("audioLanguageMenu")))
             QObject::connect(audioMenu, SIGNAL(chosen(int)), manager->audioLanguage(), SLOT(choose(int)));
+        if (QObject *captionsMenu = root->findChild<QObject *>(QStringLiteral("captionsMenu")))
+            QObject::connect(captionsMenu, SIGNAL(chosen(int)), manager->captionChoice(), SLOT(choose(int)));
         OrvexApp::exec();
     }
 
@@ -152,7 +154,14 @@ int main(int argc, char *argv[])
                      Qt::QueuedConnection);
     QObject::connect(&app, &OrvexApp::webinarIdSignal, manager, &PipelineManager::webinarID);
     QObject::connect(&app, &OrvexApp::audioLanguageSignal, manager->audioLanguage(), &AudioLanguage::setLaunchLanguage);
-    QObject::connect(manager->audioLanguage(), &AudioLanguage::tracksChanged, &app, &OrvexApp::showAudioTracks);
+    QObject::connect(manager->audioLanguage(), &AudioLanguage::tracksChanged, &app,
+                     [&app](const QStringList &languages, int current) {
+                         app.showTrackMenu(QStringLiteral("audioLanguageMenu"), QStringLiteral("languages"), languages, current);
+                     });
+    QObject::connect(manager->captionChoice(), &CaptionChoice::tracksChanged, &app,
+                     [&app](const QStringList &keys, int current) {
+                         app.showTrackMenu(QStringLiteral("captionsMenu"), QStringLiteral("keys"), keys, current);
+                     });
     QObject::connect(&app, &OrvexApp::perfLogSignal, jsonLogger(), &JsonLogger::open);
     QObject::connect(&app, &OrvexApp::appLogSignal, appLogger(), &AppLogger::start);
     QObject::connect(&app, &OrvexApp::setTestPattern, manager, &PipelineManager::setTestPattern);

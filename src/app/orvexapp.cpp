@@ -116,7 +116,8 @@ void OrvexApp::qmlObjectCreated(QObject *obj, QUrl objUrl)
     m_qmlLoaded = true;
     pushQmlValues();
     showStatus(m_statusText, m_shownStatusText);
-    showAudioTracks(m_audioTracks, m_audioTrack);
+    for (auto menu = m_trackMenus.cbegin(); menu != m_trackMenus.cend(); ++menu)
+        showTrackMenu(menu.key(), menu->property, menu->tracks, menu->current);
 }
 
 void OrvexApp::printNetworkInterfaces()

@@ -40,9 +40,10 @@ public:
     // Closed captions of the stream: whether it carries any (the captions button shows), and the
     // caption to draw over the picture.
     void showCaptions(bool present, const QString &text);
-    // The stream's audio tracks (their languages) and the position of the one that plays, for the
-    // window's audio-language menu; kept, and shown again when the window appears.
-    void showAudioTracks(const QStringList &languages, int current);
+    // The stream's tracks for the window's menu named menu (its objectName): tracks for its
+    // property of that name, and the position of the one in use. Kept, and shown again when the
+    // window appears.
+    void showTrackMenu(const QString &menu, const QString &property, const QStringList &tracks, int current);
 
     // Packet trace mode (tracemode.cpp) and the network report (diagnostics/networkreport.h).
     void runTraceMode();
@@ -79,8 +80,12 @@ public:
     QString m_statusText;
     QString m_shownStatusText;
     bool m_streamHasCaptions = false;
-    QStringList m_audioTracks;
-    int m_audioTrack = -1;
+    struct TrackMenu {
+        QString property;
+        QStringList tracks;
+        int current = -1;
+    };
+    QHash<QString, TrackMenu> m_trackMenus;
     struct PanelValue {
         QString url;
         bool open = false;

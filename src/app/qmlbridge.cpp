@@ -192,16 +192,15 @@ void OrvexApp::showCaptions(bool present, const QString &text)
 }
 
 // The menu's own properties: no key of a launch URL can reach them.
-void OrvexApp::showAudioTracks(const QStringList &languages, int current)
+void OrvexApp::showTrackMenu(const QString &menu, const QString &property, const QStringList &tracks, int current)
 {
-    m_audioTracks = languages;
-    m_audioTrack = current;
+    m_trackMenus.insert(menu, {property, tracks, current});
     QObject *root = loadedRoot(m_qmlLoaded, m_engine);
-    QObject *menu = root ? root->findChild<QObject *>(QStringLiteral("audioLanguageMenu")) : nullptr;
-    if (!menu)
+    QObject *item = root ? root->findChild<QObject *>(menu) : nullptr;
+    if (!item)
         return;
-    menu->setProperty("languages", languages);
-    menu->setProperty("current", current);
+    item->setProperty(property.toUtf8().constData(), tracks);
+    item->setProperty("current", current);
 }
 
 // Not an "orvex_set_" function, so no key of a launch URL can reach it.

@@ -10,8 +10,9 @@ namespace {
 // (a slash, a bracket) shapes the file.
 constexpr int longestEventId = 200;
 
-QString eventKey(const QString &eventId, const char *name)
+QString eventKey(const QString &eventId, EventChoices::Choice choice)
 {
+    const char *name = choice == EventChoices::Choice::AudioLanguage ? "audioLanguage" : "captionTrack";
     return QStringLiteral("events/%1/%2")
         .arg(QString::fromLatin1(QUrl::toPercentEncoding(eventId.left(longestEventId))), QLatin1String(name));
 }
@@ -24,16 +25,16 @@ QString EventChoices::defaultFile()
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/Orvex/choices.ini");
 }
 
-QString EventChoices::audioLanguage(const QString &eventId) const
+QString EventChoices::value(const QString &eventId, Choice choice) const
 {
     if (eventId.isEmpty())
         return QString();
-    return QSettings(m_file, QSettings::IniFormat).value(eventKey(eventId, "audioLanguage")).toString();
+    return QSettings(m_file, QSettings::IniFormat).value(eventKey(eventId, choice)).toString();
 }
 
-void EventChoices::setAudioLanguage(const QString &eventId, const QString &language)
+void EventChoices::setValue(const QString &eventId, Choice choice, const QString &value)
 {
     if (eventId.isEmpty())
         return;
-    QSettings(m_file, QSettings::IniFormat).setValue(eventKey(eventId, "audioLanguage"), language);
+    QSettings(m_file, QSettings::IniFormat).setValue(eventKey(eventId, choice), value);
 }

@@ -34,7 +34,7 @@ void AudioLanguage::setLaunchLanguage(const QString &code)
 void AudioLanguage::setEvent(const QString &eventId)
 {
     m_eventId = eventId;
-    m_choice.setRememberedLanguage(m_choices.audioLanguage(eventId));
+    m_choice.setRememberedLanguage(m_choices.value(eventId, EventChoices::Choice::AudioLanguage));
     select();
 }
 
@@ -44,7 +44,7 @@ void AudioLanguage::choose(int position)
         return;
     m_choice.pick(m_tracks, position);
     if (!m_tracks.at(position).isEmpty())
-        m_choices.setAudioLanguage(m_eventId, m_tracks.at(position));
+        m_choices.setValue(m_eventId, EventChoices::Choice::AudioLanguage, m_tracks.at(position));
     select();
 }
 

@@ -8,15 +8,31 @@
 #include <gst/video/video.h>
 
 namespace {
-// CEA-608 caption channel 1 where the stream carries it, else CEA-708 service 1.
+// CEA-608 caption channel 1 and the CEA-708 services, in that order.
 struct CaptionWatch {
     Cea608Decoder decoder;
     Cea708Decoder services;
     CaptionsChanged changed;
-    bool announced = false;
+    int announcedTracks = 0;
 
-    bool hasCaptions() const { return decoder.hasCaptions() || services.carries(1); }
-    QString text() const { return decoder.hasCaptions() ? decoder.text() : services.text(1); }
+    int trackCount() const
+    {
+        int count = decoder.hasCaptions() ? 1 : 0;
+        for (int service = Cea708Decoder::firstService; service <= Cea708Decoder::lastService; ++service)
+            count += services.carries(service) ? 1 : 0;
+        return count;
+    }
+    CaptionTracks tracks() const
+    {
+        CaptionTracks carried;
+        if (decoder.hasCaptions())
+            carried.append({QStringLiteral("CC1"), decoder.text()});
+        for (int service = Cea708Decoder::firstService; service <= Cea708Decoder::lastService; ++service) {
+            if (services.carries(service))
+                carried.append({QStringLiteral("S%1").arg(service), services.text(service)});
+        }
+        return carried;
+    }
 };
 
 bool layoutOf(GstVideoCaptionType type, CaptionLayout &layout)
@@ -47,9 +63,10 @@ GstPadProbeReturn caption_probe_cb(GstPad *, GstPadProbeInfo *info, gpointer dat
         changed = feedCaptionData(watch->decoder, layout, caption->data, caption->size) || changed;
         changed = feedCea708Data(watch->services, layout, caption->data, caption->size) || changed;
     }
-    if (watch->hasCaptions() && (changed || !watch->announced)) {
-        watch->announced = true;
-        watch->changed(watch->text());
+    const int carried = watch->trackCount();
+    if (carried > 0 && (changed || carried != watch->announcedTracks)) {
+        watch->announcedTracks = carried;
+        watch->changed(watch->tracks());
     }
     return GST_PAD_PROBE_OK;
 }
@@ -68,7 +85,7 @@ bool watchCaptions(GstElement *pipeline, CaptionsChanged changed)
     const GstPadPtr pad(gst_element_get_static_pad(parsers.front().get(), "src"));
     if (!pad)
         return false;
-    gst_pad_add_probe(pad.get(), GST_PAD_PROBE_TYPE_BUFFER, caption_probe_cb, new CaptionWatch{{}, {}, std::move(changed)},
+    gst_pad_add_probe(pad.get(), GST_PAD_PROBE_TYPE_BUFFER, caption_probe_cb, new CaptionWatch{{}, {}, std::move(changed), 0},
                       [](gpointer data) { delete static_cast<CaptionWatch *>(data); });
     return true;
 }

@@ -119,9 +119,9 @@ GstElement *PassthroughHelper::pipeline()
                                   Qt::QueuedConnection);
     });
     m_statisticsSampler.setAudioTrackSource([this] { return m_audioTracks.describeCurrent(); });
-    watchCaptions(m_pipeline.get(), [this](const QString &text) {
-        // Streaming thread: the text goes through this helper's event queue, and with the helper.
-        QMetaObject::invokeMethod(this, [this, text] { emit captionsChanged(text); }, Qt::QueuedConnection);
+    watchCaptions(m_pipeline.get(), [this](const CaptionTracks &tracks) {
+        // Streaming thread: the texts go through this helper's event queue, and with the helper.
+        QMetaObject::invokeMethod(this, [this, tracks] { emit captionsChanged(tracks); }, Qt::QueuedConnection);
     });
 
     const auto currentPipeline = [this] { return m_pipeline.get(); };

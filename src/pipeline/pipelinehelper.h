@@ -1,6 +1,7 @@
 #pragma once
 
 #include "config/hostportsettings.h"
+#include "pipeline/captionwatch.h"
 #include "pipeline/gstowners.h"
 #include "pipeline/streamstatistics.h"
 #include "pipeline/videosinkpart.h"
@@ -52,9 +53,9 @@ public:
 signals:
     void update(quint32 audio0, quint32 audio1, quint32 video0, quint32 video1);
     void statistics(const StreamStatistics &figures);
-    // GUI thread: the stream carries closed captions, and text is the caption shown now (empty
-    // while none shows).
-    void captionsChanged(const QString &text);
+    // GUI thread: the stream carries closed captions: each track it carries, with the caption
+    // each shows now.
+    void captionsChanged(const CaptionTracks &tracks);
     // GUI thread: the languages of the stream's audio tracks (normalisedLanguage, empty where a
     // track names none), in stream order, as they become known. Only kinds with several tracks.
     void audioTracksChanged(const QStringList &languages);

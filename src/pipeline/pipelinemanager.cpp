@@ -33,6 +33,7 @@ PipelineManager::PipelineManager(PipelineHost *app, JsonLogger *jsonLogger, cons
     m_restartTimer.setSingleShot(true);
     connect(&m_restartTimer, &QTimer::timeout, this, &PipelineManager::restart);
     connect(&m_listener, &MulticastListener::heard, this, [this] { apply(m_policy.multicastHeard()); });
+    connect(&m_captionChoice, &CaptionChoice::captionsChanged, this, &PipelineManager::captionsChanged);
     m_clock.start();
     if (!gstEnvironmentSetupDisabled())
         GstEnvironment(QCoreApplication::applicationDirPath()).setupGstEnvironment();
@@ -72,6 +73,7 @@ void PipelineManager::webinarID(QString wid)
 {
     m_webinarId = wid;
     m_audioLanguage.setEvent(wid);
+    m_captionChoice.setEvent(wid);
 }
 
 void PipelineManager::setTestPattern(QString pattern)
@@ -129,8 +131,7 @@ PipelineHelper *PipelineManager::createPipelineHelper()
     if (m_app)
         connect(helper.get(), &PipelineHelper::statistics, this,
                 [app = m_app](const StreamStatistics &figures) { app->onStatistics(figures); });
-    connect(helper.get(), &PipelineHelper::captionsChanged, this,
-            [this](const QString &text) { emit captionsChanged(true, text); });
+    m_captionChoice.follow(helper.get());
     m_audioLanguage.follow(helper.get());
     qDebug() << "Done with pump-priming onStatistics";
     return helper.release();
@@ -217,7 +218,7 @@ void PipelineManager::stopPipeline()
     m_videoPipeline = nullptr;
     m_helper.reset();
     m_audioLanguage.follow(nullptr);
-    emit captionsChanged(false, QString());
+    m_captionChoice.follow(nullptr);
     qDebug() << "PipelineManager::stopPipeline(): done";
 }
 

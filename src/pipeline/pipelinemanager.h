@@ -5,6 +5,7 @@
 
 #include "config/hostportsettings.h"
 #include "pipeline/audiolanguage.h"
+#include "pipeline/captionchoice.h"
 #include "pipeline/buswatch.h"
 #include "pipeline/failoverpolicy.h"
 #include "pipeline/firstpictureprobe.h"
@@ -109,6 +110,8 @@ public:
     QString statusText() const { return m_statusText; }
     // Which audio track of the current stream plays; the window's picks reach it.
     AudioLanguage *audioLanguage() { return &m_audioLanguage; }
+    // Which caption track of the current stream shows; the window's picks reach it.
+    CaptionChoice *captionChoice() { return &m_captionChoice; }
 
 private slots:
     void failoverFrom(quint64 pipelineId, FailureKind kind, QString errorReason);
@@ -157,4 +160,5 @@ private:
     std::optional<float> m_userVolume;
     std::optional<bool> m_userMuted;
     AudioLanguage m_audioLanguage;
+    CaptionChoice m_captionChoice;
 };

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # CEA-708 closed captions in the H.264 video of a passthrough stream: a stream that carries only
-# CEA-708 (DTVCC service 1) shows its caption over the picture with cc=on, and one that carries
-# CEA-608 and CEA-708 side by side shows the CEA-608 caption channel 1.
+# CEA-708 (DTVCC service 1) shows its caption over the picture with cc=on; one that carries
+# CEA-608 and CEA-708 side by side shows CEA-608 caption channel 1 first, its caption-track menu
+# lists both, a pick of service 1 shows that service's text, and the next start for the same event
+# shows it again.
 source "$(dirname "$0")/lib.sh"
 e2e_begin "$@"
 
@@ -22,8 +24,28 @@ e2e_close_orvex
 
 send_captions 5006 "Captions work" both "Service one text"
 : >"$ORVEX_LOG"
-e2e_start_orvex "orvex://open?globalUrl=passthrough://239.1.1.1:5006&cc=on&appLog"
+e2e_start_orvex "orvex://open?globalUrl=passthrough://239.1.1.1:5006&cc=on&webinar_id=board&appLog"
 e2e_check "the viewer finds the captions of the 608 and 708 stream" e2e_wait_log "The stream carries closed captions" 120
 e2e_check "the CEA-608 caption reads over the picture" e2e_shows_text 60 "captions work" 4
+e2e_check "both tracks are known" e2e_wait_log 'Caption track CC1 shows, of CC1, S1' 30
+
+# The toolbar's middle: the captions button, then the caption-track button (no audio choice, no Q&A).
+e2e_window_geometry
+xdotool mousemove $((WIN_X + WIN_W / 2 + 25)) $((WIN_Y + WIN_H - 25)) click 1
+sleep 1
+e2e_screenshot "$E2E_WORK/menu.png"
+convert "$E2E_WORK/menu.png" -crop "400x300+$((WIN_X + WIN_W / 2 - 150))+$((WIN_Y + WIN_H - 300))" +repage \
+    -colorspace Gray -resize 200% "$E2E_WORK/menu-area.png"
+menu_text=$(OMP_THREAD_LIMIT=1 tesseract "$E2E_WORK/menu-area.png" - 2>/dev/null | tr '\n' ' ')
+e2e_log "the menu reads: $menu_text"
+e2e_check "the menu lists CC1 and service 1" bash -c "grep -qiE 'cc[1il]' <<<'$menu_text' && grep -q 'Service 1' <<<'$menu_text'"
+xdotool key Down Down Return
+e2e_check "the pick of service 1 reaches the viewer" e2e_wait_log 'Caption track S1 shows' 30
+e2e_check "service 1's caption reads over the picture" e2e_shows_text 60 "service one text" 4
+e2e_close_orvex
+
+: >"$ORVEX_LOG"
+e2e_start_orvex "orvex://open?globalUrl=passthrough://239.1.1.1:5006&cc=on&webinar_id=board&appLog"
+e2e_check "the next start for the event shows service 1 again" e2e_wait_log 'Caption track S1 shows' 120
 e2e_close_orvex
 e2e_end

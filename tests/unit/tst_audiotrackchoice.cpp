@@ -100,14 +100,18 @@ private slots:
     {
         QTemporaryDir folder;
         const QString file = folder.filePath(QStringLiteral("Orvex/choices.ini"));
-        EventChoices(file).setAudioLanguage(QStringLiteral("town/hall]["), QStringLiteral("de"));
-        EventChoices(file).setAudioLanguage(QStringLiteral("other"), QStringLiteral("fr"));
-        EventChoices(file).setAudioLanguage(QString(), QStringLiteral("es"));
+        const auto audio = EventChoices::Choice::AudioLanguage;
+        EventChoices(file).setValue(QStringLiteral("town/hall]["), audio, QStringLiteral("de"));
+        EventChoices(file).setValue(QStringLiteral("other"), audio, QStringLiteral("fr"));
+        EventChoices(file).setValue(QString(), audio, QStringLiteral("es"));
         const EventChoices reread(file);
-        QCOMPARE(reread.audioLanguage(QStringLiteral("town/hall][")), QStringLiteral("de"));
-        QCOMPARE(reread.audioLanguage(QStringLiteral("other")), QStringLiteral("fr"));
-        QCOMPARE(reread.audioLanguage(QStringLiteral("town")), QString());
-        QCOMPARE(reread.audioLanguage(QString()), QString());
+        QCOMPARE(reread.value(QStringLiteral("town/hall]["), audio), QStringLiteral("de"));
+        QCOMPARE(reread.value(QStringLiteral("other"), audio), QStringLiteral("fr"));
+        QCOMPARE(reread.value(QStringLiteral("town"), audio), QString());
+        QCOMPARE(reread.value(QString(), audio), QString());
+        EventChoices(file).setValue(QStringLiteral("other"), EventChoices::Choice::CaptionTrack, QStringLiteral("S2"));
+        QCOMPARE(EventChoices(file).value(QStringLiteral("other"), EventChoices::Choice::CaptionTrack), QStringLiteral("S2"));
+        QCOMPARE(EventChoices(file).value(QStringLiteral("other"), audio), QStringLiteral("fr"));
     }
 };
 
