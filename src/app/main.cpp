@@ -2,6 +2,7 @@
 // together and takes one of four roads: hand the launch to the running copy, warn about a remote
 // session, trace packets, or play.
 #include "app/glibmainloop.h"
+#include "app/mediacontrols.h"
 #include "app/orvexapp.h"
 #include "app/startup.h"
 #include "config/iniconfig.h"
@@ -192,6 +193,13 @@ int main(int argc, char *argv[])
         qDebug() << "Register VideoElement type with qml system.";
         qmlRegisterType<VideoElement>("VideoElement", 1, 0, "VideoElement");
         DiagnosticsReporter reporter(manager, &silenceExplainer);
+        MediaControls mediaControls({[manager](bool paused) { manager->setPaused(paused); },
+                                     [&app](double level) { app.setWindowVolume(level); },
+                                     [] { QCoreApplication::quit(); }});
+        mediaControls.setTitle(app.m_properties.value(QStringLiteral("webinar_id")));
+        QObject::connect(&app, &OrvexApp::webinarIdSignal, &mediaControls, &MediaControls::setTitle);
+        QObject::connect(manager, &PipelineManager::volumeChanged, &mediaControls, &MediaControls::volumeChanged);
+        mediaControls.publish();
         runMainWindow(app, manager, &reporter);
     }
 

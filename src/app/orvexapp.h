@@ -45,6 +45,10 @@ public:
     // window appears.
     void showTrackMenu(const QString &menu, const QString &property, const QStringList &tracks, int current);
 
+    // Moves the window's volume slider to level (0 to 100), as the attendee would; the volume
+    // follows from the window.
+    void setWindowVolume(double level);
+
     // Packet trace mode (tracemode.cpp) and the network report (diagnostics/networkreport.h).
     void runTraceMode();
     void printNetworkInterfaces();

@@ -203,6 +203,12 @@ void OrvexApp::showTrackMenu(const QString &menu, const QString &property, const
     item->setProperty("current", current);
 }
 
+void OrvexApp::setWindowVolume(double level)
+{
+    if (QObject *root = loadedRoot(m_qmlLoaded, m_engine))
+        QMetaObject::invokeMethod(root, "handleVolumeSlider", Qt::AutoConnection, Q_ARG(QVariant, QVariant(level)));
+}
+
 // Not an "orvex_set_" function, so no key of a launch URL can reach it.
 void OrvexApp::showStatus(const QString &text, const QString &shownText)
 {

@@ -68,6 +68,10 @@ public slots:
     // no such element.
     virtual void setMute(bool onOff);
     virtual void setVolume(float level);
+    // Paused: the picture stays at the one shown and the sound is silent, while the stream goes on
+    // being received and decoded, so that playing again is live at once. A pipeline without
+    // "glsink" or "volume" keeps that part going.
+    void setPaused(bool paused);
     // Plays the audio track at position among those audioTracksChanged reported; kinds with one
     // track ignore it.
     virtual void selectAudioTrack(int position) { Q_UNUSED(position) }
@@ -87,4 +91,7 @@ protected:
 
 private:
     const Messages m_messages;
+    // While paused: drop the buffers that reach the video sink and leave the "volume" element.
+    PadProbe m_pausedPicture;
+    PadProbe m_pausedSound;
 };

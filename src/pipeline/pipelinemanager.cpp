@@ -381,6 +381,7 @@ void PipelineManager::unmute()
 void PipelineManager::setVolume(float level, QString msg)
 {
     m_userVolume = level;
+    emit volumeChanged(level);
     if (!m_helper)
         return;
     qDebug() << "Setting volume inside PipelineManager " << level << "(" << msg << ")";
@@ -393,6 +394,15 @@ void PipelineManager::applyUserLevels(PipelineHelper &helper) const
         helper.setMute(*m_userMuted);
     if (m_userVolume)
         helper.setVolume(VolumeScale::gain(*m_userVolume));
+    helper.setPaused(m_paused);
+}
+
+void PipelineManager::setPaused(bool paused)
+{
+    qDebug() << (paused ? "The stream is paused" : "The stream plays again");
+    m_paused = paused;
+    if (m_helper)
+        m_helper->setPaused(paused);
 }
 
 gboolean PipelineManager::busCallback(GstBus *bus, GstMessage *message, gpointer data)

@@ -75,6 +75,8 @@ signals:
     // The window's media player plays url from now on; empty: it stops, and the window shows the
     // pipelines' picture again.
     void unicastChanged(QString url);
+    // The window's volume slider moved to level (0 to 100).
+    void volumeChanged(float level);
 
 public slots:
     void restartPipeline();
@@ -87,6 +89,9 @@ public slots:
     void mute();
     void unmute();
     void setVolume(float level, QString msg);
+    // The desktop's media controls pause the stream (PipelineHelper::setPaused) and play it again;
+    // a pipeline started meanwhile starts paused.
+    void setPaused(bool paused);
     // A new launch names this endpoint first: it becomes the current one for the next restart.
     void selectEndpoint(QString host, int port, QString protocol, QString url = QString());
     // The window's media player shows the unicast stream's picture, or cannot play it (reason in
@@ -131,7 +136,8 @@ private:
     // Carries out what the policy decided.
     void apply(const FailoverDecision &decision);
     void setStatus(const UserText &text);
-    // Gives a new helper the mute and volume that the window last set, before its pipeline plays.
+    // Gives a new helper the mute and volume that the window last set, and the pause, before its
+    // pipeline plays.
     void applyUserLevels(PipelineHelper &helper) const;
 
     std::unique_ptr<PipelineHelper> m_helper;
@@ -159,6 +165,7 @@ private:
     // What the window last set (slider value 0..100, mute button); none until it sets it.
     std::optional<float> m_userVolume;
     std::optional<bool> m_userMuted;
+    bool m_paused = false;
     AudioLanguage m_audioLanguage;
     CaptionChoice m_captionChoice;
 };
