@@ -21,10 +21,16 @@ Rectangle {
     width: Math.min(parent.width * 0.9, captionText.implicitWidth + 2 * padding)
     height: captionText.paintedHeight + 2 * padding
     color: "#cc000000"
+    // Each new caption is read out, as the status line is.
+    Accessible.role: Accessible.AlertMessage
+    Accessible.name: visible ? text : ""
 
     Text {
         id: captionText
         objectName: "captionText"
+        // The stream's words, never markup.
+        textFormat: Text.PlainText
+        Accessible.ignored: true
         anchors.centerIn: parent
         width: parent.width - 2 * captionOverlay.padding
         color: "white"

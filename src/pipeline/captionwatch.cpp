@@ -5,19 +5,22 @@
 #include "pipeline/elementsearch.h"
 #include "pipeline/gstowners.h"
 
+#include <array>
 #include <gst/video/video.h>
 
 namespace {
-// CEA-608 caption channel 1 and the CEA-708 services, in that order.
+// The CEA-608 caption channels and the CEA-708 services, in that order.
 struct CaptionWatch {
-    Cea608Decoder decoder;
+    std::array<Cea608Decoder, 4> channels{Cea608Decoder(1), Cea608Decoder(2), Cea608Decoder(3), Cea608Decoder(4)};
     Cea708Decoder services;
     CaptionsChanged changed;
     int announcedTracks = 0;
 
     int trackCount() const
     {
-        int count = decoder.hasCaptions() ? 1 : 0;
+        int count = 0;
+        for (const Cea608Decoder &channel : channels)
+            count += channel.hasCaptions() ? 1 : 0;
         for (int service = Cea708Decoder::firstService; service <= Cea708Decoder::lastService; ++service)
             count += services.carries(service) ? 1 : 0;
         return count;
@@ -25,8 +28,10 @@ struct CaptionWatch {
     CaptionTracks tracks() const
     {
         CaptionTracks carried;
-        if (decoder.hasCaptions())
-            carried.append({QStringLiteral("CC1"), decoder.text()});
+        for (size_t i = 0; i < channels.size(); ++i) {
+            if (channels[i].hasCaptions())
+                carried.append({QStringLiteral("CC%1").arg(i + 1), channels[i].text()});
+        }
         for (int service = Cea708Decoder::firstService; service <= Cea708Decoder::lastService; ++service) {
             if (services.carries(service))
                 carried.append({QStringLiteral("S%1").arg(service), services.text(service)});
@@ -60,7 +65,8 @@ GstPadProbeReturn caption_probe_cb(GstPad *, GstPadProbeInfo *info, gpointer dat
         CaptionLayout layout;
         if (!layoutOf(caption->caption_type, layout))
             continue;
-        changed = feedCaptionData(watch->decoder, layout, caption->data, caption->size) || changed;
+        for (Cea608Decoder &channel : watch->channels)
+            changed = feedCaptionData(channel, layout, caption->data, caption->size) || changed;
         changed = feedCea708Data(watch->services, layout, caption->data, caption->size) || changed;
     }
     const int carried = watch->trackCount();
@@ -85,7 +91,9 @@ bool watchCaptions(GstElement *pipeline, CaptionsChanged changed)
     const GstPadPtr pad(gst_element_get_static_pad(parsers.front().get(), "src"));
     if (!pad)
         return false;
-    gst_pad_add_probe(pad.get(), GST_PAD_PROBE_TYPE_BUFFER, caption_probe_cb, new CaptionWatch{{}, {}, std::move(changed), 0},
+    auto *watch = new CaptionWatch;
+    watch->changed = std::move(changed);
+    gst_pad_add_probe(pad.get(), GST_PAD_PROBE_TYPE_BUFFER, caption_probe_cb, watch,
                       [](gpointer data) { delete static_cast<CaptionWatch *>(data); });
     return true;
 }

@@ -5,8 +5,8 @@
 #include <functional>
 #include <gst/gst.h>
 
-// One caption track a stream carries: its key ("CC1" for CEA-608 caption channel 1, "S1" to "S6"
-// for the CEA-708 services) and the caption it shows now (empty while none shows).
+// One caption track a stream carries: its key ("CC1" to "CC4" for the CEA-608 caption channels,
+// "S1" to "S6" for the CEA-708 services) and the caption it shows now (empty while none shows).
 struct CaptionTrack {
     QString key;
     QString text;
