@@ -1,4 +1,5 @@
 import QtQuick 2.12
+import "languages.js" as Languages
 
 // The toolbar's audio-language button: the menu of the stream's audio tracks by language. The
 // program sets languages (ISO 639 codes, empty where a track names none) and current; a pick,
@@ -8,15 +9,8 @@ TrackMenu {
     property var languages: []
 
     // A track's name in its own language ("Deutsch", "Français"), else its code, else its number.
-    // English is named without a country (Qt's own name for "en" is "American English").
     function trackName(code, position) {
-        if (!code)
-            return qsTr("Track %1").arg(position + 1)
-        if (code === "en")
-            return "English"
-        var locale = Qt.locale(code)
-        var name = locale.name.indexOf(code) === 0 ? locale.nativeLanguageName : ""
-        return name ? name.charAt(0).toUpperCase() + name.slice(1) : code
+        return code ? Languages.nativeName(code) : qsTr("Track %1").arg(position + 1)
     }
 
     names: languages.map(trackName)

@@ -155,13 +155,17 @@ int main(int argc, char *argv[])
                      Qt::QueuedConnection);
     QObject::connect(&app, &OrvexApp::webinarIdSignal, manager, &PipelineManager::webinarID);
     QObject::connect(&app, &OrvexApp::audioLanguageSignal, manager->audioLanguage(), &AudioLanguage::setLaunchLanguage);
+    QObject::connect(&app, &OrvexApp::captionsSignal, manager->captionChoice(), &CaptionChoice::setLaunchLanguage);
     QObject::connect(manager->audioLanguage(), &AudioLanguage::tracksChanged, &app,
                      [&app](const QStringList &languages, int current) {
-                         app.showTrackMenu(QStringLiteral("audioLanguageMenu"), QStringLiteral("languages"), languages, current);
+                         app.showTrackMenu(QStringLiteral("audioLanguageMenu"),
+                                           {{QStringLiteral("languages"), languages}, {QStringLiteral("current"), current}});
                      });
     QObject::connect(manager->captionChoice(), &CaptionChoice::tracksChanged, &app,
-                     [&app](const QStringList &keys, int current) {
-                         app.showTrackMenu(QStringLiteral("captionsMenu"), QStringLiteral("keys"), keys, current);
+                     [&app](const QStringList &keys, const QStringList &languages, int current) {
+                         app.showTrackMenu(QStringLiteral("captionsMenu"), {{QStringLiteral("keys"), keys},
+                                                                            {QStringLiteral("languages"), languages},
+                                                                            {QStringLiteral("current"), current}});
                      });
     QObject::connect(&app, &OrvexApp::perfLogSignal, jsonLogger(), &JsonLogger::open);
     QObject::connect(&app, &OrvexApp::appLogSignal, appLogger(), &AppLogger::start);

@@ -192,15 +192,15 @@ void OrvexApp::showCaptions(bool present, const QString &text)
 }
 
 // The menu's own properties: no key of a launch URL can reach them.
-void OrvexApp::showTrackMenu(const QString &menu, const QString &property, const QStringList &tracks, int current)
+void OrvexApp::showTrackMenu(const QString &menu, const QVariantMap &properties)
 {
-    m_trackMenus.insert(menu, {property, tracks, current});
+    m_trackMenus.insert(menu, properties);
     QObject *root = loadedRoot(m_qmlLoaded, m_engine);
     QObject *item = root ? root->findChild<QObject *>(menu) : nullptr;
     if (!item)
         return;
-    item->setProperty(property.toUtf8().constData(), tracks);
-    item->setProperty("current", current);
+    for (auto property = properties.cbegin(); property != properties.cend(); ++property)
+        item->setProperty(property.key().toUtf8().constData(), property.value());
 }
 
 void OrvexApp::setWindowVolume(double level)

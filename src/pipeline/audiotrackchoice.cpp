@@ -2,18 +2,36 @@
 
 #include <gst/tag/tag.h>
 
-QString normalisedLanguage(const QString &code)
+namespace {
+// The code without its region, in lower case; empty for none, "und" and "mul".
+QString languagePart(const QString &code)
 {
     QString language = code.trimmed().toLower();
     const int region = language.indexOf(QRegExp(QStringLiteral("[-_]")));
     if (region >= 0)
         language.truncate(region);
-    if (language.isEmpty() || language == QLatin1String("und") || language == QLatin1String("mul"))
+    if (language == QLatin1String("und") || language == QLatin1String("mul"))
         return QString();
-    const QByteArray latin = language.toLatin1();
-    if (const gchar *twoLetter = gst_tag_get_language_code_iso_639_1(latin.constData()))
-        return QString::fromLatin1(twoLetter);
     return language;
+}
+
+// ISO 639-1 for a code GStreamer's table knows, else null.
+const gchar *twoLetterCode(const QString &language)
+{
+    return language.isEmpty() ? nullptr : gst_tag_get_language_code_iso_639_1(language.toLatin1().constData());
+}
+} // namespace
+
+QString normalisedLanguage(const QString &code)
+{
+    const QString language = languagePart(code);
+    const gchar *twoLetter = twoLetterCode(language);
+    return twoLetter ? QString::fromLatin1(twoLetter) : language;
+}
+
+bool isLanguageCode(const QString &code)
+{
+    return twoLetterCode(languagePart(code)) != nullptr;
 }
 
 void AudioTrackChoice::pick(const QStringList &tracks, int position)

@@ -7,6 +7,9 @@
 // "de"), otherwise the three-letter code in lower case. A region ("de-AT", "de_AT") is dropped;
 // no code, "und" (undetermined) and "mul" (several) give the empty text. Any thread.
 QString normalisedLanguage(const QString &code);
+// Whether code names a language that has an ISO 639-1 code, in any of the forms
+// normalisedLanguage reads.
+bool isLanguageCode(const QString &code);
 
 // Which audio track of a transport stream plays, given what the attendee asked for. The wishes,
 // strongest first: the track picked in this session (menu or key), the launch URL's audioLanguage,

@@ -1,5 +1,6 @@
 #include "pipeline/captionchoice.h"
 
+#include "pipeline/audiotrackchoice.h"
 #include "pipeline/pipelinehelper.h"
 
 #include <QDebug>
@@ -20,20 +21,32 @@ CaptionChoice::CaptionChoice(EventChoices choices, QObject *parent) : QObject(pa
 void CaptionChoice::follow(PipelineHelper *helper)
 {
     disconnect(m_helperTracks);
+    disconnect(m_helperLanguages);
     m_helper = helper;
     m_tracks.clear();
+    m_languages.clear();
     m_current = -1;
     emit captionsChanged(false, QString());
-    emit tracksChanged({}, -1);
-    if (helper)
-        m_helperTracks = connect(helper, &PipelineHelper::captionsChanged, this,
-                                 [this, helper](const CaptionTracks &tracks) { tracksOf(helper, tracks); });
+    emit tracksChanged({}, {}, -1);
+    if (!helper)
+        return;
+    m_helperTracks = connect(helper, &PipelineHelper::captionsChanged, this,
+                             [this, helper](const CaptionTracks &tracks) { tracksOf(helper, tracks); });
+    m_helperLanguages = connect(helper, &PipelineHelper::captionLanguagesChanged, this,
+                                [this, helper](const QHash<QString, QString> &languages) { languagesOf(helper, languages); });
 }
 
 void CaptionChoice::setEvent(const QString &eventId)
 {
     m_eventId = eventId;
     m_remembered = m_choices.value(eventId, EventChoices::Choice::CaptionTrack);
+    show(false);
+}
+
+void CaptionChoice::setLaunchLanguage(const QString &code)
+{
+    // "on" and "off" only switch the captions.
+    m_launchLanguage = code == QLatin1String("on") || code == QLatin1String("off") ? QString() : normalisedLanguage(code);
     show(false);
 }
 
@@ -55,12 +68,25 @@ void CaptionChoice::tracksOf(PipelineHelper *helper, const CaptionTracks &tracks
     show(changed);
 }
 
+void CaptionChoice::languagesOf(PipelineHelper *helper, const QHash<QString, QString> &languages)
+{
+    if (helper != m_helper || languages == m_languages)
+        return;
+    m_languages = languages;
+    show(true);
+}
+
 void CaptionChoice::show(bool tracksChanged)
 {
     if (m_tracks.isEmpty())
         return;
     const QStringList keys = keysOf(m_tracks);
+    QStringList languages;
+    for (const QString &key : keys)
+        languages << m_languages.value(key);
     int chosen = keys.indexOf(m_picked);
+    if (chosen < 0 && !m_launchLanguage.isEmpty())
+        chosen = languages.indexOf(m_launchLanguage);
     if (chosen < 0)
         chosen = keys.indexOf(m_remembered);
     chosen = qMax(chosen, 0);
@@ -71,5 +97,5 @@ void CaptionChoice::show(bool tracksChanged)
     m_current = chosen;
     emit captionsChanged(true, m_tracks.at(chosen).text);
     if (tracksChanged)
-        emit this->tracksChanged(keys, chosen);
+        emit this->tracksChanged(keys, languages, chosen);
 }

@@ -1,5 +1,6 @@
 #include "pipeline/captionwatch.h"
 
+#include "pipeline/captionservices.h"
 #include "pipeline/cea608decoder.h"
 #include "pipeline/cea708decoder.h"
 #include "pipeline/elementsearch.h"
@@ -81,6 +82,31 @@ bool isH264Parser(GstElement *element)
 {
     return madeBy(element, "h264parse");
 }
+
+bool isTransportStreamDepayloader(GstElement *element)
+{
+    return madeBy(element, "rtpmp2tdepay");
+}
+
+struct LanguageWatch {
+    CaptionServices services;
+    CaptionLanguagesChanged changed;
+};
+
+// Streaming thread of the depayloader; the watch is this probe's alone.
+GstPadProbeReturn caption_languages_probe_cb(GstPad *, GstPadProbeInfo *info, gpointer data)
+{
+    GstBuffer *buffer = GST_PAD_PROBE_INFO_BUFFER(info);
+    GstMapInfo map;
+    if (!buffer || !gst_buffer_map(buffer, &map, GST_MAP_READ))
+        return GST_PAD_PROBE_OK;
+    auto *watch = static_cast<LanguageWatch *>(data);
+    const bool changed = watch->services.addPackets(map.data, map.size);
+    gst_buffer_unmap(buffer, &map);
+    if (changed)
+        watch->changed(watch->services.languages());
+    return GST_PAD_PROBE_OK;
+}
 } // namespace
 
 bool watchCaptions(GstElement *pipeline, CaptionsChanged changed)
@@ -95,5 +121,20 @@ bool watchCaptions(GstElement *pipeline, CaptionsChanged changed)
     watch->changed = std::move(changed);
     gst_pad_add_probe(pad.get(), GST_PAD_PROBE_TYPE_BUFFER, caption_probe_cb, watch,
                       [](gpointer data) { delete static_cast<CaptionWatch *>(data); });
+    return true;
+}
+
+bool watchCaptionLanguages(GstElement *pipeline, CaptionLanguagesChanged changed)
+{
+    const std::vector<GstElementPtr> depayloaders = findElements(pipeline, isTransportStreamDepayloader);
+    if (depayloaders.empty())
+        return false;
+    const GstPadPtr pad(gst_element_get_static_pad(depayloaders.front().get(), "src"));
+    if (!pad)
+        return false;
+    auto *watch = new LanguageWatch;
+    watch->changed = std::move(changed);
+    gst_pad_add_probe(pad.get(), GST_PAD_PROBE_TYPE_BUFFER, caption_languages_probe_cb, watch,
+                      [](gpointer data) { delete static_cast<LanguageWatch *>(data); });
     return true;
 }

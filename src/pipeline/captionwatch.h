@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QVector>
 #include <functional>
@@ -21,3 +22,10 @@ using CaptionTracks = QVector<CaptionTrack>;
 // decoders go with the pipeline. Returns false when the pipeline has no h264parse.
 using CaptionsChanged = std::function<void(const CaptionTracks &tracks)>;
 bool watchCaptions(GstElement *pipeline, CaptionsChanged changed);
+
+// The languages of the caption tracks, from the caption service descriptor of the transport
+// stream's program map (captionservices.h): a probe on the source pad of the pipeline's first
+// rtpmp2tdepay calls `changed` with them (track key to language) whenever they change, on that
+// element's streaming thread; `changed` must only post them on. False without rtpmp2tdepay.
+using CaptionLanguagesChanged = std::function<void(const QHash<QString, QString> &languages)>;
+bool watchCaptionLanguages(GstElement *pipeline, CaptionLanguagesChanged changed);

@@ -123,6 +123,10 @@ GstElement *PassthroughHelper::pipeline()
         // Streaming thread: the texts go through this helper's event queue, and with the helper.
         QMetaObject::invokeMethod(this, [this, tracks] { emit captionsChanged(tracks); }, Qt::QueuedConnection);
     });
+    watchCaptionLanguages(m_pipeline.get(), [this](const QHash<QString, QString> &languages) {
+        QMetaObject::invokeMethod(this, [this, languages] { emit captionLanguagesChanged(languages); },
+                                  Qt::QueuedConnection);
+    });
 
     const auto currentPipeline = [this] { return m_pipeline.get(); };
     GstElementPtr udpVideo(gst_bin_get_by_name(GST_BIN(m_pipeline.get()), "udpvideo"));

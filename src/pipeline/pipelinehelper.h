@@ -56,6 +56,8 @@ signals:
     // GUI thread: the stream carries closed captions: each track it carries, with the caption
     // each shows now.
     void captionsChanged(const CaptionTracks &tracks);
+    // GUI thread: the languages the stream names for its caption tracks (track key to language).
+    void captionLanguagesChanged(const QHash<QString, QString> &languages);
     // GUI thread: the languages of the stream's audio tracks (normalisedLanguage, empty where a
     // track names none), in stream order, as they become known. Only kinds with several tracks.
     void audioTracksChanged(const QStringList &languages);

@@ -3,7 +3,8 @@
 # CEA-708 (DTVCC service 1) shows its caption over the picture with cc=on; one that carries
 # CEA-608 and CEA-708 side by side shows CEA-608 caption channel 1 first, its caption-track menu
 # lists both, a pick of service 1 shows that service's text, and the next start for the same event
-# shows it again.
+# shows it again. A stream that names its tracks' languages (caption service descriptor) shows
+# them in the menu, and cc=es shows the Spanish track from the start.
 source "$(dirname "$0")/lib.sh"
 e2e_begin "$@"
 
@@ -47,5 +48,23 @@ e2e_close_orvex
 : >"$ORVEX_LOG"
 e2e_start_orvex "orvex://open?globalUrl=passthrough://239.1.1.1:5006&cc=on&webinar_id=board&appLog"
 e2e_check "the next start for the event shows service 1 again" e2e_wait_log 'Caption track S1 shows' 120
+e2e_close_orvex
+
+send_captions 5008 "Captions work" both "Texto del servicio" "eng:CC1,spa:S1"
+: >"$ORVEX_LOG"
+e2e_start_orvex "orvex://open?globalUrl=passthrough://239.1.1.1:5008&cc=es&appLog"
+e2e_check "cc=es shows the Spanish track the stream names" e2e_wait_log 'Caption track S1 shows' 120
+e2e_check "the Spanish caption reads over the picture" e2e_shows_text 60 "texto del servicio" 4
+e2e_window_geometry
+xdotool mousemove $((WIN_X + WIN_W / 2 + 25)) $((WIN_Y + WIN_H - 25)) click 1
+sleep 1
+e2e_screenshot "$E2E_WORK/menu-languages.png"
+convert "$E2E_WORK/menu-languages.png" -crop "400x300+$((WIN_X + WIN_W / 2 - 150))+$((WIN_Y + WIN_H - 300))" +repage \
+    -colorspace Gray -resize 200% "$E2E_WORK/menu-languages-area.png"
+menu_text=$(OMP_THREAD_LIMIT=1 tesseract "$E2E_WORK/menu-languages-area.png" - 2>/dev/null | tr '\n' ' ')
+e2e_log "the menu reads: $menu_text"
+e2e_check "the menu names the tracks' languages" \
+    bash -c "grep -q 'English' <<<'$menu_text' && grep -q 'Espa' <<<'$menu_text' && grep -q 'service 1' <<<'$menu_text'"
+xdotool key Escape
 e2e_close_orvex
 e2e_end

@@ -53,12 +53,20 @@ TestCase {
         compare(chosen.count, 1, "one track: nothing to cycle to")
     }
 
-    function test_caption_names() {
+    function test_caption_names_data() {
+        return [
+            { tag: "no languages", languages: [], names: ["CC1", "Service 1", "Service 2"] },
+            { tag: "languages from the stream", languages: ["en", "", "es"],
+              names: ["English (CC1)", "Service 1", "Español (service 2)"] },
+        ]
+    }
+    function test_caption_names(data) {
         var menu = findChild(win, "captionsMenu")
         menu.keys = ["CC1", "S1", "S2"]
+        menu.languages = data.languages
         menu.current = 1
         verify(menu.visible)
-        compare(menu.names, ["CC1", "Service 1", "Service 2"])
+        compare(menu.names, data.names)
         compare(menu.label, "S1")
     }
 }

@@ -33,6 +33,15 @@ private slots:
         QCOMPARE(::normalisedLanguage(code), expected);
     }
 
+    // What cc= may name besides "on": a language with an ISO 639-1 code.
+    void isLanguageCode()
+    {
+        for (const char *language : {"de", "deu", "ger", "es-MX"})
+            QVERIFY2(::isLanguageCode(QString::fromLatin1(language)), language);
+        for (const char *other : {"on", "off", "yes", "", "und", "xx"})
+            QVERIFY2(!::isLanguageCode(QString::fromLatin1(other)), other);
+    }
+
     void choose_data()
     {
         QTest::addColumn<QStringList>("tracks");
