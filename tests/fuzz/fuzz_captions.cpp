@@ -1,10 +1,12 @@
 // The caption decoders on whatever a stream's caption meta may hold: every CEA-608 channel and the
 // CEA-708 services are fed the bytes in each layout, and what they show stays within a screen of
 // captions: CEA-608 at most 15 rows of 32 columns, a CEA-708 service at most eight windows of 15
-// rows of 42 columns.
+// rows of 42 columns. The same bytes, read as transport stream packets, name at most one language
+// for each CEA-608 field and each CEA-708 service.
 //
 // Input: byte 0 chooses the layout (its low two bits); the rest is the buffers of consecutive
 // frames, each a length byte and that many bytes (the last one cut short where the input ends).
+#include "pipeline/captionservices.h"
 #include "pipeline/cea608decoder.h"
 #include "pipeline/cea708decoder.h"
 
@@ -56,6 +58,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     }
     for (const Cea608Decoder &channel : channels)
         checkScreen(channel.text(), Cea608Decoder::rows, Cea608Decoder::columns);
+    CaptionServices tables;
+    tables.addPackets(data + 1, size - 1);
+    if (tables.languages().size() > 2 + 63)
+        propertyBroken("more caption languages than tracks");
+    for (const QString &language : tables.languages()) {
+        if (language.isEmpty())
+            propertyBroken("a caption track with an empty language");
+    }
     for (int service = Cea708Decoder::firstService; service <= Cea708Decoder::lastService; ++service)
         checkScreen(services.text(service), Cea708Decoder::windowCount * Cea708Decoder::maximumRows,
                     Cea708Decoder::maximumColumns);
