@@ -7,6 +7,7 @@
 #include "pipeline/gstowners.h"
 
 #include <array>
+#include <memory>
 #include <gst/video/video.h>
 
 namespace {
@@ -109,32 +110,32 @@ GstPadProbeReturn caption_languages_probe_cb(GstPad *, GstPadProbeInfo *info, gp
 }
 } // namespace
 
-bool watchCaptions(GstElement *pipeline, CaptionsChanged changed)
+namespace {
+// Puts a buffer probe with watch (which goes with the probe) on the source pad of the pipeline's
+// first element that made accepts; false, and the watch deleted, where there is none.
+template <typename Watch>
+bool watchFirst(GstElement *pipeline, bool (*made)(GstElement *), GstPadProbeCallback probe, std::unique_ptr<Watch> watch)
 {
-    const std::vector<GstElementPtr> parsers = findElements(pipeline, isH264Parser);
-    if (parsers.empty())
-        return false;
-    const GstPadPtr pad(gst_element_get_static_pad(parsers.front().get(), "src"));
+    const std::vector<GstElementPtr> elements = findElements(pipeline, made);
+    const GstPadPtr pad(elements.empty() ? nullptr : gst_element_get_static_pad(elements.front().get(), "src"));
     if (!pad)
         return false;
-    auto *watch = new CaptionWatch;
-    watch->changed = std::move(changed);
-    gst_pad_add_probe(pad.get(), GST_PAD_PROBE_TYPE_BUFFER, caption_probe_cb, watch,
-                      [](gpointer data) { delete static_cast<CaptionWatch *>(data); });
+    gst_pad_add_probe(pad.get(), GST_PAD_PROBE_TYPE_BUFFER, probe, watch.release(),
+                      [](gpointer data) { delete static_cast<Watch *>(data); });
     return true;
+}
+} // namespace
+
+bool watchCaptions(GstElement *pipeline, CaptionsChanged changed)
+{
+    auto watch = std::make_unique<CaptionWatch>();
+    watch->changed = std::move(changed);
+    return watchFirst(pipeline, isH264Parser, caption_probe_cb, std::move(watch));
 }
 
 bool watchCaptionLanguages(GstElement *pipeline, CaptionLanguagesChanged changed)
 {
-    const std::vector<GstElementPtr> depayloaders = findElements(pipeline, isTransportStreamDepayloader);
-    if (depayloaders.empty())
-        return false;
-    const GstPadPtr pad(gst_element_get_static_pad(depayloaders.front().get(), "src"));
-    if (!pad)
-        return false;
-    auto *watch = new LanguageWatch;
+    auto watch = std::make_unique<LanguageWatch>();
     watch->changed = std::move(changed);
-    gst_pad_add_probe(pad.get(), GST_PAD_PROBE_TYPE_BUFFER, caption_languages_probe_cb, watch,
-                      [](gpointer data) { delete static_cast<LanguageWatch *>(data); });
-    return true;
+    return watchFirst(pipeline, isTransportStreamDepayloader, caption_languages_probe_cb, std::move(watch));
 }

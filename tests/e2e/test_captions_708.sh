@@ -17,6 +17,18 @@ send_captions() {
     E2E_PIDS+=($!)
 }
 
+# menu_text NAME: opens the caption-track menu (the button right of the toolbar's middle, after the
+# captions button) and reads it; the screenshot in NAME.png.
+menu_text() {
+    e2e_window_geometry
+    xdotool mousemove $((WIN_X + WIN_W / 2 + 25)) $((WIN_Y + WIN_H - 25)) click 1
+    sleep 1
+    e2e_screenshot "$E2E_WORK/$1.png"
+    convert "$E2E_WORK/$1.png" -crop "400x300+$((WIN_X + WIN_W / 2 - 150))+$((WIN_Y + WIN_H - 300))" +repage \
+        -colorspace Gray -resize 200% "$E2E_WORK/$1-area.png"
+    OMP_THREAD_LIMIT=1 tesseract "$E2E_WORK/$1-area.png" - 2>/dev/null | tr '\n' ' '
+}
+
 send_captions 5004 "Seven oh eight works" 708
 e2e_start_orvex "orvex://open?globalUrl=passthrough://239.1.1.1:5004&cc=on&appLog"
 e2e_check "the viewer finds the CEA-708 captions" e2e_wait_log "The stream carries closed captions" 120
@@ -31,13 +43,7 @@ e2e_check "the CEA-608 caption reads over the picture" e2e_shows_text 60 "captio
 e2e_check "both tracks are known" e2e_wait_log 'Caption track CC1 shows, of CC1, S1' 30
 
 # The toolbar's middle: the captions button, then the caption-track button (no audio choice, no Q&A).
-e2e_window_geometry
-xdotool mousemove $((WIN_X + WIN_W / 2 + 25)) $((WIN_Y + WIN_H - 25)) click 1
-sleep 1
-e2e_screenshot "$E2E_WORK/menu.png"
-convert "$E2E_WORK/menu.png" -crop "400x300+$((WIN_X + WIN_W / 2 - 150))+$((WIN_Y + WIN_H - 300))" +repage \
-    -colorspace Gray -resize 200% "$E2E_WORK/menu-area.png"
-menu_text=$(OMP_THREAD_LIMIT=1 tesseract "$E2E_WORK/menu-area.png" - 2>/dev/null | tr '\n' ' ')
+menu_text=$(menu_text menu)
 e2e_log "the menu reads: $menu_text"
 e2e_check "the menu lists CC1 and service 1" bash -c "grep -qiE 'cc[1il]' <<<'$menu_text' && grep -q 'Service 1' <<<'$menu_text'"
 xdotool key Down Down Return
@@ -55,13 +61,7 @@ send_captions 5008 "Captions work" both "Texto del servicio" "eng:CC1,spa:S1"
 e2e_start_orvex "orvex://open?globalUrl=passthrough://239.1.1.1:5008&cc=es&appLog"
 e2e_check "cc=es shows the Spanish track the stream names" e2e_wait_log 'Caption track S1 shows' 120
 e2e_check "the Spanish caption reads over the picture" e2e_shows_text 60 "texto del servicio" 4
-e2e_window_geometry
-xdotool mousemove $((WIN_X + WIN_W / 2 + 25)) $((WIN_Y + WIN_H - 25)) click 1
-sleep 1
-e2e_screenshot "$E2E_WORK/menu-languages.png"
-convert "$E2E_WORK/menu-languages.png" -crop "400x300+$((WIN_X + WIN_W / 2 - 150))+$((WIN_Y + WIN_H - 300))" +repage \
-    -colorspace Gray -resize 200% "$E2E_WORK/menu-languages-area.png"
-menu_text=$(OMP_THREAD_LIMIT=1 tesseract "$E2E_WORK/menu-languages-area.png" - 2>/dev/null | tr '\n' ' ')
+menu_text=$(menu_text menu-languages)
 e2e_log "the menu reads: $menu_text"
 e2e_check "the menu names the tracks' languages" \
     bash -c "grep -q 'English' <<<'$menu_text' && grep -q 'Espa' <<<'$menu_text' && grep -q 'service 1' <<<'$menu_text'"
