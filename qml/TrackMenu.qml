@@ -11,6 +11,8 @@ ToolbarButton {
     // What the button shows: a short name of the track in use.
     property alias label: labelText.text
     signal chosen(int position)
+    // The menu is open: the toolbar stays while it is.
+    readonly property bool menuOpen: tracks.opened
 
     function cycle() {
         if (names.length >= 2)

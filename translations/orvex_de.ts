@@ -4,16 +4,16 @@
 <context>
     <name>AudioLanguageMenu</name>
     <message>
+        <source>Track %1</source>
+        <translation>Tonspur %1</translation>
+    </message>
+    <message>
         <source>Audio language (A)</source>
         <translation>Audiosprache (A)</translation>
     </message>
     <message>
         <source>Audio language</source>
         <translation>Audiosprache</translation>
-    </message>
-    <message>
-        <source>Track %1</source>
-        <translation>Tonspur %1</translation>
     </message>
 </context>
 <context>
@@ -23,8 +23,50 @@
         <translation>Dienst %1</translation>
     </message>
     <message>
+        <source>service %1</source>
+        <translation>Dienst %1</translation>
+    </message>
+    <message>
         <source>Caption track</source>
         <translation>Untertitelspur</translation>
+    </message>
+</context>
+<context>
+    <name>DesktopEntry</name>
+    <message>
+        <source>Orvex</source>
+        <translation>Orvex</translation>
+    </message>
+    <message>
+        <source>Multicast Video Viewer</source>
+        <translation>Multicast-Videoplayer</translation>
+    </message>
+    <message>
+        <source>Watch live video delivered by IP multicast</source>
+        <translation>Live-Video per IP-Multicast ansehen</translation>
+    </message>
+    <message>
+        <source>multicast;stream;webinar;video;</source>
+        <translation>Multicast;Stream;Webinar;Video;</translation>
+    </message>
+    <message>
+        <source>Orvex joins a multicast group, receives a live RTP stream and shows its picture in a window with a toolbar for sound, captions and questions and answers, web panels beside the picture and a statistics popup. It plays VP8 video with forward error correction and Opus audio, or an MPEG transport stream with H.264 and AAC, and fails over between stream endpoints.</source>
+        <translation>Orvex tritt einer Multicast-Gruppe bei, empfängt einen RTP-Livestream und zeigt sein Bild in einem Fenster mit einer Werkzeugleiste für Ton, Untertitel sowie Fragen und Antworten, mit Webbereichen neben dem Bild und einem Statistikfenster. Es spielt VP8-Video mit Vorwärtsfehlerkorrektur und Opus-Ton oder einen MPEG-Transportstrom mit H.264 und AAC und wechselt bei Ausfällen zwischen den Stream-Endpunkten.</translation>
+    </message>
+    <message>
+        <source>A web page starts the viewer through an orvex: link; a second link hands its stream to the viewer that runs already.</source>
+        <translation>Eine Webseite startet den Player über einen orvex:-Link; ein zweiter Link übergibt seinen Stream dem bereits laufenden Player.</translation>
+    </message>
+    <message>
+        <source>A live stream in the window, with the %1 toolbar</source>
+        <translation>Ein Livestream im Fenster, mit der Werkzeugleiste %1</translation>
+    </message>
+</context>
+<context>
+    <name>HealthMark</name>
+    <message>
+        <source>Network: %1</source>
+        <translation>Netzwerk: %1</translation>
     </message>
 </context>
 <context>
@@ -42,6 +84,13 @@
     </message>
 </context>
 <context>
+    <name>QuitButton</name>
+    <message>
+        <source>Leave</source>
+        <translation>Verlassen</translation>
+    </message>
+</context>
+<context>
     <name>StatisticsPopup</name>
     <message>
         <source>Close</source>
@@ -54,6 +103,18 @@
     <message>
         <source>Copy diagnostics</source>
         <translation>Diagnose kopieren</translation>
+    </message>
+    <message>
+        <source>Statistics</source>
+        <translation>Statistik</translation>
+    </message>
+    <message>
+        <source>Network: %1</source>
+        <translation>Netzwerk: %1</translation>
+    </message>
+    <message>
+        <source>Build</source>
+        <translation>Build</translation>
     </message>
 </context>
 <context>
@@ -102,6 +163,42 @@
         <source>Multicast is back on %1 (return %2)</source>
         <translation>Multicast ist zurück auf %1 (Rückkehr %2)</translation>
     </message>
+    <message>
+        <source>no network route for multicast on this machine</source>
+        <translation>keine Netzwerkroute für Multicast auf diesem Rechner</translation>
+    </message>
+    <message>
+        <source>interface %1 does not exist</source>
+        <translation>die Schnittstelle %1 existiert nicht</translation>
+    </message>
+    <message>
+        <source>interface %1 is down</source>
+        <translation>die Schnittstelle %1 ist ausgeschaltet</translation>
+    </message>
+    <message>
+        <source>interface %1 has no address</source>
+        <translation>die Schnittstelle %1 hat keine Adresse</translation>
+    </message>
+    <message>
+        <source>the group %1 is not joined on %2</source>
+        <translation>der Gruppe %1 ist auf %2 nicht beigetreten</translation>
+    </message>
+    <message>
+        <source>packets reach %1 but the system drops them (reverse-path filter)</source>
+        <translation>Pakete erreichen %1, doch das System verwirft sie (Rückwegfilter)</translation>
+    </message>
+    <message>
+        <source>packets reach %1 but the system drops them (a firewall rule)</source>
+        <translation>Pakete erreichen %1, doch das System verwirft sie (eine Firewall-Regel)</translation>
+    </message>
+    <message>
+        <source>joined on %1, no packets reach the interface (the network does not forward this group)</source>
+        <translation>auf %1 beigetreten, doch keine Pakete erreichen die Schnittstelle (das Netz leitet diese Gruppe nicht weiter)</translation>
+    </message>
+    <message>
+        <source>no packets (the sender may be silent)</source>
+        <translation>keine Pakete (der Sender schweigt vielleicht)</translation>
+    </message>
 </context>
 <context>
     <name>Toolbar</name>
@@ -112,10 +209,6 @@
     <message>
         <source>Questions and answers</source>
         <translation>Fragen und Antworten</translation>
-    </message>
-    <message>
-        <source>Quit</source>
-        <translation>Beenden</translation>
     </message>
     <message>
         <source>Player controls</source>
@@ -165,6 +258,29 @@
     </message>
 </context>
 <context>
+    <name>health</name>
+    <message>
+        <source>%1% of the packets lost in the last minute</source>
+        <translation>%1 % der Pakete in der letzten Minute verloren</translation>
+    </message>
+    <message>
+        <source>No picture yet</source>
+        <translation>Noch kein Bild</translation>
+    </message>
+    <message>
+        <source>Multicast is silent: a unicast stream stands in</source>
+        <translation>Multicast schweigt: ein Unicast-Strom springt ein</translation>
+    </message>
+    <message>
+        <source>Path %1 silent for %2 s</source>
+        <translation>Pfad %1 seit %2 s stumm</translation>
+    </message>
+    <message>
+        <source>The network delivers the stream without trouble</source>
+        <translation>Das Netzwerk liefert den Strom ohne Störung</translation>
+    </message>
+</context>
+<context>
     <name>main</name>
     <message>
         <source>Orvex</source>
@@ -188,6 +304,17 @@
     <message>
         <source>The Orvex Multicast App cannot run under remote sessions.</source>
         <translation>Die Orvex Multicast App kann nicht in Remote-Sitzungen laufen.</translation>
+    </message>
+</context>
+<context>
+    <name>skins</name>
+    <message>
+        <source>End</source>
+        <translation>Beenden</translation>
+    </message>
+    <message>
+        <source>Leave</source>
+        <translation>Verlassen</translation>
     </message>
 </context>
 <context>
@@ -253,10 +380,6 @@
         <translation>Stream</translation>
     </message>
     <message>
-        <source>Audio track</source>
-        <translation>Tonspur</translation>
-    </message>
-    <message>
         <source>Colour conversion</source>
         <translation>Farbumwandlung</translation>
     </message>
@@ -271,6 +394,10 @@
     <message>
         <source>%1, silent for %2 s</source>
         <translation>%1, seit %2 s still</translation>
+    </message>
+    <message>
+        <source>Audio track</source>
+        <translation>Tonspur</translation>
     </message>
 </context>
 <context>

@@ -4,16 +4,16 @@
 <context>
     <name>AudioLanguageMenu</name>
     <message>
+        <source>Track %1</source>
+        <translation>Pista %1</translation>
+    </message>
+    <message>
         <source>Audio language (A)</source>
         <translation>Idioma del audio (A)</translation>
     </message>
     <message>
         <source>Audio language</source>
         <translation>Idioma del audio</translation>
-    </message>
-    <message>
-        <source>Track %1</source>
-        <translation>Pista %1</translation>
     </message>
 </context>
 <context>
@@ -23,8 +23,50 @@
         <translation>Servicio %1</translation>
     </message>
     <message>
+        <source>service %1</source>
+        <translation>servicio %1</translation>
+    </message>
+    <message>
         <source>Caption track</source>
         <translation>Pista de subtítulos</translation>
+    </message>
+</context>
+<context>
+    <name>DesktopEntry</name>
+    <message>
+        <source>Orvex</source>
+        <translation>Orvex</translation>
+    </message>
+    <message>
+        <source>Multicast Video Viewer</source>
+        <translation>Reproductor de vídeo multicast</translation>
+    </message>
+    <message>
+        <source>Watch live video delivered by IP multicast</source>
+        <translation>Ver vídeo en directo transmitido por multicast IP</translation>
+    </message>
+    <message>
+        <source>multicast;stream;webinar;video;</source>
+        <translation>multicast;transmisión;seminario web;vídeo;</translation>
+    </message>
+    <message>
+        <source>Orvex joins a multicast group, receives a live RTP stream and shows its picture in a window with a toolbar for sound, captions and questions and answers, web panels beside the picture and a statistics popup. It plays VP8 video with forward error correction and Opus audio, or an MPEG transport stream with H.264 and AAC, and fails over between stream endpoints.</source>
+        <translation>Orvex se une a un grupo multicast, recibe una transmisión RTP en directo y muestra su imagen en una ventana con una barra de herramientas para el sonido, los subtítulos y las preguntas y respuestas, paneles web junto a la imagen y una ventana de estadísticas. Reproduce vídeo VP8 con corrección de errores hacia adelante y sonido Opus, o un flujo de transporte MPEG con H.264 y AAC, y cambia entre los puntos de emisión cuando uno falla.</translation>
+    </message>
+    <message>
+        <source>A web page starts the viewer through an orvex: link; a second link hands its stream to the viewer that runs already.</source>
+        <translation>Una página web inicia el reproductor mediante un enlace orvex:; un segundo enlace entrega su transmisión al reproductor que ya está abierto.</translation>
+    </message>
+    <message>
+        <source>A live stream in the window, with the %1 toolbar</source>
+        <translation>Una transmisión en directo en la ventana, con la barra de herramientas %1</translation>
+    </message>
+</context>
+<context>
+    <name>HealthMark</name>
+    <message>
+        <source>Network: %1</source>
+        <translation>Red: %1</translation>
     </message>
 </context>
 <context>
@@ -42,6 +84,13 @@
     </message>
 </context>
 <context>
+    <name>QuitButton</name>
+    <message>
+        <source>Leave</source>
+        <translation>Salir</translation>
+    </message>
+</context>
+<context>
     <name>StatisticsPopup</name>
     <message>
         <source>Close</source>
@@ -54,6 +103,18 @@
     <message>
         <source>Copy diagnostics</source>
         <translation>Copiar diagnóstico</translation>
+    </message>
+    <message>
+        <source>Statistics</source>
+        <translation>Estadísticas</translation>
+    </message>
+    <message>
+        <source>Network: %1</source>
+        <translation>Red: %1</translation>
+    </message>
+    <message>
+        <source>Build</source>
+        <translation>Compilación</translation>
     </message>
 </context>
 <context>
@@ -102,6 +163,42 @@
         <source>Multicast is back on %1 (return %2)</source>
         <translation>El multicast ha vuelto en %1 (regreso %2)</translation>
     </message>
+    <message>
+        <source>no network route for multicast on this machine</source>
+        <translation>ninguna ruta de red para multidifusión en este equipo</translation>
+    </message>
+    <message>
+        <source>interface %1 does not exist</source>
+        <translation>la interfaz %1 no existe</translation>
+    </message>
+    <message>
+        <source>interface %1 is down</source>
+        <translation>la interfaz %1 está desactivada</translation>
+    </message>
+    <message>
+        <source>interface %1 has no address</source>
+        <translation>la interfaz %1 no tiene dirección</translation>
+    </message>
+    <message>
+        <source>the group %1 is not joined on %2</source>
+        <translation>el grupo %1 no está unido en %2</translation>
+    </message>
+    <message>
+        <source>packets reach %1 but the system drops them (reverse-path filter)</source>
+        <translation>los paquetes llegan a %1 pero el sistema los descarta (filtro de ruta inversa)</translation>
+    </message>
+    <message>
+        <source>packets reach %1 but the system drops them (a firewall rule)</source>
+        <translation>los paquetes llegan a %1 pero el sistema los descarta (una regla del cortafuegos)</translation>
+    </message>
+    <message>
+        <source>joined on %1, no packets reach the interface (the network does not forward this group)</source>
+        <translation>unido en %1, ningún paquete llega a la interfaz (la red no reenvía este grupo)</translation>
+    </message>
+    <message>
+        <source>no packets (the sender may be silent)</source>
+        <translation>ningún paquete (puede que el emisor esté en silencio)</translation>
+    </message>
 </context>
 <context>
     <name>Toolbar</name>
@@ -112,10 +209,6 @@
     <message>
         <source>Questions and answers</source>
         <translation>Preguntas y respuestas</translation>
-    </message>
-    <message>
-        <source>Quit</source>
-        <translation>Salir</translation>
     </message>
     <message>
         <source>Player controls</source>
@@ -165,6 +258,29 @@
     </message>
 </context>
 <context>
+    <name>health</name>
+    <message>
+        <source>%1% of the packets lost in the last minute</source>
+        <translation>%1 % de los paquetes perdidos en el último minuto</translation>
+    </message>
+    <message>
+        <source>No picture yet</source>
+        <translation>Todavía no hay imagen</translation>
+    </message>
+    <message>
+        <source>Multicast is silent: a unicast stream stands in</source>
+        <translation>El multicast calla: un flujo unicast lo sustituye</translation>
+    </message>
+    <message>
+        <source>Path %1 silent for %2 s</source>
+        <translation>Ruta %1 en silencio desde hace %2 s</translation>
+    </message>
+    <message>
+        <source>The network delivers the stream without trouble</source>
+        <translation>La red entrega el flujo sin problemas</translation>
+    </message>
+</context>
+<context>
     <name>main</name>
     <message>
         <source>Orvex</source>
@@ -188,6 +304,17 @@
     <message>
         <source>The Orvex Multicast App cannot run under remote sessions.</source>
         <translation>La aplicación Orvex Multicast no puede funcionar en sesiones remotas.</translation>
+    </message>
+</context>
+<context>
+    <name>skins</name>
+    <message>
+        <source>End</source>
+        <translation>Finalizar</translation>
+    </message>
+    <message>
+        <source>Leave</source>
+        <translation>Salir</translation>
     </message>
 </context>
 <context>
@@ -253,10 +380,6 @@
         <translation>Flujo</translation>
     </message>
     <message>
-        <source>Audio track</source>
-        <translation>Pista de audio</translation>
-    </message>
-    <message>
         <source>Colour conversion</source>
         <translation>Conversión de color</translation>
     </message>
@@ -271,6 +394,10 @@
     <message>
         <source>%1, silent for %2 s</source>
         <translation>%1, en silencio desde hace %2 s</translation>
+    </message>
+    <message>
+        <source>Audio track</source>
+        <translation>Pista de audio</translation>
     </message>
 </context>
 <context>

@@ -4,16 +4,16 @@
 <context>
     <name>AudioLanguageMenu</name>
     <message>
+        <source>Track %1</source>
+        <translation>Piste %1</translation>
+    </message>
+    <message>
         <source>Audio language (A)</source>
         <translation>Langue audio (A)</translation>
     </message>
     <message>
         <source>Audio language</source>
         <translation>Langue audio</translation>
-    </message>
-    <message>
-        <source>Track %1</source>
-        <translation>Piste %1</translation>
     </message>
 </context>
 <context>
@@ -23,8 +23,50 @@
         <translation>Service %1</translation>
     </message>
     <message>
+        <source>service %1</source>
+        <translation>service %1</translation>
+    </message>
+    <message>
         <source>Caption track</source>
         <translation>Piste de sous-titres</translation>
+    </message>
+</context>
+<context>
+    <name>DesktopEntry</name>
+    <message>
+        <source>Orvex</source>
+        <translation>Orvex</translation>
+    </message>
+    <message>
+        <source>Multicast Video Viewer</source>
+        <translation>Lecteur vidéo multicast</translation>
+    </message>
+    <message>
+        <source>Watch live video delivered by IP multicast</source>
+        <translation>Regarder de la vidéo en direct diffusée par multicast IP</translation>
+    </message>
+    <message>
+        <source>multicast;stream;webinar;video;</source>
+        <translation>multicast;flux;webinaire;vidéo;</translation>
+    </message>
+    <message>
+        <source>Orvex joins a multicast group, receives a live RTP stream and shows its picture in a window with a toolbar for sound, captions and questions and answers, web panels beside the picture and a statistics popup. It plays VP8 video with forward error correction and Opus audio, or an MPEG transport stream with H.264 and AAC, and fails over between stream endpoints.</source>
+        <translation>Orvex rejoint un groupe multicast, reçoit un flux RTP en direct et affiche son image dans une fenêtre dotée d’une barre d’outils pour le son, les sous-titres et les questions-réponses, de panneaux web à côté de l’image et d’une fenêtre de statistiques. Il lit de la vidéo VP8 avec correction d’erreurs directe et du son Opus, ou un flux de transport MPEG avec H.264 et AAC, et bascule d’un point de diffusion à l’autre en cas de panne.</translation>
+    </message>
+    <message>
+        <source>A web page starts the viewer through an orvex: link; a second link hands its stream to the viewer that runs already.</source>
+        <translation>Une page web démarre le lecteur par un lien orvex: ; un second lien transmet son flux au lecteur déjà ouvert.</translation>
+    </message>
+    <message>
+        <source>A live stream in the window, with the %1 toolbar</source>
+        <translation>Un flux en direct dans la fenêtre, avec la barre d’outils %1</translation>
+    </message>
+</context>
+<context>
+    <name>HealthMark</name>
+    <message>
+        <source>Network: %1</source>
+        <translation>Réseau : %1</translation>
     </message>
 </context>
 <context>
@@ -42,6 +84,13 @@
     </message>
 </context>
 <context>
+    <name>QuitButton</name>
+    <message>
+        <source>Leave</source>
+        <translation>Quitter</translation>
+    </message>
+</context>
+<context>
     <name>StatisticsPopup</name>
     <message>
         <source>Close</source>
@@ -54,6 +103,18 @@
     <message>
         <source>Copy diagnostics</source>
         <translation>Copier le diagnostic</translation>
+    </message>
+    <message>
+        <source>Statistics</source>
+        <translation>Statistiques</translation>
+    </message>
+    <message>
+        <source>Network: %1</source>
+        <translation>Réseau : %1</translation>
+    </message>
+    <message>
+        <source>Build</source>
+        <translation>Compilation</translation>
     </message>
 </context>
 <context>
@@ -102,6 +163,42 @@
         <source>Multicast is back on %1 (return %2)</source>
         <translation>Le multicast est revenu sur %1 (retour %2)</translation>
     </message>
+    <message>
+        <source>no network route for multicast on this machine</source>
+        <translation>aucune route réseau pour le multicast sur cette machine</translation>
+    </message>
+    <message>
+        <source>interface %1 does not exist</source>
+        <translation>l’interface %1 n’existe pas</translation>
+    </message>
+    <message>
+        <source>interface %1 is down</source>
+        <translation>l’interface %1 est désactivée</translation>
+    </message>
+    <message>
+        <source>interface %1 has no address</source>
+        <translation>l’interface %1 n’a pas d’adresse</translation>
+    </message>
+    <message>
+        <source>the group %1 is not joined on %2</source>
+        <translation>le groupe %1 n’est pas rejoint sur %2</translation>
+    </message>
+    <message>
+        <source>packets reach %1 but the system drops them (reverse-path filter)</source>
+        <translation>des paquets atteignent %1 mais le système les rejette (filtre de chemin inverse)</translation>
+    </message>
+    <message>
+        <source>packets reach %1 but the system drops them (a firewall rule)</source>
+        <translation>des paquets atteignent %1 mais le système les rejette (une règle de pare-feu)</translation>
+    </message>
+    <message>
+        <source>joined on %1, no packets reach the interface (the network does not forward this group)</source>
+        <translation>rejoint sur %1, aucun paquet n’atteint l’interface (le réseau ne transmet pas ce groupe)</translation>
+    </message>
+    <message>
+        <source>no packets (the sender may be silent)</source>
+        <translation>aucun paquet (l’émetteur est peut-être muet)</translation>
+    </message>
 </context>
 <context>
     <name>Toolbar</name>
@@ -112,10 +209,6 @@
     <message>
         <source>Questions and answers</source>
         <translation>Questions et réponses</translation>
-    </message>
-    <message>
-        <source>Quit</source>
-        <translation>Quitter</translation>
     </message>
     <message>
         <source>Player controls</source>
@@ -165,6 +258,29 @@
     </message>
 </context>
 <context>
+    <name>health</name>
+    <message>
+        <source>%1% of the packets lost in the last minute</source>
+        <translation>%1 % des paquets perdus dans la dernière minute</translation>
+    </message>
+    <message>
+        <source>No picture yet</source>
+        <translation>Pas encore d’image</translation>
+    </message>
+    <message>
+        <source>Multicast is silent: a unicast stream stands in</source>
+        <translation>Le multicast est muet : un flux unicast le remplace</translation>
+    </message>
+    <message>
+        <source>Path %1 silent for %2 s</source>
+        <translation>Chemin %1 muet depuis %2 s</translation>
+    </message>
+    <message>
+        <source>The network delivers the stream without trouble</source>
+        <translation>Le réseau achemine le flux sans problème</translation>
+    </message>
+</context>
+<context>
     <name>main</name>
     <message>
         <source>Orvex</source>
@@ -188,6 +304,17 @@
     <message>
         <source>The Orvex Multicast App cannot run under remote sessions.</source>
         <translation>L’application Orvex Multicast ne peut pas fonctionner dans une session à distance.</translation>
+    </message>
+</context>
+<context>
+    <name>skins</name>
+    <message>
+        <source>End</source>
+        <translation>Terminer</translation>
+    </message>
+    <message>
+        <source>Leave</source>
+        <translation>Quitter</translation>
     </message>
 </context>
 <context>
@@ -253,10 +380,6 @@
         <translation>Flux</translation>
     </message>
     <message>
-        <source>Audio track</source>
-        <translation>Piste audio</translation>
-    </message>
-    <message>
         <source>Colour conversion</source>
         <translation>Conversion des couleurs</translation>
     </message>
@@ -271,6 +394,10 @@
     <message>
         <source>%1, silent for %2 s</source>
         <translation>%1, muet depuis %2 s</translation>
+    </message>
+    <message>
+        <source>Audio track</source>
+        <translation>Piste audio</translation>
     </message>
 </context>
 <context>

@@ -17,11 +17,13 @@
 #include "ui/boundeddownloads.h"
 #include "ui/resourceimages.h"
 #include "ui/translation.h"
-#include "ui/videoelement.h"
+#include "ui/qmltypes.h"
 
 #include <QDebug>
+#include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QTextStream>
+#include <glib.h>
 #include <memory>
 
 namespace {
@@ -98,6 +100,12 @@ int main(int argc, char *argv[])
 
     qDebug() << "Setting up QCoreApplication";
     QCoreApplication::setOrganizationName(QStringLiteral("Orvex"));
+    // The desktop matches the window to its entry and icon by this name: the Wayland app id, and
+    // the application id properties on X11 (whose WM_CLASS stays "orvex", the entry's StartupWMClass).
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.orvex.Orvex"));
+    // The name the sound server gives the process: the window's media player's stream, which the
+    // pipelines' own stream properties do not reach, shows in a volume mixer as "Orvex".
+    g_set_application_name("Orvex");
     QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling, true);
     // Qt's own event dispatcher on the GUI thread: GLib sources run only where their owners put
     // them (the bus watches on the main-loop thread's context).
@@ -121,7 +129,7 @@ int main(int argc, char *argv[])
     if (app.isSecondary()) {
         qDebug() << "Secondary app is open, sending message";
         const QByteArray message = secondaryInstanceMessage(OrvexApp::arguments());
-        qDebug() << "Message: " << message;
+        qDebug() << "Message:" << message.size() << "bytes";
         app.sendMessage(message, secondaryMessageTimeoutMs);
         OrvexApp::exit(0);
         mainLoop.quitAndJoin();
@@ -195,7 +203,7 @@ int main(int argc, char *argv[])
         // received and decoded while the window loads (the load holds this thread for about a second).
         QCoreApplication::sendPostedEvents(manager, QEvent::MetaCall);
         qDebug() << "Register VideoElement type with qml system.";
-        qmlRegisterType<VideoElement>("VideoElement", 1, 0, "VideoElement");
+        registerWindowTypes();
         DiagnosticsReporter reporter(manager, &silenceExplainer);
         MediaControls mediaControls({[manager](bool paused) { manager->setPaused(paused); },
                                      [&app](double level) { app.setWindowVolume(level); },

@@ -74,11 +74,11 @@ FailoverDecision FailoverPolicy::failed(const Failure &failure, qint64 nowMs, in
     const std::optional<HostPortSettings> failedEndpoint =
         playing ? std::optional<HostPortSettings>(*playing) : std::nullopt;
     const QString reason = failure.kind == FailureKind::Timeout ? QString() : failure.reason;
-    const QString cause = failedEndpoint && !isUnicastEndpoint(*failedEndpoint) && m_silenceExplainer
+    const UserText cause = failedEndpoint && !isUnicastEndpoint(*failedEndpoint) && m_silenceExplainer
                               ? m_silenceExplainer->whySilent(*failedEndpoint, failure.kind != FailureKind::Timeout)
-                              : QString();
+                              : UserText();
     if (!cause.isEmpty())
-        qWarning().noquote() << QStringLiteral("No signal from %1: %2").arg(endpointAddress(*failedEndpoint), cause);
+        qWarning().noquote() << QStringLiteral("No signal from %1: %2").arg(endpointAddress(*failedEndpoint), cause.english());
     FailoverDecision decision;
     if (maximumFailures != 0 && m_failureCount >= maximumFailures) {
         qDebug() << "Got limit of failures, notifying user";
