@@ -23,9 +23,10 @@ Rectangle {
     width: Math.min(parent.width * 0.9, captionText.implicitWidth + 2 * padding)
     height: captionText.paintedHeight + 2 * padding
     color: "#cc000000"
-    // Each new caption is read out, as the status line is.
+    // Each new caption is read out, as the status line is; no caption, nothing on the tree.
     Accessible.role: Accessible.AlertMessage
-    Accessible.name: visible ? text : ""
+    Accessible.name: text
+    Accessible.ignored: !visible
 
     Text {
         id: captionText

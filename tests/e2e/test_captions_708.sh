@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # CEA-708 closed captions in the H.264 video of a passthrough stream: a stream that carries only
-# CEA-708 (DTVCC service 1) shows its caption over the picture with cc=on; one that carries
+# CEA-708 (DTVCC service 1) shows its caption over the picture with cc=on, and a screen reader
+# meets it as an alert; one that carries
 # CEA-608 and CEA-708 side by side shows CEA-608 caption channel 1 first, its caption-track menu
 # lists both, a pick of service 1 shows that service's text, and the next start for the same event
 # shows it again. A stream that names its tracks' languages (caption service descriptor) shows
@@ -9,6 +10,11 @@ source "$(dirname "$0")/lib.sh"
 e2e_begin "$@"
 
 command -v tesseract >/dev/null || { e2e_fail "tesseract is installed (scripts/deps.sh)"; e2e_end; }
+# A screen reader's view: the caption shown is an alert that reads it.
+e2e_start_accessibility_bus
+atspi() {
+    timeout 60 /usr/bin/python3 "$ORVEX_SOURCE_DIR/tests/e2e/accessibility_bus.py" "$(basename "$ORVEX_BIN")" "$@"
+}
 
 # send_captions PORT TEXT MODE [TEXT708]: the caption sender on group 239.1.1.1.
 send_captions() {
@@ -33,6 +39,8 @@ send_captions 5004 "Seven oh eight works" 708
 e2e_start_orvex "orvex://open?globalUrl=passthrough://239.1.1.1:5004&cc=on&appLog"
 e2e_check "the viewer finds the CEA-708 captions" e2e_wait_log "The stream carries closed captions" 120
 e2e_check "the CEA-708 caption reads over the picture" e2e_shows_text 60 "seven oh eight works" 4
+e2e_check "a screen reader meets the caption as an alert" \
+    e2e_wait_until 30 atspi check alert "Seven oh eight works" "name~^Seven oh eight works$"
 e2e_close_orvex
 
 send_captions 5006 "Captions work" both "Service one text"
