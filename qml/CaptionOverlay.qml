@@ -23,12 +23,17 @@ Rectangle {
     width: Math.min(parent.width * 0.9, captionText.implicitWidth + 2 * padding)
     height: captionText.paintedHeight + 2 * padding
     color: "#cc000000"
+    // Each new caption is read out, as the status line is; no caption, nothing on the tree.
+    Accessible.role: Accessible.AlertMessage
+    Accessible.name: text
+    Accessible.ignored: !visible
 
     Text {
         id: captionText
         objectName: "captionText"
         // The caption author's words, shown as words: never markup, never a picture.
         textFormat: Text.PlainText
+        Accessible.ignored: true
         anchors.centerIn: parent
         width: parent.width - 2 * captionOverlay.padding
         color: "white"

@@ -14,6 +14,7 @@ Item {
     // +1 for Up, -1 for Down.
     signal volumeStepped(int steps)
     signal statisticsToggled()
+    signal audioTrackCycled()
 
     component PlayerKey: Shortcut {
         context: Qt.ApplicationShortcut
@@ -48,5 +49,9 @@ Item {
     PlayerKey {
         sequence: "I"
         onActivated: statisticsToggled()
+    }
+    PlayerKey {
+        sequence: "A"
+        onActivated: audioTrackCycled()
     }
 }

@@ -12,6 +12,8 @@ Item {
     property alias volume: orvexMute
     property alias captionsButton: orvexCC
     property alias questionsButton: orvexQA
+    property alias audioLanguage: audioLanguageMenu
+    property alias captionTracks: captionsMenu
     property real quitButtonWidth
     // The network-health mark's verdict (health.js).
     property var health
@@ -72,6 +74,8 @@ Item {
                 height: parent.height
 
                 PanelButton { id: orvexCC; objectName: "orvexCC"; color: toolbar.color; hint: qsTr("Captions") }
+                CaptionsMenu { id: captionsMenu; objectName: "captionsMenu"; color: toolbar.color }
+                AudioLanguageMenu { id: audioLanguageMenu; objectName: "audioLanguageMenu"; color: toolbar.color }
                 PanelButton { id: orvexQA; objectName: "orvexQA"; color: toolbar.color; hint: qsTr("Questions and answers") }
             }
         }

@@ -433,6 +433,7 @@ Window {
         onMuteToggled: toggleMute()
         onVolumeStepped: stepVolume(steps)
         onStatisticsToggled: popup.opened ? popup.close() : popup.open()
+        onAudioTrackCycled: toolAreaWrapper.audioLanguage.cycle()
     }
 
     StatisticsPopup {

@@ -3,7 +3,7 @@
 // The statistics popup's rows from the figures a stream reports. figures: each only where the
 // stream has it (kind, "multicast" or "unicast", with its format, bitrate in bits per second,
 // packetsReceived and packetsLost, fecRecovered and fecUnrecovered, width and height, frameRate,
-// decoder, colourConversion, endpoint with its position among endpointCount, the sender (source)
+// decoder, colourConversion, the audioTrack that plays, endpoint with its position among endpointCount, the sender (source)
 // the endpoint names, and paths: {packets, silentSeconds while silent} for each path of an
 // endpoint with two).
 
@@ -58,6 +58,8 @@ function rows(figures) {
         add(qsTr("Decoder"), figures.decoder)
     if (figures.colourConversion !== undefined)
         add(qsTr("Colour conversion"), figures.colourConversion)
+    if (figures.audioTrack !== undefined)
+        add(qsTr("Audio track"), figures.audioTrack)
     if (figures.endpoint !== undefined) {
         add(qsTr("Endpoint"), figures.endpoint)
         add(qsTr("Position"), qsTr("%1 of %2").arg(figures.position).arg(figures.endpointCount))

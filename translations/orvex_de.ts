@@ -2,6 +2,36 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de">
     <context>
+        <name>AudioLanguageMenu</name>
+        <message>
+            <source>Track %1</source>
+            <translation>Tonspur %1</translation>
+        </message>
+        <message>
+            <source>Audio language (A)</source>
+            <translation>Audiosprache (A)</translation>
+        </message>
+        <message>
+            <source>Audio language</source>
+            <translation>Audiosprache</translation>
+        </message>
+    </context>
+    <context>
+        <name>CaptionsMenu</name>
+        <message>
+            <source>Service %1</source>
+            <translation>Dienst %1</translation>
+        </message>
+        <message>
+            <source>service %1</source>
+            <translation>Dienst %1</translation>
+        </message>
+        <message>
+            <source>Caption track</source>
+            <translation>Untertitelspur</translation>
+        </message>
+    </context>
+    <context>
         <name>DesktopEntry</name>
         <message>
             <source>Orvex</source>
@@ -376,6 +406,10 @@
         <message>
             <source>%1, %2 packets from another sender ignored</source>
             <translation>%1, %2 Pakete eines anderen Senders ignoriert</translation>
+        </message>
+        <message>
+            <source>Audio track</source>
+            <translation>Tonspur</translation>
         </message>
     </context>
     <context>

@@ -2,6 +2,36 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="es">
     <context>
+        <name>AudioLanguageMenu</name>
+        <message>
+            <source>Track %1</source>
+            <translation>Pista %1</translation>
+        </message>
+        <message>
+            <source>Audio language (A)</source>
+            <translation>Idioma del audio (A)</translation>
+        </message>
+        <message>
+            <source>Audio language</source>
+            <translation>Idioma del audio</translation>
+        </message>
+    </context>
+    <context>
+        <name>CaptionsMenu</name>
+        <message>
+            <source>Service %1</source>
+            <translation>Servicio %1</translation>
+        </message>
+        <message>
+            <source>service %1</source>
+            <translation>servicio %1</translation>
+        </message>
+        <message>
+            <source>Caption track</source>
+            <translation>Pista de subtítulos</translation>
+        </message>
+    </context>
+    <context>
         <name>DesktopEntry</name>
         <message>
             <source>Orvex</source>
@@ -376,6 +406,10 @@
         <message>
             <source>%1, %2 packets from another sender ignored</source>
             <translation>%1, %2 paquetes de otro emisor ignorados</translation>
+        </message>
+        <message>
+            <source>Audio track</source>
+            <translation>Pista de audio</translation>
         </message>
     </context>
     <context>

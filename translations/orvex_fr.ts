@@ -2,6 +2,36 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="fr">
     <context>
+        <name>AudioLanguageMenu</name>
+        <message>
+            <source>Track %1</source>
+            <translation>Piste %1</translation>
+        </message>
+        <message>
+            <source>Audio language (A)</source>
+            <translation>Langue audio (A)</translation>
+        </message>
+        <message>
+            <source>Audio language</source>
+            <translation>Langue audio</translation>
+        </message>
+    </context>
+    <context>
+        <name>CaptionsMenu</name>
+        <message>
+            <source>Service %1</source>
+            <translation>Service %1</translation>
+        </message>
+        <message>
+            <source>service %1</source>
+            <translation>service %1</translation>
+        </message>
+        <message>
+            <source>Caption track</source>
+            <translation>Piste de sous-titres</translation>
+        </message>
+    </context>
+    <context>
         <name>DesktopEntry</name>
         <message>
             <source>Orvex</source>
@@ -376,6 +406,10 @@
         <message>
             <source>%1, %2 packets from another sender ignored</source>
             <translation>%1, %2 paquets d’un autre émetteur ignorés</translation>
+        </message>
+        <message>
+            <source>Audio track</source>
+            <translation>Piste audio</translation>
         </message>
     </context>
     <context>

@@ -2,6 +2,7 @@
 // together and takes one of five roads: check the endpoints' readiness, hand the launch to the
 // running copy, warn about a remote session, trace packets, or play.
 #include "app/glibmainloop.h"
+#include "app/mediacontrols.h"
 #include "app/orvexapp.h"
 #include "app/readinesscheck.h"
 #include "app/startup.h"
@@ -66,6 +67,10 @@ void runMainWindow(OrvexApp &app, PipelineManager *manager, DiagnosticsReporter 
         QObject::connect(root, SIGNAL(copyDiagnostics()), reporter, SLOT(copyReport()));
         QObject::connect(root, SIGNAL(unicastPlaying()), manager, SLOT(unicastPlaying()));
         QObject::connect(root, SIGNAL(unicastFailed(QString)), manager, SLOT(unicastFailed(QString)));
+        if (QObject *audioMenu = root->findChild<QObject *>(QStringLiteral("audioLanguageMenu")))
+            QObject::connect(audioMenu, SIGNAL(chosen(int)), manager->audioLanguage(), SLOT(choose(int)));
+        if (QObject *captionsMenu = root->findChild<QObject *>(QStringLiteral("captionsMenu")))
+            QObject::connect(captionsMenu, SIGNAL(chosen(int)), manager->captionChoice(), SLOT(choose(int)));
         OrvexApp::exec();
     }
 
@@ -166,6 +171,19 @@ int main(int argc, char *argv[])
     QObject::connect(&app, &OrvexApp::webinarIdSignal, manager, &PipelineManager::webinarID);
     QObject::connect(&app, &OrvexApp::webinarIdSignal, &app,
                      [](const QString &webinarId) { JournalWriter::instance().setWebinarId(webinarId); });
+    QObject::connect(&app, &OrvexApp::audioLanguageSignal, manager->audioLanguage(), &AudioLanguage::setLaunchLanguage);
+    QObject::connect(&app, &OrvexApp::captionsSignal, manager->captionChoice(), &CaptionChoice::setLaunchLanguage);
+    QObject::connect(manager->audioLanguage(), &AudioLanguage::tracksChanged, &app,
+                     [&app](const QStringList &languages, int current) {
+                         app.showTrackMenu(QStringLiteral("audioLanguageMenu"),
+                                           {{QStringLiteral("languages"), languages}, {QStringLiteral("current"), current}});
+                     });
+    QObject::connect(manager->captionChoice(), &CaptionChoice::tracksChanged, &app,
+                     [&app](const QStringList &keys, const QStringList &languages, int current) {
+                         app.showTrackMenu(QStringLiteral("captionsMenu"), {{QStringLiteral("keys"), keys},
+                                                                            {QStringLiteral("languages"), languages},
+                                                                            {QStringLiteral("current"), current}});
+                     });
     QObject::connect(&app, &OrvexApp::perfLogSignal, jsonLogger(), &JsonLogger::open);
     QObject::connect(&app, &OrvexApp::appLogSignal, appLogger(), &AppLogger::start);
     QObject::connect(&app, &OrvexApp::setTestPattern, manager, &PipelineManager::setTestPattern);
@@ -197,6 +215,13 @@ int main(int argc, char *argv[])
         qDebug() << "Register VideoElement type with qml system.";
         registerWindowTypes();
         DiagnosticsReporter reporter(manager, &silenceExplainer);
+        MediaControls mediaControls({[manager](bool paused) { manager->setPaused(paused); },
+                                     [&app](double level) { app.setWindowVolume(level); },
+                                     [] { QCoreApplication::quit(); }});
+        mediaControls.setTitle(app.m_properties.value(QStringLiteral("webinar_id")));
+        QObject::connect(&app, &OrvexApp::webinarIdSignal, &mediaControls, &MediaControls::setTitle);
+        QObject::connect(manager, &PipelineManager::volumeChanged, &mediaControls, &MediaControls::volumeChanged);
+        mediaControls.publish();
         runMainWindow(app, manager, &reporter);
     }
 

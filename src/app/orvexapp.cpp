@@ -3,6 +3,7 @@
 #include "config/launchurl.h"
 #include "diagnostics/networkreport.h"
 #include "logging/journalwriter.h"
+#include "pipeline/audiotrackchoice.h"
 #include "pipeline/bytecounter.h"
 
 #include <QDebug>
@@ -57,11 +58,18 @@ void OrvexApp::parseUrlQuery(const QUrl &url)
             emit webinarIdSignal(value);
         else if (key == QLatin1String("journal"))
             JournalWriter::instance().setEnabled(journalSwitchedOn(value));
+        else if (key == QLatin1String("audioLanguage"))
+            emit audioLanguageSignal(value);
+        else if (key == QLatin1String("cc"))
+            emit captionsSignal(value);
     });
     if (!launch.hasQuery)
         return;
-    for (const auto &item : launch.items)
-        m_properties.insert(item.first, item.second);
+    for (const auto &item : launch.items) {
+        // cc=LANG shows the captions, in that language where the stream names its tracks' languages.
+        const bool captionLanguage = item.first == QLatin1String("cc") && isLanguageCode(item.second);
+        m_properties.insert(item.first, captionLanguage ? QStringLiteral("on") : item.second);
+    }
     m_streams = launch.streams.entries();
     m_timeoutSeconds = launch.timeoutSeconds;
     if (launch.nativePlayerSource)
@@ -115,6 +123,8 @@ void OrvexApp::qmlObjectCreated(QObject *obj, QUrl objUrl)
     m_qmlLoaded = true;
     pushQmlValues();
     showStatus(m_statusText, m_shownStatusText);
+    for (auto menu = m_trackMenus.cbegin(); menu != m_trackMenus.cend(); ++menu)
+        showTrackMenu(menu.key(), menu.value());
 }
 
 void OrvexApp::printNetworkInterfaces()

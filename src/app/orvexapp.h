@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QUdpSocket>
 #include <QUrl>
+#include <QVariantMap>
 
 class QQmlApplicationEngine;
 
@@ -40,6 +41,14 @@ public:
     // Closed captions of the stream: whether it carries any (the captions button shows), and the
     // caption to draw over the picture.
     void showCaptions(bool present, const QString &text);
+    // The stream's tracks for the window's menu named menu (its objectName): the values of its
+    // properties (the tracks, the position of the one in use). Kept, and shown again when the
+    // window appears.
+    void showTrackMenu(const QString &menu, const QVariantMap &properties);
+
+    // Moves the window's volume slider to level (0 to 100), as the attendee would; the volume
+    // follows from the window.
+    void setWindowVolume(double level);
 
     // Packet trace mode (tracemode.cpp) and the network report (diagnostics/networkreport.h).
     void runTraceMode();
@@ -76,6 +85,7 @@ public:
     QString m_statusText;
     QString m_shownStatusText;
     bool m_streamHasCaptions = false;
+    QHash<QString, QVariantMap> m_trackMenus;
     struct PanelValue {
         QString url;
         bool open = false;
@@ -91,6 +101,10 @@ signals:
     void appLogSignal();
     void gstLogSignal(QString);
     void webinarIdSignal(QString wid);
+    // The launch URL's audioLanguage: the language the attendee wants to hear.
+    void audioLanguageSignal(QString language);
+    // The launch URL's cc: "on", "off", or the language of the captions to show.
+    void captionsSignal(QString value);
     void setTestPattern(QString pattern);
     // The first stream endpoint that a launch URL names; the pipeline manager makes it current.
     void currentEndpointChosen(QString host, int port, QString protocol, QString url);

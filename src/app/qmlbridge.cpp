@@ -193,6 +193,24 @@ void OrvexApp::showCaptions(bool present, const QString &text)
                                   Q_ARG(QVariant, QVariant(text)));
 }
 
+// The menu's own properties: no key of a launch URL can reach them.
+void OrvexApp::showTrackMenu(const QString &menu, const QVariantMap &properties)
+{
+    m_trackMenus.insert(menu, properties);
+    QObject *root = loadedRoot(m_qmlLoaded, m_engine);
+    QObject *item = root ? root->findChild<QObject *>(menu) : nullptr;
+    if (!item)
+        return;
+    for (auto property = properties.cbegin(); property != properties.cend(); ++property)
+        item->setProperty(property.key().toUtf8().constData(), property.value());
+}
+
+void OrvexApp::setWindowVolume(double level)
+{
+    if (QObject *root = loadedRoot(m_qmlLoaded, m_engine))
+        QMetaObject::invokeMethod(root, "handleVolumeSlider", Qt::AutoConnection, Q_ARG(QVariant, QVariant(level)));
+}
+
 // Not an "orvex_set_" function, so no key of a launch URL can reach it.
 void OrvexApp::showStatus(const QString &text, const QString &shownText)
 {

@@ -71,7 +71,8 @@ HostPortSettings streamEndpoint(const QUrl &stream, const QString &value, double
 bool isSwitch(const QString &key)
 {
     return key == QLatin1String("perfLog") || key == QLatin1String("appLog") || key == QLatin1String("gstLog")
-           || key == QLatin1String("webinar_id") || key == QLatin1String("journal");
+           || key == QLatin1String("webinar_id") || key == QLatin1String("journal")
+           || key == QLatin1String("audioLanguage") || key == QLatin1String("cc");
 }
 } // namespace
 

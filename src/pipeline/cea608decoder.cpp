@@ -60,6 +60,14 @@ int addressedRow(std::uint8_t first, std::uint8_t second)
 }
 } // namespace
 
+Cea608Decoder::Cea608Decoder(int channel)
+{
+    if (channel >= 1 && channel <= 4) {
+        m_field = channel <= 2 ? 1 : 2;
+        m_dataChannel = channel % 2 == 1 ? 1 : 2;
+    }
+}
+
 bool Cea608Decoder::addPair(std::uint8_t first, std::uint8_t second)
 {
     if (!oddParity(first) || !oddParity(second)) {
@@ -92,7 +100,7 @@ bool Cea608Decoder::addPair(std::uint8_t first, std::uint8_t second)
 void Cea608Decoder::control(std::uint8_t first, std::uint8_t second)
 {
     m_channel = (first & 0x08) ? 2 : 1;
-    if (m_channel != 1)
+    if (m_channel != m_dataChannel)
         return;
     m_hasCaptions = true;
     const std::uint8_t code = first & 0x07;
@@ -236,13 +244,13 @@ QString Cea608Decoder::text() const
 }
 
 namespace {
-// CEA-708 cc_data triplets: marker bits, cc_valid (bit 2), cc_type (bits 0-1; 0 is field 1 of
-// CEA-608), then the pair.
+// CEA-708 cc_data triplets: marker bits, cc_valid (bit 2), cc_type (bits 0-1; 0 and 1 are fields
+// 1 and 2 of CEA-608), then the pair.
 bool feedCcData(Cea608Decoder &decoder, const std::uint8_t *data, std::size_t size)
 {
     bool changed = false;
     for (std::size_t at = 0; at + 3 <= size; at += 3) {
-        if ((data[at] & 0x04) && (data[at] & 0x03) == 0)
+        if ((data[at] & 0x04) && (data[at] & 0x03) == decoder.field() - 1)
             changed = decoder.addPair(data[at + 1], data[at + 2]) || changed;
     }
     return changed;
@@ -254,35 +262,21 @@ bool feedCaptionData(Cea608Decoder &decoder, CaptionLayout layout, const std::ui
     bool changed = false;
     switch (layout) {
     case CaptionLayout::Cea608Raw:
+        if (decoder.field() != 1)
+            return false;
         for (std::size_t at = 0; at + 2 <= size; at += 2)
             changed = decoder.addPair(data[at], data[at + 1]) || changed;
         return changed;
     case CaptionLayout::Cea608S334_1A:
         // Bit 7 of the first byte marks field 1.
         for (std::size_t at = 0; at + 3 <= size; at += 3) {
-            if (data[at] & 0x80)
+            if (bool(data[at] & 0x80) == (decoder.field() == 1))
                 changed = decoder.addPair(data[at + 1], data[at + 2]) || changed;
         }
         return changed;
     case CaptionLayout::Cea708CcData:
-        return feedCcData(decoder, data, size);
-    case CaptionLayout::Cea708Cdp: {
-        // Header: identifier 0x9669, length, frame rate, flags, sequence counter (7 bytes); then a
-        // time code section (0x71, 5 bytes) when flag 0x80 is set; then the cc_data section (0x72,
-        // a count in its low five bits, the triplets) when flag 0x40 is set.
-        if (size < 7 || data[0] != 0x96 || data[1] != 0x69)
-            return false;
-        const std::size_t length = std::min<std::size_t>(data[2], size);
-        const std::uint8_t flags = data[4];
-        std::size_t at = 7;
-        if (flags & 0x80)
-            at += 5;
-        if (!(flags & 0x40) || at + 2 > length || data[at] != 0x72)
-            return false;
-        const std::size_t count = data[at + 1] & 0x1F;
-        at += 2;
-        return feedCcData(decoder, data + at, std::min(count * 3, length - at));
-    }
+    case CaptionLayout::Cea708Cdp:
+        return ccDataTriplets(layout, data, size) && feedCcData(decoder, data, size);
     }
     return false;
 }

@@ -1,12 +1,14 @@
 #pragma once
 
+#include "pipeline/captiondata.h"
+
 #include <QString>
 #include <array>
 #include <cstddef>
 #include <cstdint>
 
-// Decodes the first caption channel (CC1: field 1, data channel 1) of CEA-608 closed captions into
-// the text a television would show. Fed byte pairs as they arrive, one or two per frame, it keeps
+// Decodes one caption channel of CEA-608 closed captions (CC1 and CC2: data channels 1 and 2 of
+// field 1; CC3 and CC4: those of field 2) into the text a television would show. Fed byte pairs as they arrive, one or two per frame, it keeps
 // the displayed and the hidden caption memories of pop-on, roll-up and paint-on captions and
 // reports when the displayed text changes. Plain data: whoever feeds it owns it, from one thread.
 class Cea608Decoder {
@@ -14,13 +16,18 @@ public:
     static constexpr int rows = 15;
     static constexpr int columns = 32;
 
+    // channel: 1 to 4 (CC1 to CC4); others decode CC1.
+    explicit Cea608Decoder(int channel = 1);
+    // The field whose pairs this decoder takes: 1 or 2.
+    int field() const { return m_field; }
+
     // One byte pair as transmitted, parity bits included. Returns whether the displayed text changed.
     bool addPair(std::uint8_t first, std::uint8_t second);
 
     // The displayed captions: the rows that hold text, top to bottom, each without its trailing
     // blanks, joined by line feeds. Empty while nothing shows.
     QString text() const;
-    // Whether a caption command or character of CC1 has been seen.
+    // Whether a caption command or character of the decoder's channel has been seen.
     bool hasCaptions() const { return m_hasCaptions; }
 
 private:
@@ -36,7 +43,7 @@ private:
     void put(char16_t character);
     void backspace();
     Memory &target() { return m_mode == Mode::PopOn ? m_hidden : m_displayed; }
-    bool writes() const { return m_channel == 1 && m_mode != Mode::None && m_mode != Mode::Text; }
+    bool writes() const { return m_channel == m_dataChannel && m_mode != Mode::None && m_mode != Mode::Text; }
 
     Memory m_displayed{};
     Memory m_hidden{};
@@ -44,14 +51,14 @@ private:
     int m_rollUpDepth = 2;
     int m_row = rows - 1; // 0-based; the bottom row until an address moves it
     int m_column = 0;
-    int m_channel = 1; // the data channel that characters belong to
+    int m_field = 1;
+    int m_dataChannel = 1; // the decoder's data channel within its field
+    int m_channel = 1;     // the data channel that characters belong to
     bool m_hasCaptions = false;
     // The control pair last received: encoders send each twice in a row, and the copy is dropped.
     std::uint8_t m_lastControl[2] = {0, 0};
 };
 
-// Feeds the CC1 pairs of one buffer's caption data to a decoder, in the layouts GStreamer's caption
-// meta carries (GstVideoCaptionType): CEA-608 pairs of field 1, S334-1A triplets, CEA-708 cc_data
-// triplets and CEA-708 caption distribution packets. Returns whether the displayed text changed.
-enum class CaptionLayout { Cea608Raw, Cea608S334_1A, Cea708CcData, Cea708Cdp };
+// Feeds the pairs of the decoder's field in one buffer's caption data to it, in any of the layouts
+// of captiondata.h (CEA-608 pairs carry field 1 only). Returns whether the displayed text changed.
 bool feedCaptionData(Cea608Decoder &decoder, CaptionLayout layout, const std::uint8_t *data, std::size_t size);

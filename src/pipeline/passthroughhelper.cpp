@@ -3,8 +3,14 @@
 //         +--> video/x-h264 --> queue --> h264parse --> orvexdecodebin "videodecoder" --> videoconvert --> glupload
 //         |                                                             --> qmlglsink "glsink"
 // demux --+
-//         +--> audio/mpeg --> queue --> aacparse --> avdec_aac --> audioconvert --> volume "volume" --> audio sink
+//         +--> each AAC track --> queue --> aacparse --> avdec_aac --> audioconvert --+
+//                                                                                     |
+//          input-selector "audioselector" <-------------------------------------------+
+//              --> audioconvert --> volume "volume" --> audio sink
 //
+// The selector's active pad is the audio track that plays (AudioTracks). The other tracks are
+// dropped as the clock reaches them, so that the one switched to goes on where the last one was
+// (no pause), and a track that stops holds up none of the others.
 // With a second path, both paths' copies of the stream meet in a funnel ahead of the jitter buffer,
 // which keeps the first copy of each packet:
 //
@@ -52,8 +58,8 @@ QString builtInDescription(bool secondPath)
                "         ! rtpjitterbuffer ! rtpmp2tdepay"
                "         ! tsdemux name=demux demux. ! video/x-h264 ! queue ! h264parse"
                " ! orvexdecodebin name=videodecoder ! videoconvert"
-               "         ! glupload ! qmlglsink name=\"glsink\" sync=true async=false demux."
-               "         ! audio/mpeg ! queue ! aacparse ! avdec_aac ! audioconvert ! volume name=volume ! ")
+               "         ! glupload ! qmlglsink name=\"glsink\" sync=true async=false"
+               "         input-selector name=audioselector sync-mode=clock ! audioconvert ! volume name=volume ! ")
            + Platform::audioSinkElement()
            + (secondPath ? QStringLiteral(" udpsrc name=udpvideo-path2 ") + rtpCaps + QStringLiteral(" ! paths.")
                          : QString());
@@ -107,9 +113,19 @@ GstElement *PassthroughHelper::pipeline()
         shortenDemuxLatency();
         receivePaths();
     }
-    watchCaptions(m_pipeline.get(), [this](const QString &text) {
-        // Streaming thread: the text goes through this helper's event queue, and with the helper.
-        QMetaObject::invokeMethod(this, [this, text] { emit captionsChanged(text); }, Qt::QueuedConnection);
+    m_audioTracks.attach(m_pipeline.get(), [this] {
+        // Streaming thread: the languages are read again on the GUI thread, with the helper.
+        QMetaObject::invokeMethod(this, [this] { emit audioTracksChanged(m_audioTracks.languages()); },
+                                  Qt::QueuedConnection);
+    });
+    m_statisticsSampler.setAudioTrackSource([this] { return m_audioTracks.describeCurrent(); });
+    watchCaptions(m_pipeline.get(), [this](const CaptionTracks &tracks) {
+        // Streaming thread: the texts go through this helper's event queue, and with the helper.
+        QMetaObject::invokeMethod(this, [this, tracks] { emit captionsChanged(tracks); }, Qt::QueuedConnection);
+    });
+    watchCaptionLanguages(m_pipeline.get(), [this](const QHash<QString, QString> &languages) {
+        QMetaObject::invokeMethod(this, [this, languages] { emit captionLanguagesChanged(languages); },
+                                  Qt::QueuedConnection);
     });
 
     const auto currentPipeline = [this] { return m_pipeline.get(); };

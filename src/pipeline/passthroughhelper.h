@@ -1,6 +1,7 @@
 #pragma once
 
 #include "config/streampaths.h"
+#include "pipeline/audiotracks.h"
 #include "pipeline/bytecounter.h"
 #include "pipeline/pathwatch.h"
 #include "pipeline/pipelinehelper.h"
@@ -25,6 +26,7 @@ public:
     bool isReady() override { return true; }
     GstElement *pipeline() override;
     void prepare() override {}
+    void selectAudioTrack(int position) override { m_audioTracks.select(position); }
 
     // The description the next build uses: ORVEX_PIPELINE unchanged when present, otherwise the
     // built-in one with its placeholders replaced. A custom description is also built unchanged;
@@ -52,4 +54,6 @@ private:
     // With two paths: their packets, their silence and when the endpoint fails over.
     std::unique_ptr<PathWatch> m_pathWatch;
     QTimer *m_statisticsTimer = nullptr; // child of this helper
+    // Every audio track of the stream, and which one plays.
+    AudioTracks m_audioTracks;
 };

@@ -80,6 +80,34 @@ void PipelineHelper::setVolume(float level)
     }
 }
 
+namespace {
+// Streaming threads of the video and audio branches.
+GstPadProbeReturn drop_while_paused_cb(GstPad *, GstPadProbeInfo *, gpointer)
+{
+    return GST_PAD_PROBE_DROP;
+}
+
+PadProbe dropBuffers(GstElement *pipeline, const char *element, const char *pad)
+{
+    const GstElementPtr found(gst_bin_get_by_name(GST_BIN(pipeline), element));
+    const GstPadPtr target(found ? gst_element_get_static_pad(found.get(), pad) : nullptr);
+    if (!target)
+        return PadProbe();
+    return addPadProbe(target.get(), GstPadProbeType(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_BUFFER_LIST),
+                       drop_while_paused_cb, nullptr);
+}
+} // namespace
+
+void PipelineHelper::setPaused(bool paused)
+{
+    m_pausedPicture = PadProbe();
+    m_pausedSound = PadProbe();
+    if (!paused || !m_pipeline)
+        return;
+    m_pausedPicture = dropBuffers(m_pipeline.get(), "glsink", "sink");
+    m_pausedSound = dropBuffers(m_pipeline.get(), "volume", "src");
+}
+
 GstPipelinePtr PipelineHelper::parsePipeline(const QString &description, GErrorPtr &error)
 {
     registerDecoderBin();

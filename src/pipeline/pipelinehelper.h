@@ -1,6 +1,7 @@
 #pragma once
 
 #include "config/hostportsettings.h"
+#include "pipeline/captionwatch.h"
 #include "pipeline/gstowners.h"
 #include "pipeline/streamstatistics.h"
 #include "pipeline/videosinkpart.h"
@@ -52,9 +53,14 @@ public:
 signals:
     void update(quint32 audio0, quint32 audio1, quint32 video0, quint32 video1);
     void statistics(const StreamStatistics &figures);
-    // GUI thread: the stream carries closed captions, and text is the caption shown now (empty
-    // while none shows).
-    void captionsChanged(const QString &text);
+    // GUI thread: the stream carries closed captions: each track it carries, with the caption
+    // each shows now.
+    void captionsChanged(const CaptionTracks &tracks);
+    // GUI thread: the languages the stream names for its caption tracks (track key to language).
+    void captionLanguagesChanged(const QHash<QString, QString> &languages);
+    // GUI thread: the languages of the stream's audio tracks (normalisedLanguage, empty where a
+    // track names none), in stream order, as they become known. Only kinds with several tracks.
+    void audioTracksChanged(const QStringList &languages);
     // GUI thread: packets from another sender are being ignored on the path (0-based) of an
     // endpoint with two, or no longer (PathWatch).
     void strangersIgnored(int path, bool ignoring);
@@ -67,6 +73,13 @@ public slots:
     // no such element.
     virtual void setMute(bool onOff);
     virtual void setVolume(float level);
+    // Paused: the picture stays at the one shown and the sound is silent, while the stream goes on
+    // being received and decoded, so that playing again is live at once. A pipeline without
+    // "glsink" or "volume" keeps that part going.
+    void setPaused(bool paused);
+    // Plays the audio track at position among those audioTracksChanged reported; kinds with one
+    // track ignore it.
+    virtual void selectAudioTrack(int position) { Q_UNUSED(position) }
 
 protected:
     // Builds a pipeline from a textual description with gst_parse_launch; a description of one
@@ -83,4 +96,7 @@ protected:
 
 private:
     const Messages m_messages;
+    // While paused: drop the buffers that reach the video sink and leave the "volume" element.
+    PadProbe m_pausedPicture;
+    PadProbe m_pausedSound;
 };

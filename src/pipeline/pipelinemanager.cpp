@@ -36,6 +36,7 @@ PipelineManager::PipelineManager(PipelineHost *app, JsonLogger *jsonLogger, cons
     m_restartTimer.setSingleShot(true);
     connect(&m_restartTimer, &QTimer::timeout, this, &PipelineManager::restart);
     connect(&m_listener, &MulticastListener::heard, this, [this] { apply(m_policy.multicastHeard()); });
+    connect(&m_captionChoice, &CaptionChoice::captionsChanged, this, &PipelineManager::captionsChanged);
     m_clock.start();
     if (!gstEnvironmentSetupDisabled())
         GstEnvironment(QCoreApplication::applicationDirPath()).setupGstEnvironment();
@@ -75,6 +76,8 @@ void PipelineManager::selectEndpoint(QString host, int port, QString protocol, Q
 void PipelineManager::webinarID(QString wid)
 {
     m_webinarId = wid;
+    m_audioLanguage.setEvent(wid);
+    m_captionChoice.setEvent(wid);
 }
 
 void PipelineManager::setTestPattern(QString pattern)
@@ -132,8 +135,8 @@ PipelineHelper *PipelineManager::createPipelineHelper()
     if (m_app)
         connect(helper.get(), &PipelineHelper::statistics, this,
                 [app = m_app](const StreamStatistics &figures) { app->onStatistics(figures); });
-    connect(helper.get(), &PipelineHelper::captionsChanged, this,
-            [this](const QString &text) { emit captionsChanged(true, text); });
+    m_captionChoice.follow(helper.get());
+    m_audioLanguage.follow(helper.get());
     connect(helper.get(), &PipelineHelper::strangersIgnored, this, &PipelineManager::showStrangers);
     qDebug() << "Done with pump-priming onStatistics";
     return helper.release();
@@ -239,7 +242,8 @@ void PipelineManager::stopPipeline()
         m_videoElement->forgetPipeline(m_videoPipeline);
     m_videoPipeline = nullptr;
     m_helper.reset();
-    emit captionsChanged(false, QString());
+    m_audioLanguage.follow(nullptr);
+    m_captionChoice.follow(nullptr);
     qDebug() << "PipelineManager::stopPipeline(): done";
 }
 
@@ -402,6 +406,7 @@ void PipelineManager::unmute()
 void PipelineManager::setVolume(float level, QString msg)
 {
     m_userVolume = level;
+    emit volumeChanged(level);
     if (!m_helper)
         return;
     qDebug() << "Setting volume inside PipelineManager " << level << "(" << msg << ")";
@@ -414,6 +419,15 @@ void PipelineManager::applyUserLevels(PipelineHelper &helper) const
         helper.setMute(*m_userMuted);
     if (m_userVolume)
         helper.setVolume(VolumeScale::gain(*m_userVolume));
+    helper.setPaused(m_paused);
+}
+
+void PipelineManager::setPaused(bool paused)
+{
+    qDebug() << (paused ? "The stream is paused" : "The stream plays again");
+    m_paused = paused;
+    if (m_helper)
+        m_helper->setPaused(paused);
 }
 
 gboolean PipelineManager::busCallback(GstBus *bus, GstMessage *message, gpointer data)

@@ -5,6 +5,8 @@
 
 #include "config/hostportsettings.h"
 #include "pipeline/boundedhttpsource.h"
+#include "pipeline/audiolanguage.h"
+#include "pipeline/captionchoice.h"
 #include "pipeline/buswatch.h"
 #include "pipeline/failoverpolicy.h"
 #include "pipeline/firstpictureprobe.h"
@@ -74,6 +76,8 @@ signals:
     // The window's media player plays url from now on; empty: it stops, and the window shows the
     // pipelines' picture again.
     void unicastChanged(QString url);
+    // The window's volume slider moved to level (0 to 100).
+    void volumeChanged(float level);
 
 public slots:
     void restartPipeline();
@@ -86,6 +90,9 @@ public slots:
     void mute();
     void unmute();
     void setVolume(float level, QString msg);
+    // The desktop's media controls pause the stream (PipelineHelper::setPaused) and play it again;
+    // a pipeline started meanwhile starts paused.
+    void setPaused(bool paused);
     // A new launch names this endpoint first: it becomes the current one for the next restart.
     void selectEndpoint(QString host, int port, QString protocol, QString url = QString());
     // The window's media player shows the unicast stream's picture, or cannot play it (reason in
@@ -107,6 +114,10 @@ public:
     // The identity of the current pipeline; 0 while there is none.
     quint64 pipelineId() const { return m_policy.pipelineId(); }
     QString statusText() const { return m_statusText; }
+    // Which audio track of the current stream plays; the window's picks reach it.
+    AudioLanguage *audioLanguage() { return &m_audioLanguage; }
+    // Which caption track of the current stream shows; the window's picks reach it.
+    CaptionChoice *captionChoice() { return &m_captionChoice; }
 
 private slots:
     void failoverFrom(quint64 pipelineId, FailureKind kind, QString errorReason);
@@ -130,7 +141,8 @@ private:
     // Carries out what the policy decided.
     void apply(const FailoverDecision &decision);
     void setStatus(const UserText &text);
-    // Gives a new helper the mute and volume that the window last set, before its pipeline plays.
+    // Gives a new helper the mute and volume that the window last set, and the pause, before its
+    // pipeline plays.
     void applyUserLevels(PipelineHelper &helper) const;
 
     std::unique_ptr<PipelineHelper> m_helper;
@@ -160,4 +172,7 @@ private:
     // What the window last set (slider value 0..100, mute button); none until it sets it.
     std::optional<float> m_userVolume;
     std::optional<bool> m_userMuted;
+    bool m_paused = false;
+    AudioLanguage m_audioLanguage;
+    CaptionChoice m_captionChoice;
 };

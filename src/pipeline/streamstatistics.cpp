@@ -186,6 +186,8 @@ std::vector<NamedFigure> knownFigures(const StreamStatistics &figures)
         known.push_back({"decoder", "video_decoder", figures.decoder});
     if (!figures.colourConversion.isEmpty())
         known.push_back({"colourConversion", "colour_conversion", figures.colourConversion});
+    if (!figures.audioTrack.isEmpty())
+        known.push_back({"audioTrack", "audio_track", figures.audioTrack});
     if (!figures.sources.isEmpty())
         known.push_back({"source", "source", figures.sources});
     if (!figures.endpoint.isEmpty()) {
@@ -270,6 +272,8 @@ QString StreamStatistics::summary() const
         parts << QStringLiteral("decoder %1").arg(decoder);
     if (!colourConversion.isEmpty())
         parts << QStringLiteral("colour conversion %1").arg(colourConversion);
+    if (!audioTrack.isEmpty())
+        parts << QStringLiteral("audio track %1").arg(audioTrack);
     return parts.isEmpty() ? QStringLiteral("nothing measured yet") : parts.join(QStringLiteral(", "));
 }
 
@@ -362,6 +366,8 @@ StreamStatistics StatisticsSampler::sample(qint64 elapsedMs)
     StreamStatistics figures = m_place;
     if (m_paths)
         figures.paths = m_paths();
+    if (m_audioTrack)
+        figures.audioTrack = m_audioTrack();
     if (m_bytes) {
         m_byteRate.add(elapsedMs, m_bytes());
         const double bytesPerSecond = m_byteRate.perSecond();

@@ -31,6 +31,7 @@ struct StreamStatistics {
     QString kind;                // "multicast" or "unicast": what plays
     QString format;              // the endpoint's protocol, or for unicast "HLS" (a playlist) or "HTTP"
     QString colourConversion;    // where the picture becomes RGB, e.g. "CPU (videoconvert)"
+    QString audioTrack;          // the audio track that plays, e.g. "de (2 of 3)"
     QString endpoint;            // "protocol://group:port", with the source and second path where named
     QString sources;             // the senders the endpoint names, ", " between two
     QVector<PathFigures> paths;  // each path of an endpoint with two
@@ -78,6 +79,7 @@ public:
     using PipelineSource = std::function<GstElement *()>;
     using ByteSource = std::function<quint64()>;
     using PathSource = std::function<QVector<PathFigures>()>;
+    using TextSource = std::function<QString()>;
 
     // pipeline gives the helper's current pipeline (or null) without a reference; bytes gives
     // its byte total so far, or is empty where the stream has no network source.
@@ -86,6 +88,8 @@ public:
     void setPlace(const StreamStatistics &place);
     // Where the figures of the paths come from, for an endpoint with two.
     void setPathSource(PathSource paths) { m_paths = std::move(paths); }
+    // Which audio track plays, for a stream with several.
+    void setAudioTrackSource(TextSource audioTrack) { m_audioTrack = std::move(audioTrack); }
     const StreamStatistics &latest() const { return m_latest; }
     // One sample as the timer takes it, with the sampler's clock reading elapsedMs.
     StreamStatistics sample(qint64 elapsedMs);
@@ -97,6 +101,7 @@ private:
     PipelineSource m_pipeline;
     ByteSource m_bytes;
     PathSource m_paths;
+    TextSource m_audioTrack;
     QTimer m_timer;
     QElapsedTimer m_clock;
     RateMeter m_byteRate;

@@ -320,6 +320,25 @@ e2e_send_ts() {
     _e2e_wait_sender_started "$group" "$port"
 }
 
+# e2e_send_ts_languages GROUP PORT: H.264 and three AAC tracks in one transport stream over RTP,
+# tagged English, German and French (ISO 639-2), each a sine of its own: 440, 660 and 880 Hz.
+e2e_send_ts_languages() {
+    local group=$1 port=$2 track=() language frequency
+    for language in eng:440 deu:660 fra:880; do
+        frequency=${language#*:}
+        track+=(audiotestsrc is-live=true freq="$frequency" ! audioconvert ! avenc_aac ! aacparse
+            ! taginject tags="language-code=${language%%:*}" ! queue ! mux.)
+    done
+    gst-launch-1.0 -q mpegtsmux name=mux alignment=7 ! rtpmp2tpay \
+        ! udpsink host="$group" port="$port" auto-multicast=true ttl-mc=0 sync=false \
+        videotestsrc is-live=true pattern=smpte ! video/x-raw,width=640,height=360,framerate=30/1 \
+        ! x264enc tune=zerolatency speed-preset=ultrafast key-int-max=30 bitrate=1500 ! h264parse ! queue ! mux. \
+        "${track[@]}" >"$E2E_WORK/sender-languages-$port.log" 2>&1 &
+    E2E_PIDS+=($!)
+    E2E_LAST_SENDER=$!
+    _e2e_wait_sender_started "$group" "$port"
+}
+
 _e2e_wait_sender_started() {
     e2e_wait_sender "$1" "$2" 60 || e2e_log "the sender on $1:$2 is not heard"
 }
@@ -569,6 +588,20 @@ samples = array.array("h")
 samples.frombytes(sys.stdin.buffer.read())
 samples = samples[12000:]
 print(round(math.sqrt(sum(s * s for s in samples) / len(samples))) if samples else -1)'
+}
+
+# e2e_sound_frequency: the frequency in Hz of the sine the null sink plays, counted from its rising
+# zero crossings over a second (after the quarter second the recording needs to settle); 0 in silence.
+e2e_sound_frequency() {
+    timeout 6 parec -d nul.monitor --raw --format=s16le --rate=48000 --channels=1 2>/dev/null \
+        | head -c $((96000 + 24000)) \
+        | python3 -c '
+import array, sys
+samples = array.array("h")
+samples.frombytes(sys.stdin.buffer.read())
+samples = samples[12000:]
+rising = sum(1 for a, b in zip(samples, samples[1:]) if a < -200 and b >= -200)
+print(round(rising * 48000 / len(samples)) if samples else -1)'
 }
 
 # The senders play audiotestsrc's sine at its default volume 0.8: an RMS of 0.8 * 32767 / sqrt(2)

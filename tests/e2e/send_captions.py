@@ -1,6 +1,6 @@
-"""A passthrough sender whose H.264 video carries CEA-608 closed captions.
+"""A passthrough sender whose H.264 video carries CEA-608 or CEA-708 closed captions.
 
-    send_captions.py GROUP PORT TEXT [popon|rollup]
+    send_captions.py GROUP PORT TEXT [popon|rollup|708|both [TEXT708 [SERVICES]]]
 
 Sends what the other test senders send (MPEG-TS with H.264 and AAC in RTP on one multicast port)
 and gives every frame before the encoder (cccombiner) the CEA-708 cc_data of one CEA-608
@@ -13,6 +13,16 @@ caption channel 1 over and over, every few seconds:
 - rollup: roll-up captions of two rows, the text ending in a carriage return.
 
 Control codes are sent twice, as real caption encoders send them; every byte has odd parity.
+
+- 708: no CEA-608 at all; caption service 1 of CEA-708 (DTVCC) shows TEXT in a window of two rows
+  that the round deletes, defines visible and writes anew, in one caption channel packet spread over
+  the round's first frames (cc_type 3, then 2);
+- both: the pop-on CEA-608 caption TEXT and, on CEA-708 service 1, TEXT708 (TEXT unless given).
+
+SERVICES, such as "eng:CC1,spa:S1", puts a caption service descriptor (ATSC A/65, tag 0x86) with
+those languages into the program map table: the stream then names each track's language, as
+broadcast encoders do. mpegtsmux writes no such descriptor, so its packets are patched on the way
+to the payloader.
 """
 import sys
 
@@ -60,17 +70,113 @@ def caption_round(text, mode):
     return control(RCL) + control(ENM) + body + control(EOC)
 
 
+# CEA-708 commands of a service: DeleteWindows, DefineWindow 0, SetPenLocation.
+DLW_ALL = [0x8C, 0xFF]
+# Window 0: visible, row and column lock, priority 0; anchored 70 rows down at the left; two rows
+# of 32 columns; the default styles.
+DF0_VISIBLE = [0x98, 0x38, 0x46, 0x00, 0x01, 0x1F, 0x00]
+SPL_ROW1 = [0x92, 0x01, 0x00]
+DTVCC_PAIRS_PER_FRAME = 10
+
+
+def service_block(service, data):
+    if len(data) > 31:
+        sys.exit("service block too long")
+    return [(service << 5) | len(data)] + data
+
+
+def dtvcc_pairs(text):
+    """One caption channel packet that shows text on service 1, as cc_data pairs."""
+    payload = service_block(1, DLW_ALL + DF0_VISIBLE + SPL_ROW1) + service_block(1, list(text.encode("latin-1")))
+    if len(payload) % 2 == 0:
+        payload.append(0)  # a null service block pads the packet to whole pairs
+    pairs_count = (len(payload) + 1) // 2
+    packet = [pairs_count & 0x3F] + payload
+    return [(packet[i], packet[i + 1]) for i in range(0, len(packet), 2)]
+
+
+def mpeg_crc32(data):
+    crc = 0xFFFFFFFF
+    for byte in data:
+        crc ^= byte << 24
+        for _ in range(8):
+            crc = ((crc << 1) ^ 0x04C11DB7) if crc & 0x80000000 else crc << 1
+            crc &= 0xFFFFFFFF
+    return crc
+
+
+def caption_service_descriptor(services):
+    entries = []
+    for service in services.split(","):
+        language, track = service.split(":")
+        if track.startswith("S"):
+            flags = 0x80 | 0x40 | int(track[1:])  # digital_cc, reserved, the service number
+        else:
+            flags = 0x40 | 0x3E | (1 if track in ("CC3", "CC4") else 0)  # line-21 field
+        entries += list(language.encode("ascii")) + [flags, 0x3F, 0xFF]
+    body = [0xE0 | len(services.split(","))] + entries
+    return [0x86, len(body)] + body
+
+
+class ProgramMapPatch:
+    """Adds a descriptor to the program information of every program map table packet."""
+
+    def __init__(self, descriptor):
+        self.descriptor = descriptor
+        self.pmt_pid = None
+
+    def packet(self, data):
+        """A packet as sent; mpegtsmux pads its table packets with a stuffed adaptation field
+        ahead of the section, which gives the descriptor its room."""
+        pid = ((data[1] & 0x1F) << 8) | data[2]
+        control = (data[3] >> 4) & 0x3
+        if not data[1] & 0x40 or not control & 0x1:
+            return data  # no section starts here
+        stuffing = data[4] if control == 3 else -1
+        start = 5 + stuffing + 1 + data[5 + stuffing] if control == 3 else 5 + data[4]
+        section_length = ((data[start + 1] & 0x0F) << 8) | data[start + 2]
+        if pid == 0 and data[start] == 0x00:
+            self.pmt_pid = ((data[start + 10] & 0x1F) << 8) | data[start + 11]
+            return data
+        if pid != self.pmt_pid or data[start] != 0x02:
+            return data
+        if stuffing < len(self.descriptor) + 1:
+            sys.exit("no room for the descriptor in the program map's packet")
+        section = list(data[start:start + 3 + section_length - 4])
+        info_length = (((section[10] & 0x0F) << 8) | section[11]) + len(self.descriptor)
+        section[10:12] = [0xF0 | (info_length >> 8), info_length & 0xFF]
+        section[12:12] = self.descriptor
+        section_length += len(self.descriptor)
+        section[1:3] = [(section[1] & 0xF0) | (section_length >> 8), section_length & 0xFF]
+        crc = mpeg_crc32(section)
+        section += [crc >> 24, (crc >> 16) & 0xFF, (crc >> 8) & 0xFF, crc & 0xFF]
+        shorter = stuffing - len(self.descriptor)
+        head = list(data[:4]) + [shorter] + list(data[5:5 + shorter]) + [0x00]  # pointer field 0
+        patched = head + section
+        return bytes(patched + [0xFF] * (188 - len(patched)))
+
+    def buffer(self, data):
+        return b"".join(self.packet(data[at:at + 188]) for at in range(0, len(data), 188))
+
+
 def main():
     group, port, text = sys.argv[1], int(sys.argv[2]), sys.argv[3]
     mode = sys.argv[4] if len(sys.argv) > 4 else "popon"
-    pairs = caption_round(text, mode)
+    text708 = sys.argv[5] if len(sys.argv) > 5 else text
+    services = sys.argv[6] if len(sys.argv) > 6 else ""
+    pairs = [] if mode == "708" else caption_round(text, "popon" if mode == "both" else mode)
+    packet = dtvcc_pairs(text708) if mode in ("708", "both") else []
     if len(pairs) > REPEAT_FRAMES:
         sys.exit("caption text too long")
 
     Gst.init(None)
+    output = (f"rtpmp2tpay ! udpsink host={group} port={port} auto-multicast=true ttl-mc=0 sync=false")
+    # With SERVICES the stream passes this process on its way from the muxer to the payloader.
+    sender = Gst.parse_launch("appsrc name=patched is-live=true format=time "
+                              f"caps=video/mpegts,systemstream=true,packetsize=188 ! {output}") if services else None
     pipeline = Gst.parse_launch(
-        "mpegtsmux name=mux alignment=7 ! rtpmp2tpay "
-        f"! udpsink host={group} port={port} auto-multicast=true ttl-mc=0 sync=false "
+        "mpegtsmux name=mux alignment=7 ! "
+        + ("appsink name=muxed emit-signals=true sync=false " if services else output + " ") +
         f"videotestsrc is-live=true pattern=smpte ! video/x-raw,width=640,height=360,framerate={FRAME_RATE}/1 "
         '! timeoverlay font-desc="Sans 36" ! cccombiner name=combiner '
         "! x264enc tune=zerolatency speed-preset=ultrafast key-int-max=30 bitrate=1500 "
@@ -83,7 +189,11 @@ def main():
     def push_frame(source, _length):
         step = frame[0] % REPEAT_FRAMES
         first, second = pairs[step] if step < len(pairs) else (0, 0)
-        cc_data = bytes([0xFC, odd_parity(first), odd_parity(second), 0xFD, 0x80, 0x80])
+        cc_data = [0xFC, odd_parity(first), odd_parity(second), 0xFD, 0x80, 0x80] if mode != "708" else []
+        start = step * DTVCC_PAIRS_PER_FRAME
+        for index, (one, two) in enumerate(packet[start:start + DTVCC_PAIRS_PER_FRAME]):
+            cc_data += [0xFF if start + index == 0 else 0xFE, one, two]
+        cc_data = bytes(cc_data or [0xFA, 0x00, 0x00])
         buffer = Gst.Buffer.new_wrapped(cc_data)
         buffer.pts = frame[0] * Gst.SECOND // FRAME_RATE
         buffer.duration = Gst.SECOND // FRAME_RATE
@@ -91,12 +201,31 @@ def main():
         source.emit("push-buffer", buffer)
 
     pipeline.get_by_name("captions").connect("need-data", push_frame)
+    if sender:
+        patch = ProgramMapPatch(caption_service_descriptor(services))
+        source = sender.get_by_name("patched")
+
+        def pass_on(sink):
+            sample = sink.emit("pull-sample")
+            original = sample.get_buffer()
+            ok, info = original.map(Gst.MapFlags.READ)
+            data = patch.buffer(bytes(info.data))
+            original.unmap(info)
+            buffer = Gst.Buffer.new_wrapped(data)
+            buffer.pts, buffer.dts = original.pts, original.dts
+            source.emit("push-buffer", buffer)
+            return Gst.FlowReturn.OK
+
+        pipeline.get_by_name("muxed").connect("new-sample", pass_on)
+        sender.set_state(Gst.State.PLAYING)
     pipeline.set_state(Gst.State.PLAYING)
     loop = GLib.MainLoop()
     GLib.unix_signal_add(GLib.PRIORITY_DEFAULT, 15, loop.quit)
     GLib.unix_signal_add(GLib.PRIORITY_DEFAULT, 2, loop.quit)
     loop.run()
     pipeline.set_state(Gst.State.NULL)
+    if sender:
+        sender.set_state(Gst.State.NULL)
 
 
 if __name__ == "__main__":

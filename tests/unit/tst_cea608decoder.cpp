@@ -113,6 +113,34 @@ private slots:
         QCOMPARE(decoder.hasCaptions(), hasCaptions);
     }
 
+    // CC2 is data channel 2 of field 1; CC3 and CC4 are field 2's, which only the triplet layouts
+    // carry.
+    void otherChannels()
+    {
+        Cea608Decoder second(2);
+        QCOMPARE(decode(script({"CC2:RCL", "CC2:ENM", "CC2:PAC15", "Other", "CC2:EOC"}), second), QString("Other"));
+        Cea608Decoder secondOnly(2);
+        QCOMPARE(decode(script(popOn), secondOnly), QString());
+        QVERIFY(!secondOnly.hasCaptions());
+
+        QByteArray raw, s334, ccData;
+        for (const Pair &pair : script(popOn)) {
+            const QByteArray bytes = QByteArray(1, char(pair.first)) + char(pair.second);
+            raw += bytes;
+            s334 += char(0x00) + bytes;
+            ccData += QByteArray::fromHex("fc8080") + char(0xFD) + bytes;
+        }
+        const auto fed = [](CaptionLayout layout, const QByteArray &buffer) {
+            Cea608Decoder third(3);
+            feedCaptionData(third, layout, reinterpret_cast<const std::uint8_t *>(buffer.constData()),
+                            std::size_t(buffer.size()));
+            return third.text();
+        };
+        QCOMPARE(fed(CaptionLayout::Cea708CcData, ccData), QString("Hello world"));
+        QCOMPARE(fed(CaptionLayout::Cea608S334_1A, s334), QString("Hello world"));
+        QCOMPARE(fed(CaptionLayout::Cea608Raw, raw), QString());
+    }
+
     void parityErrorsDropThePair()
     {
         Cea608Decoder decoder;

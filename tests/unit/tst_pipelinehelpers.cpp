@@ -18,8 +18,8 @@ const QString builtInDescription = QStringLiteral(
     "udpsrc timeout=${TIMEOUT} name=udpvideo address=${ADDRESS} port=${PORT} auto-multicast=true caps=\"application/x-rtp, "
     "media=(string)video, clock-rate=(int)90000, encoding-name=(string)MP2T\"         ! rtpjitterbuffer ! rtpmp2tdepay"
     "         ! tsdemux name=demux demux. ! video/x-h264 ! queue ! h264parse ! orvexdecodebin name=videodecoder"
-    " ! videoconvert         ! glupload ! qmlglsink name=\"glsink\" sync=true async=false demux.         ! audio/mpeg ! queue ! aacparse ! avdec_aac"
-    " ! audioconvert ! volume name=volume ! directsoundsink");
+    " ! videoconvert         ! glupload ! qmlglsink name=\"glsink\" sync=true async=false"
+    "         input-selector name=audioselector sync-mode=clock ! audioconvert ! volume name=volume ! directsoundsink");
 
 // A pipeline whose "volume" element sits inside a child bin.
 const char *const childBinPipeline = "audiotestsrc ! ( volume name=volume ! fakesink )";
