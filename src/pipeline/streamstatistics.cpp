@@ -187,6 +187,11 @@ std::vector<NamedFigure> knownFigures(const StreamStatistics &figures)
         known.push_back({"colourConversion", "colour_conversion", figures.colourConversion});
     if (!figures.sources.isEmpty())
         known.push_back({"source", "source", figures.sources});
+    if (!figures.encryption.isEmpty())
+        known.push_back({"encryption", "encryption", figures.encryption});
+    if (figures.packetsFailedAuthentication >= 0)
+        known.push_back({"packetsFailedAuthentication", "packets_failed_authentication",
+                         figures.packetsFailedAuthentication});
     if (!figures.endpoint.isEmpty()) {
         known.push_back({"endpoint", "endpoint", figures.endpoint});
         known.push_back({"position", "endpoint_position", figures.position});
@@ -255,6 +260,10 @@ QString StreamStatistics::summary() const
     if (fecRecovered >= 0)
         parts << QStringLiteral("%1 recovered by FEC, %2 not recovered")
                      .arg(decimal(fecRecovered), decimal(fecUnrecovered));
+    if (!encryption.isEmpty())
+        parts << encryption.toLower();
+    if (packetsFailedAuthentication >= 0)
+        parts << QStringLiteral("%1 packets failed authentication").arg(decimal(packetsFailedAuthentication));
     if (width > 0 && height > 0)
         parts << QStringLiteral("picture %1x%2").arg(width).arg(height);
     if (framesPerSecond >= 0)
@@ -353,6 +362,8 @@ StreamStatistics StatisticsSampler::sample(qint64 elapsedMs)
     StreamStatistics figures = m_place;
     if (m_paths)
         figures.paths = m_paths();
+    if (m_encryption)
+        m_encryption(figures);
     if (m_bytes) {
         m_byteRate.add(elapsedMs, m_bytes());
         const double bytesPerSecond = m_byteRate.perSecond();

@@ -24,6 +24,8 @@ UlpFecHelper::UlpFecHelper(const QString &host, int port, quint64 timeoutNs, Jso
     m_statisticsSampler.start([this] { return m_pipeline.get(); }, [this] { return totalBytes(); });
     if (m_context.pathWatch)
         m_statisticsSampler.setPathSource([this] { return m_context.pathWatch->figures(); });
+    m_statisticsSampler.setEncryptionSource(
+        [this](StreamStatistics &figures) { SrtpDecryption::fillFigures(m_context.decryption.get(), figures); });
     connect(&m_statisticsTimer, &QTimer::timeout, this, &UlpFecHelper::logTimeout);
     m_statisticsTimer.start(statisticsIntervalMs);
     m_sessionClock.start();
