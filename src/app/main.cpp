@@ -12,8 +12,10 @@
 #include "logging/logwriters.h"
 #include "logging/messagehandler.h"
 #include "pipeline/pipelinemanager.h"
+#include "pipeline/srtpkeyring.h"
 #include "platform/platform.h"
 #include "ui/boundeddownloads.h"
+#include "ui/keyservice.h"
 #include "ui/resourceimages.h"
 #include "ui/translation.h"
 #include "ui/videoelement.h"
@@ -153,6 +155,13 @@ int main(int argc, char *argv[])
     QObject::connect(&app, &OrvexApp::appLogSignal, appLogger(), &AppLogger::start);
     QObject::connect(&app, &OrvexApp::setTestPattern, manager, &PipelineManager::setTestPattern);
     QObject::connect(&app, &OrvexApp::currentEndpointChosen, manager, &PipelineManager::selectEndpoint);
+    // Keys only in memory: the key service hands them to the keyring, which the decoders ask. A
+    // document that lists other streams rebuilds the pipeline, which may now be encrypted or not.
+    KeyService keyService(&srtpKeyring());
+    QObject::connect(&app, &OrvexApp::keyServiceNamed, &keyService, &KeyService::start);
+    QObject::connect(&srtpKeyring(), &SrtpKeyring::listingChanged, manager, &PipelineManager::restartPipeline);
+    if (config && !config->keyUrl.isEmpty())
+        keyService.start(QUrl(config->keyUrl));
 
     if (argc > 1)
         app.parseUrlQuery(QString::fromLocal8Bit(argv[1]));

@@ -58,8 +58,13 @@ void OrvexApp::parseUrlQuery(const QUrl &url)
     });
     if (!launch.hasQuery)
         return;
-    for (const auto &item : launch.items)
-        m_properties.insert(item.first, item.second);
+    // The key service's URL goes to the key service alone: the window's properties are logged.
+    for (const auto &item : launch.items) {
+        if (item.first != QLatin1String("keyUrl"))
+            m_properties.insert(item.first, item.second);
+    }
+    if (launch.keyUrl)
+        emit keyServiceNamed(QUrl(*launch.keyUrl));
     m_streams = launch.streams.entries();
     m_timeoutSeconds = launch.timeoutSeconds;
     if (launch.nativePlayerSource)

@@ -1,5 +1,6 @@
 #include "config/iniconfig.h"
 
+#include "config/keydocument.h"
 #include "logging/applogger.h"
 #include "logging/jsonlogger.h"
 #include "logging/logwriters.h"
@@ -154,6 +155,9 @@ void IniConfig::applyLine(const QString &line)
     } else if (key == QLatin1String("ignoreCertificateErrors")) {
         record.ignoreCertificateErrors = value;
         qDebug() << "ignoreCertificateErrors found";
+    } else if (key == QLatin1String("keyUrl")) {
+        record.keyUrl = value;
+        qDebug() << "Using the key service" << keyServiceAddress(QUrl(value));
     } else if (key == QLatin1String("ignoreRemoteSessionDetection")) {
         record.ignoreRemoteSessionDetection = true;
         qDebug() << "Ignoring detection of remote sessions";

@@ -278,3 +278,9 @@ std::optional<KeyDocument> parseKeyDocument(const QByteArray &text, QString *why
     }
     return document;
 }
+
+QString keyServiceAddress(const QUrl &url)
+{
+    const QString segment = url.path().section(QLatin1Char('/'), -1);
+    return QStringLiteral("%1://%2/%3").arg(url.scheme(), url.host(), segment);
+}

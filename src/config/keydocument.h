@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QUrl>
 #include <optional>
 
 // The SRTP protection suites the viewer decrypts (RFC 4568, and RFC 6188 for AES-256): AES in
@@ -51,3 +52,8 @@ constexpr int keyDocumentByteLimit = 64 * 1024;
 // "a=crypto" line is malformed or names what the viewer cannot decrypt: one bad line refuses the
 // whole document, so that no stream is left with part of its keys. The reasons never quote a key.
 std::optional<KeyDocument> parseKeyDocument(const QByteArray &text, QString *why = nullptr);
+
+// The key service's URL as the log, the window and the diagnostics show it: scheme, host and the
+// last segment of its path, "https://keys.example.org/42"; never its query or user, which may hold
+// a token.
+QString keyServiceAddress(const QUrl &url);

@@ -2,6 +2,7 @@
 #include "config/launchurl.h"
 
 #include "config/iniconfig.h"
+#include "config/keydocument.h"
 #include "config/streampaths.h"
 #include "platform/platform.h"
 
@@ -52,6 +53,29 @@ HostPortSettings streamEndpoint(const QUrl &stream, const QString &value, double
     return HostPortSettings{pathsHost(paths), paths.last().port, timeoutSeconds, stream.scheme()};
 }
 
+// The launch's items as the log shows them: the key service's URL, which may hold a token, only
+// as keyServiceAddress writes it.
+QString loggedValue(const QString &key, const QString &value)
+{
+    return key == QLatin1String("keyUrl") ? keyServiceAddress(QUrl(value)) : value;
+}
+
+QList<QPair<QString, QString>> loggedItems(QList<QPair<QString, QString>> items)
+{
+    for (auto &item : items)
+        item.second = loggedValue(item.first, item.second);
+    return items;
+}
+
+QString loggedUrl(const QUrl &url)
+{
+    QUrl shown(url);
+    QUrlQuery query;
+    query.setQueryItems(loggedItems(QUrlQuery(url).queryItems(QUrl::FullyDecoded)));
+    shown.setQuery(query);
+    return shown.toString();
+}
+
 bool isSwitch(const QString &key)
 {
     return key == QLatin1String("perfLog") || key == QLatin1String("appLog") || key == QLatin1String("gstLog")
@@ -62,7 +86,7 @@ bool isSwitch(const QString &key)
 LaunchUrl readLaunchUrl(const QUrl &url, const QList<HostPortSettings> &streams, double timeoutSeconds,
                         const LaunchSwitch &onSwitch)
 {
-    qDebug() << "parseUrlQuery(url): " << url.toString();
+    qDebug() << "parseUrlQuery(url): " << (url.hasQuery() ? loggedUrl(url) : url.toString());
     LaunchUrl launch;
     if (!url.hasQuery()) {
         qCritical() << "url has no query part: " << url;
@@ -73,13 +97,13 @@ LaunchUrl readLaunchUrl(const QUrl &url, const QList<HostPortSettings> &streams,
     launch.timeoutSeconds = timeoutSeconds;
 
     launch.items = QUrlQuery(url).queryItems(QUrl::FullyDecoded);
-    qDebug() << "Query url items: " << launch.items;
+    qDebug() << "Query url items: " << loggedItems(launch.items);
 
     bool sawGlobalUrl = false;
     for (const auto &item : qAsConst(launch.items)) {
         const QString &key = item.first;
         const QString &value = item.second;
-        qDebug() << "Processing: " << key << " -> " << value;
+        qDebug() << "Processing: " << key << " -> " << loggedValue(key, value);
 
         if (key == QLatin1String("globalUrl")) {
             sawGlobalUrl = true;
@@ -124,6 +148,8 @@ LaunchUrl readLaunchUrl(const QUrl &url, const QList<HostPortSettings> &streams,
             launch.multicastInterface = name;
         } else if (key == QLatin1String("failureMessageUrl")) {
             launch.failureMessageUrl = value;
+        } else if (key == QLatin1String("keyUrl")) {
+            launch.keyUrl = value;
         } else if (key == QLatin1String("maximumFailureCount")) {
             launch.maximumFailureCount = value.toInt(); // 0, no limit, when it is not a number
         } else if (isSwitch(key)) {

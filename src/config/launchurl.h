@@ -26,6 +26,8 @@ struct LaunchUrl {
     std::optional<QString> trace;
     std::optional<QString> failureMessageUrl;
     std::optional<int> maximumFailureCount;
+    // The event's key service (keyUrl), whose query may hold a token: never logged as given.
+    std::optional<QString> keyUrl;
     // The multicast interface name for ORVEX_MULTICAST_INTERFACE; empty to remove the variable.
     std::optional<QString> multicastInterface;
 };

@@ -6,28 +6,39 @@ bool SrtpKeyring::serviceNamed() const
     return !m_serviceHost.isEmpty();
 }
 
-void SrtpKeyring::nameService(const QString &host)
+void SrtpKeyring::nameService(const QString &host, const QString &address)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_serviceHost = host;
+    m_serviceAddress = address;
+}
+
+QString SrtpKeyring::serviceAddress() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_serviceAddress;
 }
 
 void SrtpKeyring::setDocument(const KeyDocument &document, const QDateTime &fetched)
 {
-    bool changed = false;
+    bool listingMoved = false;
+    bool keysMoved = false;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        changed = !m_document || m_document->streams.size() != document.streams.size();
-        for (int i = 0; !changed && i < document.streams.size(); ++i) {
+        listingMoved = !m_document || m_document->streams.size() != document.streams.size();
+        for (int i = 0; !listingMoved && i < document.streams.size(); ++i) {
             const KeyedStream &held = m_document->streams.at(i);
             const KeyedStream &given = document.streams.at(i);
-            changed = held.address != given.address || held.port != given.port || held.keys != given.keys;
+            listingMoved = held.address != given.address || held.port != given.port;
+            keysMoved = keysMoved || held.keys != given.keys;
         }
         m_document = document;
         m_lastFetched = fetched;
         m_unreachableReason.clear();
     }
-    if (changed)
+    if (listingMoved)
+        emit listingChanged();
+    else if (keysMoved)
         emit keysChanged();
 }
 

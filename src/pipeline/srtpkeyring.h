@@ -23,8 +23,10 @@ public:
     // Whether a launch named a key service: from then on a stream counts as encrypted until the
     // service's document says it is not.
     bool serviceNamed() const;
-    // host: the service's host, as the status line names it.
-    void nameService(const QString &host);
+    // host: the service's host, as the status line names it; address: its URL as the diagnostics
+    // show it (keyServiceAddress).
+    void nameService(const QString &host, const QString &address);
+    QString serviceAddress() const;
     // The document the service answered with, fetched now.
     void setDocument(const KeyDocument &document, const QDateTime &fetched);
     // The service could not be reached or its answer was refused; the keys held stay.
@@ -46,12 +48,17 @@ public:
 signals:
     // GUI thread: the service is to be asked for its document again now.
     void newKeysWanted();
-    // GUI thread: the keys changed; decoders holding older ones take the new ones.
+    // GUI thread: the keys of the streams listed changed; decoders holding older ones take the new
+    // ones.
     void keysChanged();
+    // GUI thread: the first document came, or one that lists other streams: which streams are
+    // encrypted may have changed, and the pipeline is built again.
+    void listingChanged();
 
 private:
     mutable std::mutex m_mutex;
     QString m_serviceHost;
+    QString m_serviceAddress;
     std::optional<KeyDocument> m_document;
     QDateTime m_lastFetched;
     QString m_unreachableReason;
