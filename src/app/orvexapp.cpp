@@ -40,7 +40,7 @@ OrvexApp::~OrvexApp() = default;
 
 void OrvexApp::parseUrlQuery(const QString &url)
 {
-    qDebug() << "OrvexApp::parseUrlQuery(" << url << ")";
+    qDebug() << "OrvexApp::parseUrlQuery(" << launchUrlForLog(QUrl(url)) << ")";
     parseUrlQuery(QUrl(url, QUrl::TolerantMode));
 }
 

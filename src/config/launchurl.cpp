@@ -67,14 +67,20 @@ QList<QPair<QString, QString>> loggedItems(QList<QPair<QString, QString>> items)
     return items;
 }
 
-QString loggedUrl(const QUrl &url)
+} // namespace
+
+QString launchUrlForLog(const QUrl &url)
 {
+    if (!url.hasQuery())
+        return url.toString();
     QUrl shown(url);
     QUrlQuery query;
     query.setQueryItems(loggedItems(QUrlQuery(url).queryItems(QUrl::FullyDecoded)));
     shown.setQuery(query);
     return shown.toString();
 }
+
+namespace {
 
 bool isSwitch(const QString &key)
 {
@@ -86,7 +92,7 @@ bool isSwitch(const QString &key)
 LaunchUrl readLaunchUrl(const QUrl &url, const QList<HostPortSettings> &streams, double timeoutSeconds,
                         const LaunchSwitch &onSwitch)
 {
-    qDebug() << "parseUrlQuery(url): " << (url.hasQuery() ? loggedUrl(url) : url.toString());
+    qDebug() << "parseUrlQuery(url): " << launchUrlForLog(url);
     LaunchUrl launch;
     if (!url.hasQuery()) {
         qCritical() << "url has no query part: " << url;

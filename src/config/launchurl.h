@@ -36,6 +36,10 @@ struct LaunchUrl {
 // soon as it is read, so that a log it starts holds the messages of the items after it.
 using LaunchSwitch = std::function<void(const QString &key, const QString &value)>;
 
+// The launch URL as the log shows it: the key service's URL, which may hold a token, only as
+// keyServiceAddress writes it.
+QString launchUrlForLog(const QUrl &url);
+
 // Reads url, a launch URL of which only the query counts, given the endpoints announced so far and
 // the timeout that earlier launches set. Writes the messages of each item as it reads it and hands
 // every switch to onSwitch in query order.

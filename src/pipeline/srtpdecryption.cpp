@@ -218,7 +218,7 @@ GstElement *SrtpDecryption::decrypt(GstElement *pipeline, GstElement *source, co
     GstElement *bin = gst_bin_new(nullptr);
     GstElement *decoder = gst_element_factory_make("srtpdec", nullptr);
     if (!decoder || !gst_bin_add(GST_BIN(pipeline), bin) || !gst_bin_add(GST_BIN(bin), decoder)) {
-        qWarning() << "Cannot decrypt" << m_endpoint << ": no SRTP decoder (srtpdec)";
+        qWarning().noquote() << "Cannot decrypt" << m_endpoint << ": no SRTP decoder (srtpdec)";
         if (decoder)
             gst_object_unref(gst_object_ref_sink(decoder));
         return nullptr;
@@ -237,7 +237,7 @@ GstElement *SrtpDecryption::decrypt(GstElement *pipeline, GstElement *source, co
         gst_structure_set_name(gst_caps_get_structure(sourceCaps.get(), i), capsName);
     g_object_set(source, "caps", sourceCaps.get(), nullptr);
     if (!gst_element_link(source, bin)) {
-        qWarning() << "Cannot decrypt" << m_endpoint << ": its socket does not link to its decoder";
+        qWarning().noquote() << "Cannot decrypt" << m_endpoint << ": its socket does not link to its decoder";
         return nullptr;
     }
     auto socket = std::make_unique<Socket>();
@@ -278,7 +278,7 @@ void SrtpDecryption::start()
 {
     if (m_sockets.empty())
         return;
-    qDebug() << "Decrypting" << m_endpoint << "with" << m_sockets.size() << "SRTP decoder(s)";
+    qDebug().noquote() << "Decrypting" << m_endpoint << "with" << m_sockets.size() << "SRTP decoder(s)";
     m_clock.start();
     m_timer.start(checkIntervalMs);
 }
@@ -297,7 +297,7 @@ void SrtpDecryption::check()
     const qint64 nowMs = m_clock.elapsed();
     if (failed > m_failuresLogged && nowMs - m_lastFailureLogMs >= failureLogIntervalMs) {
         m_lastFailureLogMs = nowMs;
-        qWarning() << "SRTP:" << failed - m_failuresLogged << "packets of" << m_endpoint
+        qWarning().noquote() << "SRTP:" << failed - m_failuresLogged << "packets of" << m_endpoint
                    << "failed authentication (" << failed << "in all); they are dropped";
         m_failuresLogged = failed;
     }
@@ -315,7 +315,7 @@ void SrtpDecryption::check()
         reason = QStringLiteral("the key service has not answered");
     else
         reason = QStringLiteral("its key does not match the key service's");
-    qWarning() << "Cannot decrypt the stream from" << m_endpoint << ":" << reason;
+    qWarning().noquote() << "Cannot decrypt the stream from" << m_endpoint << ":" << reason;
     GstElement *decoder = m_sockets.front()->decoder.get();
     const GErrorPtr error(g_error_new(GST_STREAM_ERROR, GST_STREAM_ERROR_DECRYPT, "%s%s", decryptionFailurePrefix,
                                       reason.toUtf8().constData()));
@@ -343,7 +343,7 @@ void SrtpDecryption::takeNewKeys()
         g_signal_emit_by_name(socket->decoder.get(), "clear-keys");
     }
     if (!m_sockets.empty())
-        qDebug() << "The decoders of" << m_endpoint << "take the key service's new keys";
+        qDebug().noquote() << "The decoders of" << m_endpoint << "take the key service's new keys";
 }
 
 void SrtpDecryption::fillFigures(const SrtpDecryption *decryption, StreamStatistics &figures)

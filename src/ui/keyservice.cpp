@@ -36,7 +36,7 @@ QString keyServiceRefusal(const QUrl &url)
         const QHostAddress host(url.host());
         if (host.isLoopback() || url.host() == QLatin1String("localhost"))
             return {};
-        return QStringLiteral("its URL is plain http, which anyone on the way can read and change; only https is used");
+        return QStringLiteral("its URL is plain http, not https");
     }
     return QStringLiteral("its URL is not https");
 }
@@ -75,12 +75,12 @@ void KeyService::start(const QUrl &url)
     m_keyring->nameService(url.host().isEmpty() ? QStringLiteral("(none)") : url.host(), keyServiceAddress(url));
     const QString refusal = keyServiceRefusal(url);
     if (!refusal.isEmpty()) {
-        qWarning() << "Key service" << keyServiceAddress(url) << "refused:" << refusal;
+        qWarning().noquote() << "Key service" << keyServiceAddress(url) << "refused:" << refusal;
         m_url.clear();
         m_keyring->setUnreachable(refusal);
         return;
     }
-    qDebug() << "Key service:" << keyServiceAddress(url);
+    qDebug().noquote() << "Key service:" << keyServiceAddress(url);
     m_url = url;
     m_failures = 0;
     if (m_reply) {
@@ -122,7 +122,7 @@ void KeyService::answered(QNetworkReply *reply)
     if (!document)
         return failed(QStringLiteral("its answer is refused: %1").arg(why));
     const int lifetimeMs = documentLifetimeMs(reply->rawHeader("Cache-Control"));
-    qDebug() << "Key service" << keyServiceAddress(m_url) << "gave keys for" << document->streams.size()
+    qDebug().noquote() << "Key service" << keyServiceAddress(m_url) << "gave keys for" << document->streams.size()
              << "stream(s); asking again in" << lifetimeMs / 1000 << "s";
     m_failures = 0;
     m_keyring->setDocument(*document, QDateTime::currentDateTimeUtc());
@@ -133,7 +133,7 @@ void KeyService::failed(const QString &reason)
 {
     ++m_failures;
     const int delayMs = retryDelayMs(m_failures);
-    qWarning() << "Key service" << keyServiceAddress(m_url) << "cannot be reached:" << reason
+    qWarning().noquote() << "Key service" << keyServiceAddress(m_url) << "cannot be reached:" << reason
                << "- the keys held stay; asking again in" << delayMs / 1000 << "s";
     m_keyring->setUnreachable(reason);
     m_next.start(delayMs);
