@@ -90,3 +90,21 @@ srtp_no_secret_in_home() {
         fi
     done
 }
+
+# srtp_ts_branches PATTERN: the encoding branches of an MPEG-TS sender feeding its muxer "mux".
+srtp_ts_branches() {
+    echo "videotestsrc is-live=true pattern=$1 ! video/x-raw,width=640,height=360,framerate=30/1" \
+        "! timeoverlay font-desc=\"Sans 36\"" \
+        "! x264enc tune=zerolatency speed-preset=ultrafast key-int-max=30 bitrate=1500 ! h264parse ! queue ! mux." \
+        "audiotestsrc is-live=true ! audioconvert ! avenc_aac ! aacparse ! queue ! mux."
+}
+
+# srtp_rotating_send GROUP PORT SECONDS: an MPEG-TS stream in SRTP with key 1 (MKI 1) that moves to
+# key 2 (MKI 2) after SECONDS (tests/tools/srtp_rotating_sender.c).
+srtp_rotating_send() {
+    "$(dirname "$ORVEX_XCLOSE")/srtp_rotating_sender" \
+        "mpegtsmux name=mux alignment=7 ! rtpmp2tpay ! srtpenc name=enc ! udpsink host=$1 port=$2 auto-multicast=true ttl-mc=0 sync=false $(srtp_ts_branches smpte)" \
+        "$SRTP_KEY1" 01 "$SRTP_KEY2" 02 "$3" >"$E2E_WORK/sender-rotating.log" 2>&1 &
+    E2E_PIDS+=($!)
+    _e2e_wait_sender_started "$1" "$2"
+}
