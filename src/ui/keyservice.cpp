@@ -43,12 +43,13 @@ QString keyServiceRefusal(const QUrl &url)
 
 int documentLifetimeMs(const QByteArray &cacheControl)
 {
-    static const QRegularExpression maxAge(QStringLiteral("(?:^|[,\\s])max-age\\s*=\\s*\"?(\\d{1,9})"),
+    static const QRegularExpression maxAge(QStringLiteral("(?:^|[,\\s])max-age\\s*=\\s*\"?(\\d+)"),
                                            QRegularExpression::CaseInsensitiveOption);
     const QRegularExpressionMatch match = maxAge.match(QString::fromLatin1(cacheControl));
     if (!match.hasMatch())
         return defaultLifetimeMs;
-    const qint64 ms = match.captured(1).toLongLong() * 1000;
+    const QString seconds = match.captured(1);
+    const qint64 ms = seconds.size() > 9 ? longestLifetimeMs : seconds.toLongLong() * 1000;
     return int(qBound<qint64>(shortestLifetimeMs, ms, longestLifetimeMs));
 }
 
