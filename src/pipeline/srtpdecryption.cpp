@@ -198,7 +198,7 @@ GstPadProbeReturn countPass(GstPad *, GstPadProbeInfo *, gpointer data)
 } // namespace
 
 SrtpDecryption::SrtpDecryption(const QString &endpoint, qint64 timeoutMs)
-    : m_endpoint(endpoint), m_verdict(timeoutMs)
+    : m_endpoint(endpoint), m_timeoutMs(timeoutMs)
 {
     connect(&m_timer, &QTimer::timeout, this, &SrtpDecryption::check);
     connect(&srtpKeyring(), &SrtpKeyring::keysChanged, this, &SrtpDecryption::takeNewKeys);
@@ -285,23 +285,39 @@ void SrtpDecryption::start()
 
 void SrtpDecryption::check()
 {
-    quint64 arrived = 0;
-    quint64 authenticated = 0;
-    quint64 plain = 0;
+    // Each session (video, audio) on its own, its paths' sockets together: one whose packets all
+    // fail is a failure even while the other plays.
+    struct Totals {
+        quint64 arrived = 0;
+        quint64 authenticated = 0;
+        quint64 plain = 0;
+    };
+    std::map<int, Totals> sessions;
+    quint64 failed = 0;
     for (const auto &socket : m_sockets) {
-        arrived += socket->arrived;
-        authenticated += socket->authenticated;
-        plain += socket->plain;
+        Totals &session = sessions[socket->port - socket->fallbackPort];
+        session.arrived += socket->arrived;
+        session.authenticated += socket->authenticated;
+        session.plain += socket->plain;
+        failed += socket->arrived - socket->authenticated;
     }
-    const quint64 failed = arrived - authenticated;
     const qint64 nowMs = m_clock.elapsed();
     if (failed > m_failuresLogged && nowMs - m_lastFailureLogMs >= failureLogIntervalMs) {
         m_lastFailureLogMs = nowMs;
-        qWarning().noquote() << "SRTP:" << failed - m_failuresLogged << "packets of" << m_endpoint
-                   << "failed authentication (" << failed << "in all); they are dropped";
+        qWarning().noquote() << QStringLiteral("SRTP: %1 packets of %2 failed authentication (%3 in all); they are dropped")
+                                    .arg(failed - m_failuresLogged)
+                                    .arg(m_endpoint)
+                                    .arg(failed);
         m_failuresLogged = failed;
     }
-    const DecryptionVerdict::Failure failure = m_verdict.observe(nowMs, arrived, authenticated, plain);
+    DecryptionVerdict::Failure failure = DecryptionVerdict::Failure::None;
+    for (const auto &session : sessions) {
+        auto verdict = m_verdicts.try_emplace(session.first, m_timeoutMs).first;
+        const auto found =
+            verdict->second.observe(nowMs, session.second.arrived, session.second.authenticated, session.second.plain);
+        if (failure == DecryptionVerdict::Failure::None)
+            failure = found;
+    }
     if (failure == DecryptionVerdict::Failure::None || m_failed)
         return;
     m_failed = true;

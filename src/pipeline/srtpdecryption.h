@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <atomic>
 #include <gst/gst.h>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -84,7 +85,8 @@ private:
 
     QString m_endpoint;
     std::vector<std::unique_ptr<Socket>> m_sockets;
-    DecryptionVerdict m_verdict;
+    qint64 m_timeoutMs;
+    std::map<int, DecryptionVerdict> m_verdicts; // by session: its RTP port's offset from the endpoint's
     QElapsedTimer m_clock;
     QTimer m_timer;
     quint64 m_failuresLogged = 0;

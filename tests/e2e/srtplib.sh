@@ -108,3 +108,22 @@ srtp_rotating_send() {
     E2E_PIDS+=($!)
     _e2e_wait_sender_started "$1" "$2"
 }
+
+# srtp_send_fec GROUP PORT VIDEO_HEX AUDIO_HEX: the "fec" stream (VP8 with ULP FEC, Opus) with each
+# session's RTP and RTCP in SRTP and SRTCP under its own key.
+srtp_send_fec() {
+    local group=$1 port=$2 sink="auto-multicast=true ttl-mc=0 sync=false"
+    gst-launch-1.0 -q rtpbin name=r \
+        fec-encoders="fec,0=\"rtpulpfecenc\\ percentage\\=20\\ pt\\=100\\ multipacket\\=true\";" \
+        videotestsrc is-live=true pattern=smpte ! video/x-raw,width=640,height=360,framerate=30/1 \
+        ! timeoverlay font-desc="Sans 36" \
+        ! vp8enc deadline=1 cpu-used=8 keyframe-max-dist=30 target-bitrate=1500000 ! rtpvp8pay pt=96 ! r.send_rtp_sink_0 \
+        srtpenc name=v key="$3" r.send_rtp_src_0 ! v.rtp_sink_0 v.rtp_src_0 ! udpsink host="$group" port="$port" $sink \
+        r.send_rtcp_src_0 ! v.rtcp_sink_0 v.rtcp_src_0 ! udpsink host="$group" port=$((port + 1)) $sink async=false \
+        audiotestsrc is-live=true ! audioconvert ! opusenc ! rtpopuspay pt=97 ! r.send_rtp_sink_1 \
+        srtpenc name=a key="$4" r.send_rtp_src_1 ! a.rtp_sink_0 a.rtp_src_0 ! udpsink host="$group" port=$((port + 2)) $sink \
+        r.send_rtcp_src_1 ! a.rtcp_sink_0 a.rtcp_src_0 ! udpsink host="$group" port=$((port + 3)) $sink async=false \
+        >"$E2E_WORK/sender-srtp-fec-$port.log" 2>&1 &
+    E2E_PIDS+=($!)
+    _e2e_wait_sender_started "$group" "$port"
+}
