@@ -83,10 +83,9 @@ PassthroughHelper::PassthroughHelper(const QString &host, int port, const QStrin
       m_port(QString::number(m_paths.size() < 2 ? port : m_paths.front().port)),
       m_timeout(timeout),
       m_endpointText(QStringLiteral("passthrough://") + endpointAddress(HostPortSettings{host, port, 0.0, QString()})),
+      m_encrypted(SrtpDecryption::isEncrypted(m_paths, false)),
       m_decryption(endpointAddress(HostPortSettings{host, port, 0.0, QString()}), timeout.toLongLong() / GST_MSECOND)
 {
-    for (const StreamPath &path : m_paths)
-        m_encrypted = m_encrypted || SrtpDecryption::isEncrypted(path.group, path.port, path.port);
     m_statisticsSampler.setEncryptionSource(
         [this](StreamStatistics &figures) { SrtpDecryption::fillFigures(&m_decryption, figures); });
 }

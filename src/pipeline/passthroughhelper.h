@@ -47,7 +47,7 @@ private:
     QString m_port;
     QString m_timeout;
     QString m_endpointText;
-    bool m_encrypted = false; // the key service lists the stream, or has not said yet
+    bool m_encrypted; // the key service lists the stream, or has not said yet
     SrtpDecryption m_decryption;
     ByteCounter m_videoRtpBytes{0};
     // The probes that write m_videoRtpBytes, on the first path's source and the second's; declared

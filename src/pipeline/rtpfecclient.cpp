@@ -223,11 +223,7 @@ GstPipelinePtr build_pipeline(FecClientContext *context)
     context->sourceGates.clear();
     context->rtpbinHandlers.clear();
     context->decryption.reset();
-    bool encrypted = false;
-    for (const StreamPath &path : context->paths)
-        encrypted = encrypted || SrtpDecryption::isEncrypted(path.group, path.port, path.port)
-                    || SrtpDecryption::isEncrypted(path.group, path.port + 2, path.port);
-    if (encrypted)
+    if (SrtpDecryption::isEncrypted(context->paths, true))
         context->decryption = std::make_unique<SrtpDecryption>(
             endpointAddress(HostPortSettings{context->host, context->port, 0.0, QString()}),
             qint64(context->timeout / GST_MSECOND));

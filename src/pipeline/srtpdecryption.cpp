@@ -211,6 +211,15 @@ bool SrtpDecryption::isEncrypted(const QString &group, int port, int fallbackPor
     return srtpKeyring().protectionFor(group, port, fallbackPort).encrypted;
 }
 
+bool SrtpDecryption::isEncrypted(const QList<StreamPath> &paths, bool twoSessions)
+{
+    for (const StreamPath &path : paths) {
+        if (isEncrypted(path.group, path.port, path.port) || (twoSessions && isEncrypted(path.group, path.port + 2, path.port)))
+            return true;
+    }
+    return false;
+}
+
 GstElement *SrtpDecryption::decrypt(GstElement *pipeline, GstElement *source, const QString &group, int port,
                                     int fallbackPort, bool rtcp)
 {

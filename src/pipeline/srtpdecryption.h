@@ -1,5 +1,6 @@
 #pragma once
 
+#include "config/streampaths.h"
 #include "pipeline/gstowners.h"
 #include "pipeline/srtpkeyring.h"
 #include "pipeline/streamstatistics.h"
@@ -59,6 +60,9 @@ public:
     // Whether the socket receiving group at port (fallbackPort: the endpoint's own) is to be
     // decrypted. Any thread.
     static bool isEncrypted(const QString &group, int port, int fallbackPort);
+    // Whether any socket of an endpoint with these paths is to be decrypted: each path's stream,
+    // and with sessions a second one (the audio of "fec") at its port + 2. Any thread.
+    static bool isEncrypted(const QList<StreamPath> &paths, bool twoSessions);
 
     // Puts a decoder behind source, a udpsrc of pipeline whose caps become SRTP's (or SRTCP's):
     // returns the decoder's bin (owned by the pipeline), whose "src" pad carries what the socket's

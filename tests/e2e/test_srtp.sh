@@ -6,6 +6,7 @@
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/srtplib.sh"
 e2e_begin "$@"
+command -v xclip >/dev/null || { e2e_fail "xclip is installed (scripts/deps.sh)"; e2e_end; }
 export ORVEX_PASSTHROUGH_TIMEOUT_MS=3000
 
 srtp_key_service 300
@@ -27,6 +28,21 @@ e2e_check "the picture moves" e2e_wait_picture_moves "$VIDEO_GEOMETRY" 30
 e2e_check "the statistics say how it is encrypted" \
     e2e_wait_log_matching 'Stream statistics: passthrough://239.1.1.1:5004 .*encrypted \(aes-128, key 1 of 1\), 0 packets failed authentication' 30
 e2e_check "the log names the key service without its query" e2e_wait_log 'Key service: https://127.0.0.1/42' 1
+
+# "Copy diagnostics" in the statistics popup (as tests/e2e/test_copy_diagnostics.sh opens it).
+for click in 1 2; do
+    xdotool mousemove $((WIN_X + 400)) $((WIN_Y + 400)) click 1
+    sleep 0.5
+done
+xdotool mousemove $((WIN_X + 100 + 10 + 55)) $((WIN_Y + 100 + 10 + 10)) click 1
+e2e_check "the diagnostics report is copied" e2e_wait_log "Diagnostics report copied to the clipboard:" 10
+report=$(timeout 10 xclip -selection clipboard -o 2>/dev/null)
+e2e_check "the report says which endpoints are encrypted" grep -qE \
+    '3\. passthrough://239\.1\.1\.1:5004: playing, encrypted' <<<"$report"
+e2e_check "and when the key document was last fetched" grep -qE \
+    'Key service: https://127\.0\.0\.1/42, key document last fetched 20[0-9-]+T' <<<"$report"
+e2e_check "the clipboard holds no key and no token" bash -c \
+    "! grep -qF -e '$SRTP_TOKEN' -e '$(srtp_base64 "$SRTP_KEY1")' -e '$(srtp_base64 "$SRTP_KEY2")' <<<\"\$1\"" _ "$report"
 e2e_close_orvex
 
 # The key service cannot be reached at start: the cause is on the status line, nothing plays.
@@ -36,7 +52,7 @@ e2e_check "the unreachable service is written to the log" \
     e2e_wait_log_matching 'Key service https://127.0.0.1/42 cannot be reached: .*Connection refused' 30
 e2e_check "the status line gives the cause" e2e_wait_log_matching \
     'Status line: "Cannot decrypt the stream from 239.1.1.1:5004: the key service 127.0.0.1 cannot be reached: .*Connection refused' 30
-e2e_check "no picture of the encrypted stream is decoded in the clear" bash -c "! grep -q 'first picture' '$ORVEX_LOG'"
+e2e_check "no picture of the encrypted stream shows" bash -c "! grep -q 'shows a picture' '$ORVEX_LOG'"
 e2e_close_orvex
 
 # A plain http key service on another host is refused outright.

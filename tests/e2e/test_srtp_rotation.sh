@@ -8,7 +8,7 @@ source "$(dirname "$0")/netlib.sh"
 source "$(dirname "$0")/srtplib.sh"
 e2e_begin "$@"
 
-srtp_key_service 300
+srtp_key_service 10
 srtp_document "239.1.1.1 5004 $SRTP_KEY1|1:1 $SRTP_KEY2|2:1" "239.2.2.2 5004 $SRTP_KEY1"
 srtp_rotating_send 239.1.1.1 5004 25
 
@@ -26,6 +26,8 @@ e2e_check "the statistics show the second key, no packet failing authentication"
 e2e_check "no packet lost over the move (lost before $lost_before, after $(_net_last_lost))" \
     test "$(_net_last_lost)" = "$lost_before"
 e2e_check "no failover" bash -c "! grep -q 'try failover' '$ORVEX_LOG'"
+e2e_check "the key document is fetched again at its max-age (10 s)" \
+    bash -c "[ \$(grep -c 'GET /event/42' '$E2E_WORK/key-requests.log') -ge 3 ]"
 e2e_close_orvex
 
 # Two paths of one stream, a stranger with the real SSRC on the second: red frames under a key of
