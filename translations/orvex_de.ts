@@ -41,6 +41,10 @@
         <translation>Verbindung mit %1 wird hergestellt…</translation>
     </message>
     <message>
+        <source>Cannot decrypt the stream from %1: %2</source>
+        <translation>Der Datenstrom von %1 kann nicht entschlüsselt werden: %2</translation>
+    </message>
+    <message>
         <source>Cannot receive %1: %2</source>
         <translation>%1 kann nicht empfangen werden: %2</translation>
     </message>
@@ -181,6 +185,14 @@
     <message>
         <source>Lost</source>
         <translation>Verloren</translation>
+    </message>
+    <message>
+        <source>Encryption</source>
+        <translation>Verschlüsselung</translation>
+    </message>
+    <message>
+        <source>Failed authentication</source>
+        <translation>Authentifizierung fehlgeschlagen</translation>
     </message>
     <message>
         <source>FEC recovered</source>

@@ -41,6 +41,10 @@
         <translation>Conectando con %1…</translation>
     </message>
     <message>
+        <source>Cannot decrypt the stream from %1: %2</source>
+        <translation>No se puede descifrar la transmisión de %1: %2</translation>
+    </message>
+    <message>
         <source>Cannot receive %1: %2</source>
         <translation>No se puede recibir %1: %2</translation>
     </message>
@@ -181,6 +185,14 @@
     <message>
         <source>Lost</source>
         <translation>Perdidos</translation>
+    </message>
+    <message>
+        <source>Encryption</source>
+        <translation>Cifrado</translation>
+    </message>
+    <message>
+        <source>Failed authentication</source>
+        <translation>Autenticación fallida</translation>
     </message>
     <message>
         <source>FEC recovered</source>

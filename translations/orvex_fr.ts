@@ -41,6 +41,10 @@
         <translation>Connexion à %1…</translation>
     </message>
     <message>
+        <source>Cannot decrypt the stream from %1: %2</source>
+        <translation>Impossible de déchiffrer le flux de %1 : %2</translation>
+    </message>
+    <message>
         <source>Cannot receive %1: %2</source>
         <translation>Impossible de recevoir %1 : %2</translation>
     </message>
@@ -181,6 +185,14 @@
     <message>
         <source>Lost</source>
         <translation>Perdus</translation>
+    </message>
+    <message>
+        <source>Encryption</source>
+        <translation>Chiffrement</translation>
+    </message>
+    <message>
+        <source>Failed authentication</source>
+        <translation>Échec d’authentification</translation>
     </message>
     <message>
         <source>FEC recovered</source>
