@@ -16,7 +16,8 @@ ROUNDS=${2:-5}
 PLAY_SECONDS=${3:-15}
 bench_sound_server
 srtp_key_service 3600
-srtp_document "239.1.1.1 5000 $SRTP_KEY1"
+# Two media sections: a document of one would stand for every stream, the clear one included.
+srtp_document "239.1.1.1 5000 $SRTP_KEY1" "239.9.9.9 5000 $SRTP_KEY2"
 
 # One encoder, one payloader: the same packets go out encrypted to 239.1.1.1 and in the clear to
 # 239.1.1.2.
@@ -40,10 +41,12 @@ run() {
     local start
     start=$(bench_cpu_seconds "$ORVEX_PID")
     sleep "$PLAY_SECONDS"
+    e2e_wait_log "Stream statistics:" 15 >/dev/null
     local cpu drew
     cpu=$(python3 -c "print(round($(bench_cpu_seconds "$ORVEX_PID") - $start, 2))")
     drew=$(bench_drawing 640x160+0+0)
-    grep -q "Decrypting $1:5000" "$ORVEX_LOG" && encrypted=1 || encrypted=0
+    # The last statistics line says whether the stream that played was decrypted.
+    grep -a 'Stream statistics:' "$ORVEX_LOG" | tail -1 | grep -q 'encrypted (aes-128' && encrypted=1 || encrypted=0
     bench_stop_viewer
     sleep 1
     echo "$cpu $drew $encrypted"

@@ -124,7 +124,7 @@ struct SrtpDecryption::Socket {
 namespace {
 using Socket = SrtpDecryption::Socket;
 
-// The decoder's key request and its soft and hard limits; streaming thread. The caps carry every key
+// The decoder's key request; streaming thread. The caps carry every key
 // the document gives the socket, or are null (the packet is dropped) while it gives none.
 GstCaps *requestKey(GstElement *, guint ssrc, gpointer data)
 {
@@ -159,10 +159,19 @@ GstCaps *requestKey(GstElement *, guint ssrc, gpointer data)
     return caps;
 }
 
-GstCaps *keyLimitReached(GstElement *decoder, guint ssrc, gpointer data)
+// The soft limit: the key serves on while the service is asked for the next one.
+GstCaps *softLimitReached(GstElement *decoder, guint ssrc, gpointer data)
 {
     srtpKeyring().askForNewKeys();
     return requestKey(decoder, ssrc, data);
+}
+
+// The hard limit: the key may serve no more (the decoder would only try it again), and the packet
+// is dropped; the next keys come with the service's next document.
+GstCaps *hardLimitReached(GstElement *, guint, gpointer)
+{
+    srtpKeyring().askForNewKeys();
+    return nullptr;
 }
 
 // Every packet that reaches the decoder: counted, checked for plain content, its MKI noted.
@@ -249,34 +258,27 @@ GstElement *SrtpDecryption::decrypt(GstElement *pipeline, GstElement *source, co
         qWarning().noquote() << "Cannot decrypt" << m_endpoint << ": its socket does not link to its decoder";
         return nullptr;
     }
-    auto socket = std::make_unique<Socket>();
-    socket->group = group;
-    socket->port = port;
-    socket->fallbackPort = fallbackPort;
-    socket->rtcp = rtcp;
-    socket->decoder.reset(GST_ELEMENT(gst_object_ref(decoder)));
-    attach(socket.get());
-    m_sockets.push_back(std::move(socket));
+    attach(decoder, group, port, fallbackPort, rtcp);
     return bin;
 }
 
 void SrtpDecryption::adopt(GstElement *decoder, const QString &group, int port, int fallbackPort)
 {
-    auto socket = std::make_unique<Socket>();
+    attach(decoder, group, port, fallbackPort, false);
+}
+
+void SrtpDecryption::attach(GstElement *decoder, const QString &group, int port, int fallbackPort, bool rtcp)
+{
+    m_sockets.push_back(std::make_unique<Socket>());
+    Socket *socket = m_sockets.back().get();
     socket->group = group;
     socket->port = port;
     socket->fallbackPort = fallbackPort;
+    socket->rtcp = rtcp;
     socket->decoder.reset(GST_ELEMENT(gst_object_ref(decoder)));
-    attach(socket.get());
-    m_sockets.push_back(std::move(socket));
-}
-
-void SrtpDecryption::attach(Socket *socket)
-{
-    GstElement *decoder = socket->decoder.get();
     socket->handlers.push_back(connectSignal(decoder, "request-key", G_CALLBACK(requestKey), socket));
-    socket->handlers.push_back(connectSignal(decoder, "soft-limit", G_CALLBACK(keyLimitReached), socket));
-    socket->handlers.push_back(connectSignal(decoder, "hard-limit", G_CALLBACK(keyLimitReached), socket));
+    socket->handlers.push_back(connectSignal(decoder, "soft-limit", G_CALLBACK(softLimitReached), socket));
+    socket->handlers.push_back(connectSignal(decoder, "hard-limit", G_CALLBACK(hardLimitReached), socket));
     const GstPadPtr sink(gst_element_get_static_pad(decoder, socket->rtcp ? "rtcp_sink" : "rtp_sink"));
     const GstPadPtr source(gst_element_get_static_pad(decoder, socket->rtcp ? "rtcp_src" : "rtp_src"));
     socket->arrivals = addPadProbe(sink.get(), GST_PAD_PROBE_TYPE_BUFFER, countArrival, socket);

@@ -81,7 +81,8 @@ public:
     static void fillFigures(const SrtpDecryption *decryption, StreamStatistics &figures);
 
 private:
-    void attach(Socket *socket);
+    // Keeps a decoder of a socket, with its key requests and counting probes.
+    void attach(GstElement *decoder, const QString &group, int port, int fallbackPort, bool rtcp);
     void check();
     void takeNewKeys();
     QString encryptionText() const;

@@ -29,12 +29,7 @@ e2e_check "the statistics say how it is encrypted" \
     e2e_wait_log_matching 'Stream statistics: passthrough://239.1.1.1:5004 .*encrypted \(aes-128, key 1 of 1\), 0 packets failed authentication' 30
 e2e_check "the log names the key service without its query" e2e_wait_log 'Key service: https://127.0.0.1/42' 1
 
-# "Copy diagnostics" in the statistics popup (as tests/e2e/test_copy_diagnostics.sh opens it).
-for click in 1 2; do
-    xdotool mousemove $((WIN_X + 400)) $((WIN_Y + 400)) click 1
-    sleep 0.5
-done
-xdotool mousemove $((WIN_X + 100 + 10 + 55)) $((WIN_Y + 100 + 10 + 10)) click 1
+e2e_copy_diagnostics
 e2e_check "the diagnostics report is copied" e2e_wait_log "Diagnostics report copied to the clipboard:" 10
 report=$(timeout 10 xclip -selection clipboard -o 2>/dev/null)
 e2e_check "the report says which endpoints are encrypted" grep -qE \
