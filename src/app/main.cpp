@@ -155,11 +155,9 @@ int main(int argc, char *argv[])
     QObject::connect(&app, &OrvexApp::appLogSignal, appLogger(), &AppLogger::start);
     QObject::connect(&app, &OrvexApp::setTestPattern, manager, &PipelineManager::setTestPattern);
     QObject::connect(&app, &OrvexApp::currentEndpointChosen, manager, &PipelineManager::selectEndpoint);
-    // Keys only in memory: the key service hands them to the keyring, which the decoders ask. A
-    // document that lists other streams rebuilds the pipeline, which may now be encrypted or not.
+    // Keys only in memory: the key service hands them to the keyring, which the decoders ask.
     KeyService keyService(&srtpKeyring());
     QObject::connect(&app, &OrvexApp::keyServiceNamed, &keyService, &KeyService::start);
-    QObject::connect(&srtpKeyring(), &SrtpKeyring::listingChanged, manager, &PipelineManager::restartPipeline);
     if (config && !config->keyUrl.isEmpty())
         keyService.start(QUrl(config->keyUrl));
 
@@ -182,6 +180,8 @@ int main(int argc, char *argv[])
         QObject::connect(manager, &PipelineManager::statusChanged, &app, &OrvexApp::showStatus);
         QObject::connect(manager, &PipelineManager::captionsChanged, &app, &OrvexApp::showCaptions);
         QObject::connect(manager, &PipelineManager::unicastChanged, &app, &OrvexApp::showUnicast);
+        // A document that lists other streams rebuilds the pipeline, which may now be encrypted or not.
+        QObject::connect(&srtpKeyring(), &SrtpKeyring::listingChanged, manager, &PipelineManager::restartPipeline);
         // The launch's restart request waits in the queue: run it now, so that the stream is
         // received and decoded while the window loads (the load holds this thread for about a second).
         QCoreApplication::sendPostedEvents(manager, QEvent::MetaCall);
