@@ -1,63 +1,19 @@
 #include "pipeline/srtpdecryption.h"
 
 #include "pipeline/bytecounter.h"
+#include "pipeline/srtppackets.h"
 
 #include <QDebug>
+#include <algorithm>
 #include <map>
 #include <mutex>
 
 namespace {
 constexpr int checkIntervalMs = 250;
+// A late joiner tries one rollover counter after another this often (RolloverSearch).
+constexpr int rolloverTryIntervalMs = 40;
 constexpr qint64 plainRefusalMs = 1000;
 constexpr quint64 plainRefusalPackets = 10;
-constexpr int mpegTsPacketBytes = 188;
-constexpr int rtpHeaderBytes = 12;
-
-// The last eight bytes of an MKI (or all of a shorter one), as one number.
-quint64 mkiNumber(const guint8 *bytes, int length)
-{
-    quint64 number = 0;
-    for (int i = qMax(0, length - 8); i < length; ++i)
-        number = (number << 8) | bytes[i];
-    return number;
-}
-
-int authenticationTagBytes(SrtpSuite suite)
-{
-    return suite == SrtpSuite::Aes128Sha1_32 || suite == SrtpSuite::Aes256Sha1_32 ? 4 : 10;
-}
-
-// A plain RTP packet of an MPEG transport stream: its payload is whole transport packets, each
-// beginning with the sync byte. An SRTP packet's payload is ciphertext followed by its tag.
-bool isPlainTransportStream(const guint8 *data, gsize size)
-{
-    if (size < gsize(rtpHeaderBytes) || (data[0] & 0xc0) != 0x80)
-        return false;
-    gsize offset = gsize(rtpHeaderBytes) + 4 * (data[0] & 0x0f);
-    if ((data[0] & 0x10) && offset + 4 <= size)
-        offset += 4 + 4 * ((gsize(data[offset + 2]) << 8) | data[offset + 3]);
-    if (offset >= size || (size - offset) % mpegTsPacketBytes != 0)
-        return false;
-    for (gsize at = offset; at < size; at += mpegTsPacketBytes) {
-        if (data[at] != 0x47)
-            return false;
-    }
-    return true;
-}
-
-// A plain RTCP compound packet: its packets' lengths add up to the datagram, where SRTCP adds its
-// index and tag after them.
-bool isPlainRtcp(const guint8 *data, gsize size)
-{
-    gsize offset = 0;
-    while (offset + 4 <= size) {
-        if ((data[offset] & 0xc0) != 0x80)
-            return false;
-        offset += 4 * (((gsize(data[offset + 2]) << 8) | data[offset + 3]) + 1);
-    }
-    return offset == size && size > 0;
-}
-
 const char *cipherNick(SrtpSuite suite)
 {
     return cipherName(suite) == QLatin1String("AES-256") ? "aes-256-icm" : "aes-128-icm";
@@ -112,6 +68,10 @@ struct SrtpDecryption::Socket {
     std::atomic<quint64> lastMki{0};
     std::atomic<bool> mkiSeen{false};
     quint64 arrivingMki = 0; // the socket's streaming thread only: the packet in the decoder now
+    // The SSRC of the last RTP packet, once one has come.
+    std::atomic<quint32> lastSsrc{0};
+    std::atomic<bool> ssrcSeen{false};
+    RolloverSearch rollover; // GUI thread
     // The rollover counters of the decoder's streams when it last gave up its keys.
     std::mutex rocMutex;
     std::map<guint, guint> rocs;
@@ -185,6 +145,11 @@ GstPadProbeReturn countArrival(GstPad *, GstPadProbeInfo *info, gpointer data)
     socket->arrived.fetch_add(1, std::memory_order_relaxed);
     if (socket->rtcp ? isPlainRtcp(map.data, map.size) : isPlainTransportStream(map.data, map.size))
         socket->plain.fetch_add(1, std::memory_order_relaxed);
+    if (!socket->rtcp && map.size >= gsize(rtpHeaderBytes)) {
+        socket->lastSsrc = (quint32(map.data[8]) << 24) | (quint32(map.data[9]) << 16) | (quint32(map.data[10]) << 8)
+                           | map.data[11];
+        socket->ssrcSeen = true;
+    }
     const int mkiBytes = socket->mkiBytes;
     const int tagBytes = socket->tagBytes;
     if (!socket->rtcp && mkiBytes > 0 && map.size > gsize(rtpHeaderBytes + mkiBytes + tagBytes))
@@ -210,6 +175,7 @@ SrtpDecryption::SrtpDecryption(const QString &endpoint, qint64 timeoutMs)
     : m_endpoint(endpoint), m_timeoutMs(timeoutMs)
 {
     connect(&m_timer, &QTimer::timeout, this, &SrtpDecryption::check);
+    connect(&m_rolloverTimer, &QTimer::timeout, this, &SrtpDecryption::tryRollovers);
     connect(&srtpKeyring(), &SrtpKeyring::keysChanged, this, &SrtpDecryption::takeNewKeys);
 }
 
@@ -276,6 +242,7 @@ void SrtpDecryption::attach(GstElement *decoder, const QString &group, int port,
     socket->fallbackPort = fallbackPort;
     socket->rtcp = rtcp;
     socket->decoder.reset(GST_ELEMENT(gst_object_ref(decoder)));
+    socket->rollover = RolloverSearch(srtpKeyring().rolloverHint(group, port));
     socket->handlers.push_back(connectSignal(decoder, "request-key", G_CALLBACK(requestKey), socket));
     socket->handlers.push_back(connectSignal(decoder, "soft-limit", G_CALLBACK(softLimitReached), socket));
     socket->handlers.push_back(connectSignal(decoder, "hard-limit", G_CALLBACK(hardLimitReached), socket));
@@ -292,6 +259,40 @@ void SrtpDecryption::start()
     qDebug().noquote() << "Decrypting" << m_endpoint << "with" << m_sockets.size() << "SRTP decoder(s)";
     m_clock.start();
     m_timer.start(checkIntervalMs);
+    m_rolloverTimer.start(rolloverTryIntervalMs);
+}
+
+void SrtpDecryption::tryRollovers()
+{
+    bool searching = false;
+    for (const auto &socket : m_sockets) {
+        if (socket->rtcp || socket->rollover.found() || !socket->ssrcSeen)
+            continue;
+        searching = true;
+        if (srtpKeyring().protectionFor(socket->group, socket->port, socket->fallbackPort).keys.isEmpty())
+            continue;
+        const qint64 roc = socket->rollover.observe(socket->arrived, socket->authenticated);
+        if (socket->rollover.found()) {
+            if (socket->rollover.current() != 0) {
+                qDebug().noquote() << "The stream of" << m_endpoint << "on port" << socket->port
+                                   << "is decrypted with rollover counter" << socket->rollover.current();
+                srtpKeyring().setRolloverHint(socket->group, socket->port, socket->rollover.current());
+            }
+            continue;
+        }
+        if (roc < 0)
+            continue;
+        {
+            std::lock_guard<std::mutex> lock(socket->rocMutex);
+            socket->rocs[socket->lastSsrc] = quint32(roc);
+        }
+        // The stream asks for its keys again at its next packet, and gets this ROC with them.
+        g_signal_emit_by_name(socket->decoder.get(), "clear-keys");
+    }
+    if (!searching && std::all_of(m_sockets.begin(), m_sockets.end(), [](const auto &socket) {
+            return socket->rtcp || socket->rollover.found();
+        }))
+        m_rolloverTimer.stop();
 }
 
 void SrtpDecryption::check()

@@ -85,6 +85,8 @@ private:
     void attach(GstElement *decoder, const QString &group, int port, int fallbackPort, bool rtcp);
     void check();
     void takeNewKeys();
+    // A stream joined late: its decoder tries the next rollover counter (RolloverSearch).
+    void tryRollovers();
     QString encryptionText() const;
     qint64 failedPackets() const;
 
@@ -94,6 +96,7 @@ private:
     std::map<int, DecryptionVerdict> m_verdicts; // by session: its RTP port's offset from the endpoint's
     QElapsedTimer m_clock;
     QTimer m_timer;
+    QTimer m_rolloverTimer;
     quint64 m_failuresLogged = 0;
     qint64 m_lastFailureLogMs = -failureLogIntervalMs;
     bool m_failed = false;

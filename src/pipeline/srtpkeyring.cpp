@@ -87,6 +87,18 @@ bool SrtpKeyring::hasDocument() const
     return m_document.has_value();
 }
 
+quint32 SrtpKeyring::rolloverHint(const QString &group, int port) const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_rolloverHints.value(group + QLatin1Char(' ') + QString::number(port));
+}
+
+void SrtpKeyring::setRolloverHint(const QString &group, int port, quint32 roc)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_rolloverHints.insert(group + QLatin1Char(' ') + QString::number(port), roc);
+}
+
 void SrtpKeyring::askForNewKeys()
 {
     QMetaObject::invokeMethod(this, [this] { emit newKeysWanted(); }, Qt::QueuedConnection);

@@ -3,6 +3,7 @@
 #include "config/keydocument.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QObject>
 #include <QString>
 #include <mutex>
@@ -42,6 +43,10 @@ public:
     QString unreachableCause() const;
     QDateTime lastFetched() const;
     bool hasDocument() const;
+    // The rollover counter that last decrypted the stream at group and port, 0 when none did: a
+    // pipeline built again for the stream starts its search there. Any thread.
+    quint32 rolloverHint(const QString &group, int port) const;
+    void setRolloverHint(const QString &group, int port, quint32 roc);
     // A decoder reached its key's soft limit: the service is asked again. Any thread.
     void askForNewKeys();
 
@@ -62,6 +67,7 @@ private:
     std::optional<KeyDocument> m_document;
     QDateTime m_lastFetched;
     QString m_unreachableReason;
+    QHash<QString, quint32> m_rolloverHints; // by "group port"
 };
 
 // The process's keyring; lives until the process ends. GUI thread to write, any to read.

@@ -64,11 +64,13 @@ srtp_document() {
     mv "$E2E_WORK/keys.sdp.new" "$E2E_WORK/keys.sdp"
 }
 
-# srtp_send_ts GROUP PORT HEX [MKI_HEX]: an MPEG-TS stream in SRTP (AES-128, 80-bit tag).
+# srtp_send_ts GROUP PORT HEX [FIRST_SEQUENCE]: an MPEG-TS stream in SRTP (AES-128, 80-bit tag);
+# a first sequence number close to 65535 makes its rollover counter 1 within seconds, as for a
+# stream that has run for minutes.
 srtp_send_ts() {
-    local mki=()
-    [ -z "${4:-}" ] || mki=(mki="$4")
-    gst-launch-1.0 -q mpegtsmux name=mux alignment=7 ! rtpmp2tpay ! srtpenc key="$3" "${mki[@]}" \
+    local first=()
+    [ -z "${4:-}" ] || first=(seqnum-offset="$4")
+    gst-launch-1.0 -q mpegtsmux name=mux alignment=7 ! rtpmp2tpay "${first[@]}" ! srtpenc key="$3" \
         ! udpsink host="$1" port="$2" auto-multicast=true ttl-mc=0 sync=false \
         videotestsrc is-live=true pattern=smpte ! video/x-raw,width=640,height=360,framerate=30/1 \
         ! timeoverlay font-desc="Sans 36" \

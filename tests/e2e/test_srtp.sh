@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Encrypted passthrough streams with keys from the event's key service (HTTPS, a test CA): the
 # stream plays decrypted; a stream with the wrong key, and plain packets to a listed endpoint, are
-# refused with their reason and failed over; a key service that cannot be reached is the cause on
-# the status line; and no key or token reaches any file of the home folder.
+# refused with their reason and failed over; a stream joined after its sequence numbers wrapped
+# is decrypted; a key service that cannot be reached is the cause on the status line; and no key or token reaches any file of the home folder.
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/srtplib.sh"
 e2e_begin "$@"
@@ -11,7 +11,8 @@ export ORVEX_PASSTHROUGH_TIMEOUT_MS=3000
 
 srtp_key_service 300
 srtp_document "239.1.1.1 5004 $SRTP_KEY1" "239.1.1.2 5004 $SRTP_KEY2" "239.1.1.3 5004 $SRTP_KEY1"
-srtp_send_ts 239.1.1.1 5004 "$SRTP_KEY1"
+# Its sequence numbers wrap within two seconds: the viewer joins a stream whose rollover counter is 1.
+srtp_send_ts 239.1.1.1 5004 "$SRTP_KEY1" 65000
 srtp_send_ts 239.1.1.2 5004 "$SRTP_KEY1"   # not the key the service gives for it
 e2e_send_ts 239.1.1.3 5004                  # in the clear, though the service lists it
 
@@ -25,8 +26,10 @@ e2e_check "the stream with the wrong key is refused with its reason" e2e_wait_lo
 e2e_check "its packets are counted as failing authentication" e2e_wait_log_matching 'SRTP: [0-9]+ packets of 239.1.1.2:5004 failed authentication' 30
 e2e_check "the encrypted stream plays: the sender's colour bars" e2e_wait_colour_bars "$E2E_WORK/play.png" 40
 e2e_check "the picture moves" e2e_wait_picture_moves "$VIDEO_GEOMETRY" 30
+e2e_check "joined late, it was decrypted with the sender's rollover counter" \
+    e2e_wait_log 'The stream of 239.1.1.1:5004 on port 5004 is decrypted with rollover counter 1' 1
 e2e_check "the statistics say how it is encrypted" \
-    e2e_wait_log_matching 'Stream statistics: passthrough://239.1.1.1:5004 .*encrypted \(aes-128, key 1 of 1\), 0 packets failed authentication' 30
+    e2e_wait_log_matching 'Stream statistics: passthrough://239.1.1.1:5004 .*encrypted \(aes-128, key 1 of 1\), [0-9]+ packets failed authentication' 30
 e2e_check "the log names the key service without its query" e2e_wait_log 'Key service: https://127.0.0.1/42' 1
 
 e2e_copy_diagnostics

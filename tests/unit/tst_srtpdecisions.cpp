@@ -3,6 +3,7 @@
 // and what a decoder's key request answers.
 #include "pipeline/srtpdecryption.h"
 #include "pipeline/srtpkeyring.h"
+#include "pipeline/srtppackets.h"
 #include "ui/keyservice.h"
 
 #include <QtTest>
@@ -109,6 +110,32 @@ private slots:
         }
         QCOMPARE(failedAt, failsAt);
         QCOMPARE(failedWith, failure);
+    }
+
+    // The rollover counters a late joiner tries: 0 first, then from the hint on, each for a few
+    // packets, until one passes.
+    void rolloverSearch()
+    {
+        RolloverSearch search;
+        QCOMPARE(search.observe(2, 0), qint64(-1)); // too few packets tried with 0
+        QCOMPARE(search.observe(4, 0), qint64(1));
+        QCOMPARE(search.observe(7, 0), qint64(-1));
+        QCOMPARE(search.observe(8, 0), qint64(2));
+        QCOMPARE(search.observe(20, 3), qint64(-1));
+        QVERIFY(search.found());
+        QCOMPARE(search.current(), 2u);
+        QCOMPARE(search.observe(400, 3), qint64(-1));
+
+        RolloverSearch fromHint(7);
+        QCOMPARE(fromHint.observe(4, 0), qint64(7));
+        QCOMPARE(fromHint.observe(8, 0), qint64(8));
+        RolloverSearch wrapping(RolloverSearch::largestRoc);
+        QCOMPARE(wrapping.observe(4, 0), qint64(RolloverSearch::largestRoc));
+        QCOMPARE(wrapping.observe(8, 0), qint64(1));
+        RolloverSearch immediate;
+        QCOMPARE(immediate.observe(4, 4), qint64(-1));
+        QVERIFY(immediate.found());
+        QCOMPARE(immediate.current(), 0u);
     }
 
     // What a socket receives: in the clear without a key service; encrypted, with no key yet,
