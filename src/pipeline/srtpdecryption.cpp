@@ -282,6 +282,8 @@ void SrtpDecryption::tryRollovers()
         }
         if (roc < 0)
             continue;
+        // A pipeline built again after a failover goes on from here.
+        srtpKeyring().setRolloverHint(socket->group, socket->port, quint32(roc));
         {
             std::lock_guard<std::mutex> lock(socket->rocMutex);
             socket->rocs[socket->lastSsrc] = quint32(roc);

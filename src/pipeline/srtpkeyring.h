@@ -43,8 +43,8 @@ public:
     QString unreachableCause() const;
     QDateTime lastFetched() const;
     bool hasDocument() const;
-    // The rollover counter that last decrypted the stream at group and port, 0 when none did: a
-    // pipeline built again for the stream starts its search there. Any thread.
+    // The rollover counter that last decrypted the stream at group and port, or the last one tried,
+    // 0 when none was: a pipeline built again for the stream starts its search there. Any thread.
     quint32 rolloverHint(const QString &group, int port) const;
     void setRolloverHint(const QString &group, int port, quint32 roc);
     // A decoder reached its key's soft limit: the service is asked again. Any thread.
