@@ -48,7 +48,7 @@ WRAPPER
 srtp_document() {
     {
         printf 'v=0\r\no=- 1 1 IN IP4 127.0.0.1\r\ns=Town hall\r\nt=0 0\r\n'
-        local media group port key tag
+        local media group port keys key tag
         for media in "$@"; do
             read -r group port keys <<<"$media"
             printf 'm=video %s RTP/SAVP 33\r\nc=IN IP4 %s/32\r\n' "$port" "$group"
@@ -64,6 +64,15 @@ srtp_document() {
     mv "$E2E_WORK/keys.sdp.new" "$E2E_WORK/keys.sdp"
 }
 
+# srtp_ts_branches PATTERN: the encoding branches of an MPEG-TS sender feeding its muxer "mux", as
+# one text (gst-launch joins its arguments and reads the quotes).
+srtp_ts_branches() {
+    echo "videotestsrc is-live=true pattern=$1 ! video/x-raw,width=640,height=360,framerate=30/1" \
+        "! timeoverlay font-desc=\"Sans 36\"" \
+        "! x264enc tune=zerolatency speed-preset=ultrafast key-int-max=30 bitrate=1500 ! h264parse ! queue ! mux." \
+        "audiotestsrc is-live=true ! audioconvert ! avenc_aac ! aacparse ! queue ! mux."
+}
+
 # srtp_send_ts GROUP PORT HEX [FIRST_SEQUENCE]: an MPEG-TS stream in SRTP (AES-128, 80-bit tag);
 # a first sequence number close to 65535 makes its rollover counter 1 within seconds, as for a
 # stream that has run for minutes.
@@ -71,11 +80,7 @@ srtp_send_ts() {
     local first=()
     [ -z "${4:-}" ] || first=(seqnum-offset="$4")
     gst-launch-1.0 -q mpegtsmux name=mux alignment=7 ! rtpmp2tpay "${first[@]}" ! srtpenc key="$3" \
-        ! udpsink host="$1" port="$2" auto-multicast=true ttl-mc=0 sync=false \
-        videotestsrc is-live=true pattern=smpte ! video/x-raw,width=640,height=360,framerate=30/1 \
-        ! timeoverlay font-desc="Sans 36" \
-        ! x264enc tune=zerolatency speed-preset=ultrafast key-int-max=30 bitrate=1500 ! h264parse ! queue ! mux. \
-        audiotestsrc is-live=true ! audioconvert ! avenc_aac ! aacparse ! queue ! mux. \
+        ! udpsink host="$1" port="$2" auto-multicast=true ttl-mc=0 sync=false $(srtp_ts_branches smpte) \
         >"$E2E_WORK/sender-srtp-$1-$2.log" 2>&1 &
     E2E_PIDS+=($!)
     E2E_LAST_SENDER=$!
@@ -91,14 +96,6 @@ srtp_no_secret_in_home() {
             return 1
         fi
     done
-}
-
-# srtp_ts_branches PATTERN: the encoding branches of an MPEG-TS sender feeding its muxer "mux".
-srtp_ts_branches() {
-    echo "videotestsrc is-live=true pattern=$1 ! video/x-raw,width=640,height=360,framerate=30/1" \
-        "! timeoverlay font-desc=\"Sans 36\"" \
-        "! x264enc tune=zerolatency speed-preset=ultrafast key-int-max=30 bitrate=1500 ! h264parse ! queue ! mux." \
-        "audiotestsrc is-live=true ! audioconvert ! avenc_aac ! aacparse ! queue ! mux."
 }
 
 # srtp_rotating_send GROUP PORT SECONDS: an MPEG-TS stream in SRTP with key 1 (MKI 1) that moves to
