@@ -5,6 +5,7 @@
 #include "app/orvexapp.h"
 #include "app/startup.h"
 #include "config/iniconfig.h"
+#include "config/launchurl.h"
 #include "diagnostics/diagnosticsreporter.h"
 #include "diagnostics/networksilenceexplainer.h"
 #include "logging/applogger.h"
@@ -118,7 +119,7 @@ int main(int argc, char *argv[])
     if (app.isSecondary()) {
         qDebug() << "Secondary app is open, sending message";
         const QByteArray message = secondaryInstanceMessage(OrvexApp::arguments());
-        qDebug() << "Message: " << message;
+        qDebug() << "Message: " << launchMessageForLog(message);
         app.sendMessage(message, secondaryMessageTimeoutMs);
         OrvexApp::exit(0);
         mainLoop.quitAndJoin();

@@ -98,12 +98,12 @@ void OrvexApp::parseUrlQuery(const QUrl &url)
 void OrvexApp::onMessageReceived(quint32 instanceId, QByteArray message)
 {
     Q_UNUSED(instanceId)
-    qDebug() << "Message received: " << message;
+    qDebug() << "Message received: " << launchMessageForLog(message);
     if (!message.contains(' '))
         return;
     const QList<QByteArray> tokens = message.split(' ');
     const QByteArray url = launchUrlToken(tokens);
-    qDebug() << "Messages split: " << url;
+    qDebug() << "Messages split: " << launchUrlForLog(QUrl(QString::fromUtf8(url)));
     parseUrlQuery(QString::fromUtf8(url));
 }
 

@@ -71,13 +71,21 @@ QList<QPair<QString, QString>> loggedItems(QList<QPair<QString, QString>> items)
 
 QString launchUrlForLog(const QUrl &url)
 {
-    if (!url.hasQuery())
+    if (!QUrlQuery(url).hasQueryItem(QStringLiteral("keyUrl")))
         return url.toString();
     QUrl shown(url);
     QUrlQuery query;
     query.setQueryItems(loggedItems(QUrlQuery(url).queryItems(QUrl::FullyDecoded)));
     shown.setQuery(query);
     return shown.toString();
+}
+
+QString launchMessageForLog(const QByteArray &message)
+{
+    QStringList words;
+    for (const QByteArray &word : message.split(' '))
+        words << launchUrlForLog(QUrl(QString::fromUtf8(word)));
+    return words.join(QLatin1Char(' '));
 }
 
 namespace {

@@ -39,6 +39,8 @@ using LaunchSwitch = std::function<void(const QString &key, const QString &value
 // The launch URL as the log shows it: the key service's URL, which may hold a token, only as
 // keyServiceAddress writes it.
 QString launchUrlForLog(const QUrl &url);
+// The same for each word of a launch message (the arguments a second start hands on, spaces between).
+QString launchMessageForLog(const QByteArray &message);
 
 // Reads url, a launch URL of which only the query counts, given the endpoints announced so far and
 // the timeout that earlier launches set. Writes the messages of each item as it reads it and hands
