@@ -5,6 +5,7 @@
 #include <QImageReader>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QPointer>
 #include <QQmlEngine>
 #include <QQmlNetworkAccessManagerFactory>
 #include <QTimer>
@@ -26,7 +27,9 @@ public:
     BoundedReply(QNetworkReply *network, QObject *parent, qint64 byteLimit, int timeLimitMs, bool checksPicture)
         : QNetworkReply(parent), m_network(network), m_byteLimit(byteLimit), m_checksPicture(checksPicture)
     {
-        m_network->setParent(this);
+        // The network's reply stays the manager's child, beside this one: a manager going with
+        // replies under way deletes every reply among its descendants, and one that were this
+        // reply's child would be deleted twice.
         setRequest(m_network->request());
         setUrl(m_network->url());
         setOperation(m_network->operation());
@@ -47,6 +50,8 @@ public:
             cancel(QStringLiteral("took longer than %1 s").arg(timeLimitMs / 1000));
         });
     }
+
+    ~BoundedReply() override { delete m_network.data(); }
 
     void abort() override { end(OperationCanceledError, QStringLiteral("Operation canceled")); }
     bool isSequential() const override { return true; }
@@ -118,7 +123,7 @@ private:
         emit finished();
     }
 
-    QNetworkReply *m_network;
+    QPointer<QNetworkReply> m_network; // null once its manager has deleted it
     const qint64 m_byteLimit;
     const bool m_checksPicture;
     QByteArray m_body;

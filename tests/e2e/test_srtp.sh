@@ -41,6 +41,10 @@ e2e_check "and when the key document was last fetched" grep -qE \
     'Key service: https://127\.0\.0\.1/42, key document last fetched 20[0-9-]+T' <<<"$report"
 e2e_check "the clipboard holds no key and no token" bash -c \
     "! grep -qF -e '$SRTP_TOKEN' -e '$(srtp_base64 "$SRTP_KEY1")' -e '$(srtp_base64 "$SRTP_KEY2")' <<<\"\$1\"" _ "$report"
+# A second start hands its launch, token and all, to the running viewer: both log it without the token.
+timeout 30 "$ORVEX_BIN" "orvex://open?globalUrl=passthrough://239.1.1.1:5004&keyUrl=$SRTP_KEY_URL&appLog" \
+    >>"$E2E_WORK/second.stdout" 2>&1
+e2e_check "the running viewer takes the second start's launch" e2e_wait_log 'Message received: ' 30
 e2e_close_orvex
 
 # The key service cannot be reached at start: the cause is on the status line, nothing plays.
