@@ -3,8 +3,9 @@
 // The statistics popup's rows from the figures a stream reports. figures: each only where the
 // stream has it (kind, "multicast" or "unicast", with its format, bitrate in bits per second,
 // packetsReceived and packetsLost, fecRecovered and fecUnrecovered, width and height, frameRate,
-// decoder, colourConversion, the audioTrack that plays, endpoint with its position among endpointCount, the sender (source)
-// the endpoint names, and paths: {packets, silentSeconds while silent} for each path of an
+// decoder, colourConversion, the audioTrack that plays, endpoint with its position among
+// endpointCount, the sender (source) the endpoint names, encryption with
+// packetsFailedAuthentication, and paths: {packets, silentSeconds while silent} for each path of an
 // endpoint with two).
 
 // Bits per second as "3.2 Mbit/s", or whole kbit/s below 1 Mbit/s.
@@ -66,6 +67,10 @@ function rows(figures) {
     }
     if (figures.source !== undefined)
         add(qsTr("Source"), figures.source)
+    if (figures.encryption !== undefined)
+        add(qsTr("Encryption"), figures.encryption)
+    if (figures.packetsFailedAuthentication !== undefined)
+        add(qsTr("Failed authentication"), qsTr("%1 packets").arg(figures.packetsFailedAuthentication))
     if (figures.paths !== undefined) {
         for (var i = 0; i < figures.paths.length; ++i)
             add(qsTr("Path %1").arg(i + 1), formatPath(figures.paths[i]))

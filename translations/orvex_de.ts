@@ -203,6 +203,10 @@
             <source>Path %1 of %2: packets from another sender ignored</source>
             <translation>Weg %1 von %2: Pakete eines anderen Senders ignoriert</translation>
         </message>
+        <message>
+            <source>Cannot decrypt the stream from %1: %2</source>
+            <translation>Der Datenstrom von %1 kann nicht entschlüsselt werden: %2</translation>
+        </message>
     </context>
     <context>
         <name>Toolbar</name>
@@ -410,6 +414,14 @@
         <message>
             <source>Audio track</source>
             <translation>Tonspur</translation>
+        </message>
+        <message>
+            <source>Encryption</source>
+            <translation>Verschlüsselung</translation>
+        </message>
+        <message>
+            <source>Failed authentication</source>
+            <translation>Authentifizierung fehlgeschlagen</translation>
         </message>
     </context>
     <context>

@@ -203,6 +203,10 @@
             <source>Path %1 of %2: packets from another sender ignored</source>
             <translation>Ruta %1 de %2: paquetes de otro emisor ignorados</translation>
         </message>
+        <message>
+            <source>Cannot decrypt the stream from %1: %2</source>
+            <translation>No se puede descifrar la transmisión de %1: %2</translation>
+        </message>
     </context>
     <context>
         <name>Toolbar</name>
@@ -410,6 +414,14 @@
         <message>
             <source>Audio track</source>
             <translation>Pista de audio</translation>
+        </message>
+        <message>
+            <source>Encryption</source>
+            <translation>Cifrado</translation>
+        </message>
+        <message>
+            <source>Failed authentication</source>
+            <translation>Autenticación fallida</translation>
         </message>
     </context>
     <context>

@@ -203,6 +203,10 @@
             <source>Path %1 of %2: packets from another sender ignored</source>
             <translation>Chemin %1 de %2 : paquets d’un autre émetteur ignorés</translation>
         </message>
+        <message>
+            <source>Cannot decrypt the stream from %1: %2</source>
+            <translation>Impossible de déchiffrer le flux de %1 : %2</translation>
+        </message>
     </context>
     <context>
         <name>Toolbar</name>
@@ -410,6 +414,14 @@
         <message>
             <source>Audio track</source>
             <translation>Piste audio</translation>
+        </message>
+        <message>
+            <source>Encryption</source>
+            <translation>Chiffrement</translation>
+        </message>
+        <message>
+            <source>Failed authentication</source>
+            <translation>Échec d’authentification</translation>
         </message>
     </context>
     <context>

@@ -7,6 +7,7 @@
 #include "app/readinesscheck.h"
 #include "app/startup.h"
 #include "config/iniconfig.h"
+#include "config/launchurl.h"
 #include "diagnostics/diagnosticsreporter.h"
 #include "diagnostics/networksilenceexplainer.h"
 #include "logging/applogger.h"
@@ -15,9 +16,11 @@
 #include "logging/logwriters.h"
 #include "logging/messagehandler.h"
 #include "pipeline/pipelinemanager.h"
+#include "pipeline/srtpkeyring.h"
 #include "platform/platform.h"
 #include "platform/systemjournal.h"
 #include "ui/boundeddownloads.h"
+#include "ui/keyservice.h"
 #include "ui/resourceimages.h"
 #include "ui/translation.h"
 #include "ui/qmltypes.h"
@@ -188,6 +191,11 @@ int main(int argc, char *argv[])
     QObject::connect(&app, &OrvexApp::appLogSignal, appLogger(), &AppLogger::start);
     QObject::connect(&app, &OrvexApp::setTestPattern, manager, &PipelineManager::setTestPattern);
     QObject::connect(&app, &OrvexApp::currentEndpointChosen, manager, &PipelineManager::selectEndpoint);
+    // Keys only in memory: the key service hands them to the keyring, which the decoders ask.
+    KeyService keyService(&srtpKeyring());
+    QObject::connect(&app, &OrvexApp::keyServiceNamed, &keyService, &KeyService::start);
+    if (config && !config->keyUrl.isEmpty())
+        keyService.start(QUrl(config->keyUrl));
 
     if (argc > 1)
         app.parseUrlQuery(QString::fromLocal8Bit(argv[1]));
@@ -209,6 +217,8 @@ int main(int argc, char *argv[])
         QObject::connect(manager, &PipelineManager::statusChanged, &app, &OrvexApp::showStatus);
         QObject::connect(manager, &PipelineManager::captionsChanged, &app, &OrvexApp::showCaptions);
         QObject::connect(manager, &PipelineManager::unicastChanged, &app, &OrvexApp::showUnicast);
+        // A document that lists other streams rebuilds the pipeline, which may now be encrypted or not.
+        QObject::connect(&srtpKeyring(), &SrtpKeyring::listingChanged, manager, &PipelineManager::restartPipeline);
         // The launch's restart request waits in the queue: run it now, so that the stream is
         // received and decoded while the window loads (the load holds this thread for about a second).
         QCoreApplication::sendPostedEvents(manager, QEvent::MetaCall);

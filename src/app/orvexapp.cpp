@@ -65,11 +65,16 @@ void OrvexApp::parseUrlQuery(const QUrl &url)
     });
     if (!launch.hasQuery)
         return;
+    // The key service's URL goes to the key service alone: the window's properties are logged.
     for (const auto &item : launch.items) {
+        if (item.first == QLatin1String("keyUrl"))
+            continue;
         // cc=LANG shows the captions, in that language where the stream names its tracks' languages.
         const bool captionLanguage = item.first == QLatin1String("cc") && isLanguageCode(item.second);
         m_properties.insert(item.first, captionLanguage ? QStringLiteral("on") : item.second);
     }
+    if (launch.keyUrl)
+        emit keyServiceNamed(QUrl(*launch.keyUrl));
     m_streams = launch.streams.entries();
     m_timeoutSeconds = launch.timeoutSeconds;
     if (launch.nativePlayerSource)

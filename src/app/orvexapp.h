@@ -108,6 +108,8 @@ signals:
     void setTestPattern(QString pattern);
     // The first stream endpoint that a launch URL names; the pipeline manager makes it current.
     void currentEndpointChosen(QString host, int port, QString protocol, QString url);
+    // A launch named the event's key service (keyUrl).
+    void keyServiceNamed(QUrl url);
 
 public slots:
     void qmlObjectCreated(QObject *obj, QUrl objUrl);

@@ -90,6 +90,8 @@ QString commandLineReply(int argc, const char *const *argv)
         "      after that many failovers in a row the URL opens in the Q&A panel\n"
         "  trace=GROUP:PORT\n"
         "      count the datagrams of one group instead of playing\n"
+        "  keyUrl=https://… URL (also a configuration-file key)\n"
+        "      the event's key service for encrypted streams\n"
         "  multicastIface=NAME, several comma-separated, or list:Linux(eth0),Win(Ethernet 2)\n"
         "      the interfaces on which every socket of every stream kind joins its group\n"
         "  appLog, perfLog\n"

@@ -1,5 +1,7 @@
 #include "config/iniconfig.h"
+#include "logging/displayurl.h"
 
+#include "config/keydocument.h"
 #include "logging/applogger.h"
 #include "logging/journalwriter.h"
 #include "logging/jsonlogger.h"
@@ -157,6 +159,9 @@ void IniConfig::applyLine(const QString &line)
         qDebug() << "ignoreCertificateErrors found";
     } else if (key == QLatin1String("journal")) {
         record.journal = value;
+    } else if (key == QLatin1String("keyUrl")) {
+        record.keyUrl = value;
+        qDebug() << "Using the key service" << displayUrl(QUrl(value));
     } else if (key == QLatin1String("ignoreRemoteSessionDetection")) {
         record.ignoreRemoteSessionDetection = true;
         qDebug() << "Ignoring detection of remote sessions";

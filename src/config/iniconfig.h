@@ -17,6 +17,7 @@ struct IniSettings {
     QString logo;
     QString headerColor;
     QString ignoreCertificateErrors;
+    QString keyUrl; // the event's key service, whose query may hold a token
     bool simulateStats = false;
     bool ignoreRemoteSessionDetection = false;
     bool writeToConsole = false;

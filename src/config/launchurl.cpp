@@ -2,6 +2,7 @@
 #include "config/launchurl.h"
 
 #include "config/iniconfig.h"
+#include "config/keydocument.h"
 #include "config/streampaths.h"
 #include "logging/displayurl.h"
 #include "platform/platform.h"
@@ -30,6 +31,8 @@ QString loggedStreamUrl(const QString &value)
 QString loggedValue(const QString &key, const QString &value)
 {
     const bool streamKey = key == QLatin1String("globalUrl") || key == QLatin1String("failoverUrl");
+    if (key == QLatin1String("keyUrl"))
+        return displayUrl(QUrl(value));
     return streamKey ? loggedStreamUrl(value) : value;
 }
 
@@ -67,6 +70,10 @@ HostPortSettings streamEndpoint(const QUrl &stream, const QString &value, double
         return HostPortSettings{QString(), -1, timeoutSeconds, stream.scheme()};
     return HostPortSettings{pathsHost(paths), paths.last().port, timeoutSeconds, stream.scheme()};
 }
+
+} // namespace
+
+namespace {
 
 bool isSwitch(const QString &key)
 {
@@ -140,6 +147,8 @@ LaunchUrl readLaunchUrl(const QUrl &url, const QList<HostPortSettings> &streams,
             launch.multicastInterface = name;
         } else if (key == QLatin1String("failureMessageUrl")) {
             launch.failureMessageUrl = value;
+        } else if (key == QLatin1String("keyUrl")) {
+            launch.keyUrl = value;
         } else if (key == QLatin1String("maximumFailureCount")) {
             launch.maximumFailureCount = value.toInt(); // 0, no limit, when it is not a number
         } else if (isSwitch(key)) {

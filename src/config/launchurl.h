@@ -26,6 +26,8 @@ struct LaunchUrl {
     std::optional<QString> trace;
     std::optional<QString> failureMessageUrl;
     std::optional<int> maximumFailureCount;
+    // The event's key service (keyUrl), whose query may hold a token: never logged as given.
+    std::optional<QString> keyUrl;
     // The multicast interface name for ORVEX_MULTICAST_INTERFACE; empty to remove the variable.
     std::optional<QString> multicastInterface;
 };
@@ -41,5 +43,6 @@ LaunchUrl readLaunchUrl(const QUrl &url, const QList<HostPortSettings> &streams,
                         const LaunchSwitch &onSwitch);
 
 // The launch URL as the log names it: its items in order, each stream URL that is no multicast
-// endpoint in the form displayUrl shows (logging/displayurl.h); no user, password or fragment.
+// endpoint, and the key service's URL, in the form displayUrl shows (logging/displayurl.h); no
+// user, password or fragment.
 QString launchUrlForLog(const QUrl &url);

@@ -81,8 +81,12 @@ QString diagnosticReport(const ReportInput &input)
         out << "  " << i + 1 << ". " << endpoint.url << ": " << endpoint.state;
         if (!endpoint.cause.isEmpty())
             out << " (" << endpoint.cause << ")";
+        if (endpoint.encrypted)
+            out << ", encrypted";
         out << "\n";
     }
+    if (!input.keyService.isEmpty())
+        out << "Key service: " << input.keyService << "\n";
     out << "\nInterfaces:\n";
     for (const NetworkSnapshot::Interface &interface : input.network.interfaces) {
         out << "  " << interface.name << ": " << interface.flags << "\n";

@@ -35,6 +35,7 @@ struct ReportEndpoint {
     QString url; // as endpointUrl writes it: a unicast URL in the form displayUrl shows
     QString state;
     QString cause; // why it was last silent; empty when none is known
+    bool encrypted = false; // received through SRTP decoders (the key service lists it)
 };
 
 struct ReportInput {
@@ -44,6 +45,9 @@ struct ReportInput {
     QString status;  // the status line, empty when none shows
     QList<ReportEndpoint> endpoints;
     QString statistics; // the last statistics line, empty when none
+    // The key service as keyServiceAddress shows it and when its document was last fetched, or
+    // why it cannot be reached; never a key. Empty when no key service is named.
+    QString keyService;
     NetworkSnapshot network;
 };
 

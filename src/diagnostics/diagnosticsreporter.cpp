@@ -6,10 +6,28 @@
 #include "logging/buildinfo.h"
 #include "pipeline/pipelinehelper.h"
 #include "pipeline/pipelinemanager.h"
+#include "pipeline/srtpdecryption.h"
+#include "pipeline/srtpkeyring.h"
 
 #include <QClipboard>
 #include <QDebug>
 #include <QGuiApplication>
+
+namespace {
+QString keyServiceText(const SrtpKeyring &keyring)
+{
+    if (!keyring.serviceNamed())
+        return {};
+    const QDateTime fetched = keyring.lastFetched();
+    QString text = keyring.serviceAddress()
+                   + (fetched.isValid() ? QStringLiteral(", key document last fetched ") + fetched.toString(Qt::ISODate)
+                                        : QStringLiteral(", no key document fetched yet"));
+    const QString unreachable = keyring.unreachableCause();
+    if (!unreachable.isEmpty())
+        text += QStringLiteral(" (") + unreachable + QLatin1Char(')');
+    return text;
+}
+} // namespace
 
 DiagnosticsReporter::DiagnosticsReporter(const PipelineManager *manager, const NetworkSilenceExplainer *explainer)
     : m_manager(manager), m_explainer(explainer)
@@ -31,7 +49,9 @@ QString DiagnosticsReporter::report() const
     for (int i = 0; i < endpoints.size(); ++i) {
         const HostPortSettings &endpoint = endpoints.at(i);
         const QString place = endpointAddress(endpoint);
-        ReportEndpoint entry{endpointUrl(endpoint), {}, m_explainer->causes().value(place)};
+        ReportEndpoint entry{endpointUrl(endpoint), {}, m_explainer->causes().value(place),
+                             !isUnicastEndpoint(endpoint)
+                                 && SrtpDecryption::isEncrypted(streamPaths(endpoint), endpoint.protocol == QLatin1String("fec"))};
         if (i == current && running)
             entry.state = playing ? QStringLiteral("playing") : QStringLiteral("current, no picture yet");
         else
@@ -49,6 +69,7 @@ QString DiagnosticsReporter::report() const
         input.playing += QStringLiteral(", listening for multicast");
     if (helper)
         input.statistics = helper->latestStatistics().summary();
+    input.keyService = keyServiceText(srtpKeyring());
     input.network = takeNetworkSnapshot();
     return diagnosticReport(input);
 }

@@ -45,15 +45,27 @@ bool hasCustomDescription()
     return qEnvironmentVariableIsSet("ORVEX_PIPELINE");
 }
 
-const QString rtpCaps = QStringLiteral(
-    "caps=\"application/x-rtp, media=(string)video, clock-rate=(int)90000, encoding-name=(string)MP2T\"");
+// An encrypted stream's sockets carry SRTP, which each path's decoder turns into RTP.
+QString rtpCaps(bool encrypted)
+{
+    return QStringLiteral("caps=\"application/%1, media=(string)video, clock-rate=(int)90000, encoding-name=(string)MP2T\"")
+        .arg(encrypted ? QLatin1String("x-srtp") : QLatin1String("x-rtp"));
+}
+
+// The decoder named decoder after a path's source, when the stream is encrypted.
+QString decoderAfterSource(bool encrypted, const QString &decoder)
+{
+    return encrypted ? QStringLiteral(" ! srtpdec name=%1 %1.rtp_src").arg(decoder) : QString();
+}
 
 // The built-in description; the audio sink is the platform's (directsoundsink on Windows). A second
-// path's source and the funnel merging the paths come with secondPath.
-QString builtInDescription(bool secondPath)
+// path's source and the funnel merging the paths come with secondPath; with encrypted, each path's
+// SRTP decoder ("decrypt", "decrypt-path2").
+QString builtInDescription(bool secondPath, bool encrypted)
 {
     return QStringLiteral("udpsrc timeout=${TIMEOUT} name=udpvideo address=${ADDRESS} port=${PORT} auto-multicast=true ")
-           + rtpCaps + (secondPath ? QStringLiteral(" ! %1 name=paths").arg(QLatin1String(pathMergeDescription)) : QString())
+           + rtpCaps(encrypted) + decoderAfterSource(encrypted, QString::fromLatin1(pathSourceName("decrypt", 0)))
+           + (secondPath ? QStringLiteral(" ! %1 name=paths").arg(QLatin1String(pathMergeDescription)) : QString())
            + QStringLiteral(
                "         ! rtpjitterbuffer ! rtpmp2tdepay"
                "         ! tsdemux name=demux demux. ! video/x-h264 ! queue ! h264parse"
@@ -61,7 +73,9 @@ QString builtInDescription(bool secondPath)
                "         ! glupload ! qmlglsink name=\"glsink\" sync=true async=false"
                "         input-selector name=audioselector sync-mode=clock ! audioconvert ! volume name=volume ! ")
            + Platform::audioSinkElement()
-           + (secondPath ? QStringLiteral(" udpsrc name=udpvideo-path2 ") + rtpCaps + QStringLiteral(" ! paths.")
+           + (secondPath ? QStringLiteral(" udpsrc name=udpvideo-path2 ") + rtpCaps(encrypted)
+                               + decoderAfterSource(encrypted, QString::fromLatin1(pathSourceName("decrypt", 1)))
+                               + QStringLiteral(" ! paths.")
                          : QString());
 }
 } // namespace
@@ -74,8 +88,12 @@ PassthroughHelper::PassthroughHelper(const QString &host, int port, const QStrin
                                                                                              : m_paths.front().group),
       m_port(QString::number(m_paths.size() < 2 ? port : m_paths.front().port)),
       m_timeout(timeout),
-      m_endpointText(QStringLiteral("passthrough://") + endpointAddress(HostPortSettings{host, port, 0.0, QString()}))
+      m_endpointText(QStringLiteral("passthrough://") + endpointAddress(HostPortSettings{host, port, 0.0, QString()})),
+      m_encrypted(SrtpDecryption::isEncrypted(m_paths, false)),
+      m_decryption(endpointAddress(HostPortSettings{host, port, 0.0, QString()}), timeout.toLongLong() / GST_MSECOND)
 {
+    m_statisticsSampler.setEncryptionSource(
+        [this](StreamStatistics &figures) { SrtpDecryption::fillFigures(&m_decryption, figures); });
 }
 
 PassthroughHelper::~PassthroughHelper()
@@ -87,7 +105,7 @@ QString PassthroughHelper::description() const
 {
     if (hasCustomDescription())
         return QString::fromUtf8(qgetenv("ORVEX_PIPELINE"));
-    return builtInDescription(m_paths.size() > 1)
+    return builtInDescription(m_paths.size() > 1, m_encrypted)
         .replace(QLatin1String("${ADDRESS}"), m_address)
         .replace(QLatin1String("${TIMEOUT}"), m_timeout)
         .replace(QLatin1String("${PORT}"), m_port);
@@ -112,6 +130,7 @@ GstElement *PassthroughHelper::pipeline()
     if (!hasCustomDescription()) {
         shortenDemuxLatency();
         receivePaths();
+        decryptPaths();
     }
     m_audioTracks.attach(m_pipeline.get(), [this] {
         // Streaming thread: the languages are read again on the GUI thread, with the helper.
@@ -168,6 +187,18 @@ void PassthroughHelper::receivePaths()
     m_pathWatch->start(sources.front().get());
     connect(m_pathWatch.get(), &PathWatch::strangersIgnored, this, &PipelineHelper::strangersIgnored);
     m_statisticsSampler.setPathSource([this] { return m_pathWatch->figures(); });
+}
+
+void PassthroughHelper::decryptPaths()
+{
+    if (!m_encrypted)
+        return;
+    for (int i = 0; i < m_paths.size(); ++i) {
+        const GstElementPtr decoder(gst_bin_get_by_name(GST_BIN(m_pipeline.get()), pathSourceName("decrypt", i).constData()));
+        if (decoder)
+            m_decryption.adopt(decoder.get(), m_paths.at(i).group, m_paths.at(i).port, m_paths.at(i).port);
+    }
+    m_decryption.start();
 }
 
 void PassthroughHelper::shortenDemuxLatency()

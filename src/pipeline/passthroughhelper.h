@@ -5,6 +5,7 @@
 #include "pipeline/bytecounter.h"
 #include "pipeline/pathwatch.h"
 #include "pipeline/pipelinehelper.h"
+#include "pipeline/srtpdecryption.h"
 
 #include <memory>
 
@@ -39,6 +40,8 @@ private:
     // Each path's source joins its group: on every interface named, from the source named; with
     // two paths, the path watch decides when the endpoint has failed.
     void receivePaths();
+    // An encrypted stream's decoders take their keys from the key service's document.
+    void decryptPaths();
     void emitStatistics();
 
     QList<StreamPath> m_paths;
@@ -46,6 +49,8 @@ private:
     QString m_port;
     QString m_timeout;
     QString m_endpointText;
+    bool m_encrypted; // the key service lists the stream, or has not said yet
+    SrtpDecryption m_decryption;
     ByteCounter m_videoRtpBytes{0};
     // The probes that write m_videoRtpBytes, on the first path's source and the second's; declared
     // after it, and so removed before it goes.

@@ -11,7 +11,9 @@
 // RTP ones) on the second path's group and ports, and the two meet in a funnel ahead of netsim or
 // rtpbin, whose jitter buffers keep the first copy of each packet.
 //
-// A probe on each RTP udpsrc lets only a few sources (SSRCs) on to rtpbin (SourceGate).
+// A probe on each RTP udpsrc lets only a few sources (SSRCs) on to rtpbin (SourceGate). An
+// encrypted endpoint's sockets each go through an SRTP decoder of their own (SrtpDecryption), which
+// stands between the udpsrc and the funnel, netsim or rtpbin.
 //
 // Failures go to GStreamer's debug log (default category), not to Qt's message handler.
 
@@ -97,6 +99,19 @@ bool link_session_inputs(GstElement *rtpbin, int session, const QByteArray &medi
     return true;
 }
 
+// An encrypted endpoint's socket goes through its decoder, which takes the keys of the session's
+// stream (its RTP port) or else the endpoint's. Returns what to link on, or null after logging.
+GstElement *decrypted_socket(GstElement *pipeline, GstElement *source, const StreamPath &path, int portOffset,
+                             const FecClientContext *context)
+{
+    const int rtpPort = path.port + portOffset - portOffset % 2;
+    GstElement *decrypted =
+        context->decryption->decrypt(pipeline, source, path.group, rtpPort, path.port, portOffset % 2 == 1);
+    if (!decrypted)
+        log_error(__FUNCTION__, "Failed to put a socket's SRTP decoder in place");
+    return decrypted;
+}
+
 // One socket of a session on every path: a udpsrc per path (the first one named name, when
 // given), each receiving its path's group at the path's port + portOffset, with caps when given;
 // two paths meet in a funnel. Returns the element to link onwards, or null after logging.
@@ -109,7 +124,7 @@ GstElement *add_path_sources(GstElement *pipeline, const FecClientContext *conte
         descriptions.push_back(name.isEmpty() ? QByteArray("udpsrc") : "udpsrc name=" + pathSourceName(name, i));
     if (pathCount > 1)
         descriptions.push_back(pathMergeDescription);
-    const std::vector<GstElement *> made = make_elements(pipeline, descriptions, function);
+    std::vector<GstElement *> made = make_elements(pipeline, descriptions, function);
     if (made.empty())
         return nullptr;
     const QStringList interfaces = multicastInterfaces();
@@ -118,6 +133,8 @@ GstElement *add_path_sources(GstElement *pipeline, const FecClientContext *conte
         if (caps)
             g_object_set(made[size_t(i)], "caps", caps, nullptr);
         receivePath(made[size_t(i)], path, path.port + portOffset, interfaces, pathCount);
+        if (context->decryption && !(made[size_t(i)] = decrypted_socket(pipeline, made[size_t(i)], path, portOffset, context)))
+            return nullptr;
     }
     if (pathCount == 1)
         return made.front();
@@ -206,6 +223,11 @@ GstPipelinePtr build_pipeline(FecClientContext *context)
     context->byteProbes.clear();
     context->sourceGates.clear();
     context->rtpbinHandlers.clear();
+    context->decryption.reset();
+    if (SrtpDecryption::isEncrypted(context->paths, true))
+        context->decryption = std::make_unique<SrtpDecryption>(
+            endpointAddress(HostPortSettings{context->host, context->port, 0.0, QString()}),
+            qint64(context->timeout / GST_MSECOND));
 
     const std::vector<GstElement *> made = make_elements(pipeline.get(), {"rtpbin"}, __FUNCTION__);
     if (made.empty())
@@ -237,6 +259,8 @@ GstPipelinePtr build_pipeline(FecClientContext *context)
         g_object_set(rtpbin, "max-misorder-time", 0u, nullptr);
     watch_paths(pipeline.get(), context);
     gate_sources(pipeline.get(), context);
+    if (context->decryption)
+        context->decryption->start();
     return pipeline;
 }
 

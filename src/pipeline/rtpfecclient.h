@@ -4,6 +4,7 @@
 #include "pipeline/bytecounter.h"
 #include "pipeline/gstowners.h"
 #include "pipeline/pathwatch.h"
+#include "pipeline/srtpdecryption.h"
 
 #include <QList>
 #include <QString>
@@ -35,6 +36,8 @@ struct FecClientContext {
     ByteCounter videoRtcpBytes{0};
     // With two paths: their packets, their silence and when the endpoint fails over.
     std::unique_ptr<PathWatch> pathWatch;
+    // An encrypted endpoint's decoders, null for one in the clear.
+    std::unique_ptr<SrtpDecryption> decryption;
     // Declared after what they point to, and so removed before it.
     std::vector<PadProbe> byteProbes;
     // The RTP sockets' source gates, each with the gate it owns.

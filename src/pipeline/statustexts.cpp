@@ -1,6 +1,7 @@
 #include "pipeline/statustexts.h"
 
 #include "config/streampaths.h"
+#include "pipeline/srtpdecryption.h"
 
 // Every text is one whole template, so that a translation may order its parts as its language needs.
 
@@ -17,6 +18,10 @@ UserText noStreamText()
 UserText failedText(const HostPortSettings &failed, const QString &reason, const UserText &cause)
 {
     const QString endpoint = endpointAddress(failed);
+    if (reason.startsWith(QLatin1String(decryptionFailurePrefix)))
+        return UserText(QT_TRANSLATE_NOOP("Status", "Cannot decrypt the stream from %1: %2"))
+            .arg(endpoint)
+            .arg(reason.mid(int(qstrlen(decryptionFailurePrefix))));
     if (!reason.isEmpty() && cause.isEmpty())
         return UserText(QT_TRANSLATE_NOOP("Status", "Cannot receive %1: %2")).arg(endpoint).arg(reason);
     return cause.isEmpty() ? UserText(QT_TRANSLATE_NOOP("Status", "No signal from %1")).arg(endpoint)
@@ -26,7 +31,7 @@ UserText failedText(const HostPortSettings &failed, const QString &reason, const
 UserText retryingText(const HostPortSettings &failed, const QString &reason, const UserText &cause,
                       const HostPortSettings &next, int position, int count)
 {
-    if (!reason.isEmpty() && cause.isEmpty())
+    if (!reason.isEmpty() && (cause.isEmpty() || reason.startsWith(QLatin1String(decryptionFailurePrefix))))
         return failedText(failed, reason, cause);
     const QString endpoint = endpointAddress(failed);
     if (count < 2) {

@@ -190,6 +190,11 @@ std::vector<NamedFigure> knownFigures(const StreamStatistics &figures)
         known.push_back({"audioTrack", "audio_track", figures.audioTrack});
     if (!figures.sources.isEmpty())
         known.push_back({"source", "source", figures.sources});
+    if (!figures.encryption.isEmpty())
+        known.push_back({"encryption", "encryption", figures.encryption});
+    if (figures.packetsFailedAuthentication >= 0)
+        known.push_back({"packetsFailedAuthentication", "packets_failed_authentication",
+                         figures.packetsFailedAuthentication});
     if (!figures.endpoint.isEmpty()) {
         known.push_back({"endpoint", "endpoint", figures.endpoint});
         known.push_back({"position", "endpoint_position", figures.position});
@@ -264,6 +269,10 @@ QString StreamStatistics::summary() const
     if (fecRecovered >= 0)
         parts << QStringLiteral("%1 recovered by FEC, %2 not recovered")
                      .arg(decimal(fecRecovered), decimal(fecUnrecovered));
+    if (!encryption.isEmpty())
+        parts << encryption.toLower();
+    if (packetsFailedAuthentication >= 0)
+        parts << QStringLiteral("%1 packets failed authentication").arg(decimal(packetsFailedAuthentication));
     if (width > 0 && height > 0)
         parts << QStringLiteral("picture %1x%2").arg(width).arg(height);
     if (framesPerSecond >= 0)
@@ -368,6 +377,8 @@ StreamStatistics StatisticsSampler::sample(qint64 elapsedMs)
         figures.paths = m_paths();
     if (m_audioTrack)
         figures.audioTrack = m_audioTrack();
+    if (m_encryption)
+        m_encryption(figures);
     if (m_bytes) {
         m_byteRate.add(elapsedMs, m_bytes());
         const double bytesPerSecond = m_byteRate.perSecond();

@@ -35,6 +35,8 @@ struct StreamStatistics {
     QString endpoint;            // "protocol://group:port", with the source and second path where named
     QString sources;             // the senders the endpoint names, ", " between two
     QVector<PathFigures> paths;  // each path of an endpoint with two
+    QString encryption;          // multicast: "Encrypted (AES-128, key 2 of 2)" or "Not encrypted"
+    qint64 packetsFailedAuthentication = -1; // SRTP decoders: packets dropped, failed authentication or replay check
     int position = 0;            // 1-based place of the endpoint in the list
     int endpointCount = 0;
 
@@ -80,6 +82,8 @@ public:
     using ByteSource = std::function<quint64()>;
     using PathSource = std::function<QVector<PathFigures>()>;
     using TextSource = std::function<QString()>;
+    // Fills in the encryption figures (encryption, packetsFailedAuthentication).
+    using EncryptionSource = std::function<void(StreamStatistics &)>;
 
     // pipeline gives the helper's current pipeline (or null) without a reference; bytes gives
     // its byte total so far, or is empty where the stream has no network source.
@@ -90,6 +94,7 @@ public:
     void setPathSource(PathSource paths) { m_paths = std::move(paths); }
     // Which audio track plays, for a stream with several.
     void setAudioTrackSource(TextSource audioTrack) { m_audioTrack = std::move(audioTrack); }
+    void setEncryptionSource(EncryptionSource encryption) { m_encryption = std::move(encryption); }
     const StreamStatistics &latest() const { return m_latest; }
     // One sample as the timer takes it, with the sampler's clock reading elapsedMs.
     StreamStatistics sample(qint64 elapsedMs);
@@ -102,6 +107,7 @@ private:
     ByteSource m_bytes;
     PathSource m_paths;
     TextSource m_audioTrack;
+    EncryptionSource m_encryption;
     QTimer m_timer;
     QElapsedTimer m_clock;
     RateMeter m_byteRate;

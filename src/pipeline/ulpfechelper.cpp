@@ -27,6 +27,8 @@ UlpFecHelper::UlpFecHelper(const QString &host, int port, quint64 timeoutNs, Jso
         m_statisticsSampler.setPathSource([this] { return m_context.pathWatch->figures(); });
         connect(m_context.pathWatch.get(), &PathWatch::strangersIgnored, this, &PipelineHelper::strangersIgnored);
     }
+    m_statisticsSampler.setEncryptionSource(
+        [this](StreamStatistics &figures) { SrtpDecryption::fillFigures(m_context.decryption.get(), figures); });
     connect(&m_statisticsTimer, &QTimer::timeout, this, &UlpFecHelper::logTimeout);
     m_statisticsTimer.start(statisticsIntervalMs);
     m_sessionClock.start();

@@ -7,6 +7,7 @@
 #include <QImageReader>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QPointer>
 #include <QQmlEngine>
 #include <QQmlNetworkAccessManagerFactory>
 #include <QTimer>
@@ -20,33 +21,39 @@ QString cancellation(const QUrl &url, const QString &reason)
 }
 
 // Holds the network's reply and hands its body on only once it is complete and within the
-// limits, so that the image reader decodes nothing unchecked. Lives on the thread of the manager
-// that made it (the engine's image reader thread).
+// limits, so that the reader (the image reader, the key service) reads nothing unchecked; an
+// image's size is checked too where checksPicture. Lives on the thread of the manager that made
+// it (for images the engine's image reader thread).
 class BoundedReply : public QNetworkReply {
 public:
-    BoundedReply(QNetworkReply *network, QObject *parent) : QNetworkReply(parent), m_network(network)
+    BoundedReply(QNetworkReply *network, QObject *parent, qint64 byteLimit, int timeLimitMs, bool checksPicture)
+        : QNetworkReply(parent), m_network(network), m_byteLimit(byteLimit), m_checksPicture(checksPicture)
     {
-        m_network->setParent(this);
+        // The network's reply stays the manager's child, beside this one: a manager going with
+        // replies under way deletes every reply among its descendants, and one that were this
+        // reply's child would be deleted twice.
         setRequest(m_network->request());
         setUrl(m_network->url());
         setOperation(m_network->operation());
         open(QIODevice::ReadOnly);
         connect(m_network, &QNetworkReply::metaDataChanged, this, [this] {
             const qint64 announced = m_network->header(QNetworkRequest::ContentLengthHeader).toLongLong();
-            if (announced > downloadByteLimit)
-                cancel(QStringLiteral("announces %1 bytes, more than %2").arg(announced).arg(downloadByteLimit));
+            if (announced > m_byteLimit)
+                cancel(QStringLiteral("announces %1 bytes, more than %2").arg(announced).arg(m_byteLimit));
         });
         connect(m_network, &QNetworkReply::readyRead, this, [this] {
             m_body += m_network->readAll();
-            if (m_body.size() > downloadByteLimit)
-                cancel(QStringLiteral("is larger than %1 bytes").arg(downloadByteLimit));
+            if (m_body.size() > m_byteLimit)
+                cancel(QStringLiteral("is larger than %1 bytes").arg(m_byteLimit));
         });
         connect(m_network, &QNetworkReply::downloadProgress, this, &QNetworkReply::downloadProgress);
         connect(m_network, &QNetworkReply::finished, this, &BoundedReply::networkFinished);
-        QTimer::singleShot(downloadTimeLimitMs, this, [this] {
-            cancel(QStringLiteral("took longer than %1 s").arg(downloadTimeLimitMs / 1000));
+        QTimer::singleShot(timeLimitMs, this, [this, timeLimitMs] {
+            cancel(QStringLiteral("took longer than %1 s").arg(timeLimitMs / 1000));
         });
     }
+
+    ~BoundedReply() override { delete m_network.data(); }
 
     void abort() override { end(OperationCanceledError, QStringLiteral("Operation canceled")); }
     bool isSequential() const override { return true; }
@@ -72,15 +79,15 @@ private:
         if (m_ended)
             return;
         m_body += m_network->readAll();
-        if (m_body.size() > downloadByteLimit)
-            return cancel(QStringLiteral("is larger than %1 bytes").arg(downloadByteLimit));
+        if (m_body.size() > m_byteLimit)
+            return cancel(QStringLiteral("is larger than %1 bytes").arg(m_byteLimit));
         for (const auto attribute : {QNetworkRequest::HttpStatusCodeAttribute, QNetworkRequest::HttpReasonPhraseAttribute,
                                      QNetworkRequest::RedirectionTargetAttribute})
             setAttribute(attribute, m_network->attribute(attribute));
         for (const RawHeaderPair &header : m_network->rawHeaderPairs())
             setRawHeader(header.first, header.second);
         const bool redirected = m_network->attribute(QNetworkRequest::RedirectionTargetAttribute).isValid();
-        if (m_network->error() == NoError && !redirected && !m_body.isEmpty()) {
+        if (m_checksPicture && m_network->error() == NoError && !redirected && !m_body.isEmpty()) {
             QBuffer buffer(&m_body);
             QImageReader reader(&buffer);
             const QString refusal = pictureSizeRefusal(reader.size());
@@ -118,7 +125,9 @@ private:
         emit finished();
     }
 
-    QNetworkReply *m_network;
+    QPointer<QNetworkReply> m_network; // null once its manager has deleted it
+    const qint64 m_byteLimit;
+    const bool m_checksPicture;
     QByteArray m_body;
     qint64 m_readPosition = 0;
     bool m_delivered = false;
@@ -162,7 +171,8 @@ protected:
         const QString scheme = request.url().scheme().toLower();
         if (scheme != QLatin1String("http") && scheme != QLatin1String("https"))
             return new RefusedReply(operation, request, this);
-        return new BoundedReply(QNetworkAccessManager::createRequest(operation, request, data), this);
+        return new BoundedReply(QNetworkAccessManager::createRequest(operation, request, data), this, downloadByteLimit,
+                                downloadTimeLimitMs, true);
     }
 };
 
@@ -179,6 +189,12 @@ void boundWindowDownloads(QQmlEngine *engine)
     // The engine does not own its factory; this one lasts as long as the process.
     static BoundedNetworkFactory factory;
     engine->setNetworkAccessManagerFactory(&factory);
+}
+
+QNetworkReply *boundedGet(QNetworkAccessManager *network, const QNetworkRequest &request, qint64 byteLimit,
+                          int timeLimitMs)
+{
+    return new BoundedReply(network->get(request), network, byteLimit, timeLimitMs, false);
 }
 
 QString pictureSizeRefusal(const QSize &size)

@@ -343,6 +343,18 @@ _e2e_wait_sender_started() {
     e2e_wait_sender "$1" "$2" 60 || e2e_log "the sender on $1:$2 is not heard"
 }
 
+# e2e_copy_diagnostics: opens the statistics popup (the second click on the video area) and presses
+# its "Copy diagnostics" button, the first row's first cell (popup at 100,100, padding 10, cell 110
+# by 20). The window's place must be known (e2e_wait_window).
+e2e_copy_diagnostics() {
+    local click
+    for click in 1 2; do
+        xdotool mousemove $((WIN_X + 400)) $((WIN_Y + 400)) click 1
+        sleep 0.5
+    done
+    xdotool mousemove $((WIN_X + 100 + 10 + 55)) $((WIN_Y + 100 + 10 + 10)) click 1
+}
+
 # e2e_send_fec GROUP PORT [DROP_PROBABILITY] [FEC_PERCENTAGE] [WIDTHxHEIGHT] [PATTERN]: VP8 + ULP FEC
 # (session 0) and Opus (session 1) on ports PORT..PORT+3; netsim drops a share of the video packets
 # on the sender side. PATTERN is videotestsrc's, colour bars unless told.

@@ -13,13 +13,7 @@ e2e_start_orvex "orvex://open?globalUrl=passthrough://239.1.1.1:5004&appLog"
 e2e_check "the silence is explained" \
     e2e_wait_log "No signal from 239.1.1.1:5004: no packets (the sender may be silent)" 30
 e2e_wait_window
-# The popup opens on the second click on the video area; its "Copy diagnostics" button is the
-# first row's first cell (popup at 100,100, padding 10, cell 110 by 20).
-for click in 1 2; do
-    xdotool mousemove $((WIN_X + 400)) $((WIN_Y + 400)) click 1
-    sleep 0.5
-done
-xdotool mousemove $((WIN_X + 100 + 10 + 55)) $((WIN_Y + 100 + 10 + 10)) click 1
+e2e_copy_diagnostics
 e2e_check "the report is written to the log" e2e_wait_log "Diagnostics report copied to the clipboard:" 10
 
 report=$(timeout 10 xclip -selection clipboard -o 2>/dev/null)

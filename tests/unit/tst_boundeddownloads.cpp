@@ -9,6 +9,9 @@
 #include <QBuffer>
 #include <QFile>
 #include <QImage>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QPointer>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QTcpServer>
@@ -156,6 +159,30 @@ private slots:
         const QString cancelledUrl = displayUrl(name == "local" ? m_server->localFileUrl() : m_server->url(name));
         if (!warning.isEmpty())
             QVERIFY2(cancelled.first().contains(cancelledUrl + " " + warning), qPrintable(cancelled.first()));
+    }
+
+    // A bounded download of any kind (the key service's) within its own limits, and a manager
+    // that goes while the download waits for its answer (the program ends): the reply goes with
+    // it, once.
+    void boundedGetLimits()
+    {
+        QNetworkAccessManager network;
+        QNetworkReply *small = boundedGet(&network, QNetworkRequest(QUrl(m_server->url("small"))), 1024, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(small->isFinished(), 10000);
+        QCOMPARE(small->error(), QNetworkReply::NoError);
+        QVERIFY(small->readAll().startsWith("\x89PNG"));
+        QNetworkReply *large = boundedGet(&network, QNetworkRequest(QUrl(m_server->url("large"))), 1024, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(large->isFinished(), 10000);
+        QCOMPARE(large->error(), QNetworkReply::OperationCanceledError);
+        QVERIFY2(large->errorString().contains("more than 1024"), qPrintable(large->errorString()));
+
+        auto *leaving = new QNetworkAccessManager;
+        const QPointer<QNetworkReply> waiting =
+            boundedGet(leaving, QNetworkRequest(QUrl(m_server->url("silent"))), 1024, 60000);
+        QTest::qWait(500);
+        QVERIFY(!waiting->isFinished());
+        delete leaving;
+        QVERIFY(waiting.isNull());
     }
 };
 

@@ -97,6 +97,22 @@ private slots:
         QCOMPARE(unknown.summary(), QStringLiteral("nothing measured yet"));
     }
 
+    // An encrypted stream's figures in the three forms; a stream in the clear says so, without a
+    // count of failed packets.
+    void encryptionForms()
+    {
+        StreamStatistics figures;
+        figures.encryption = QStringLiteral("Encrypted (AES-128, key 2 of 2)");
+        figures.packetsFailedAuthentication = 17;
+        QCOMPARE(QJsonDocument(figures.toJson()).toJson(QJsonDocument::Compact),
+                 QByteArray(R"x({"encryption":"Encrypted (AES-128, key 2 of 2)","packets_failed_authentication":17})x"));
+        QCOMPARE(figures.summary(), QStringLiteral("encrypted (aes-128, key 2 of 2), 17 packets failed authentication"));
+        QCOMPARE(figures.toVariantMap().value(QStringLiteral("packetsFailedAuthentication")).toLongLong(), 17);
+        StreamStatistics clear;
+        clear.encryption = QStringLiteral("Not encrypted");
+        QCOMPARE(clear.toVariantMap(), (QVariantMap{{QStringLiteral("encryption"), QStringLiteral("Not encrypted")}}));
+    }
+
     // The figures follow the record's own members, whatever their names.
     void jsonLine_data()
     {
