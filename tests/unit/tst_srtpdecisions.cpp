@@ -18,17 +18,17 @@ private slots:
         QTest::addColumn<QString>("refusal");
         QTest::addColumn<QString>("shown");
 
-        QTest::newRow("https") << "https://keys.example.org/event/42?token=abc" << "" << "https://keys.example.org/42";
+        QTest::newRow("https") << "https://keys.example.org/event/42?token=abc" << "" << "https://keys.example.org/…/42";
         QTest::newRow("user and fragment") << "https://me:secret@keys.example.org/e/42#x" << ""
-                                           << "https://keys.example.org/42";
-        QTest::newRow("loopback http") << "http://127.0.0.1:8080/keys" << "" << "http://127.0.0.1/keys";
-        QTest::newRow("loopback IPv6 http") << "http://[::1]/keys" << "" << "http://::1/keys";
+                                           << "https://keys.example.org/…/42";
+        QTest::newRow("loopback http") << "http://127.0.0.1:8080/keys" << "" << "http://127.0.0.1:8080/keys";
+        QTest::newRow("loopback IPv6 http") << "http://[::1]/keys" << "" << "http://[::1]/keys";
         QTest::newRow("plain http") << "http://keys.example.org/event/42?token=abc"
-                                    << "its URL is plain http, not https" << "http://keys.example.org/42";
-        QTest::newRow("file") << "file:///etc/keys.sdp" << "its URL names no host" << "file:///keys.sdp";
+                                    << "its URL is plain http, not https" << "http://keys.example.org/…/42";
+        QTest::newRow("file") << "file:///etc/keys.sdp" << "its URL names no host" << "file:///…/keys.sdp";
         QTest::newRow("other scheme") << "ftp://keys.example.org/42" << "its URL is not https"
                                       << "ftp://keys.example.org/42";
-        QTest::newRow("no URL") << "" << "its URL names no host" << ":///";
+        QTest::newRow("no URL") << "" << "its URL names no host" << "";
     }
     void keyServiceUrls()
     {
@@ -36,7 +36,7 @@ private slots:
         QFETCH(QString, refusal);
         QFETCH(QString, shown);
         QCOMPARE(keyServiceRefusal(QUrl(url)), refusal);
-        QCOMPARE(displayUrl(QUrl(url)), shown);
+        QCOMPARE(displayUrl(QUrl(url)), shown); // as every address is shown to a person
     }
 
     void documentLifetime_data()
