@@ -144,7 +144,8 @@ void AudioTracks::select(int position)
 QString AudioTracks::describeCurrent() const
 {
     const std::lock_guard<std::mutex> guard(m_lock);
-    if (m_current < 0)
+    // A stream with one audio track offers no choice, so its statistics name none.
+    if (m_current < 0 || m_tracks.size() < 2)
         return QString();
     const QString &language = m_tracks[size_t(m_current)].language;
     return QStringLiteral("%1 (%2 of %3)")

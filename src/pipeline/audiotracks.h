@@ -38,7 +38,8 @@ public:
     QStringList languages() const;
     // Plays the track at position; out of range: nothing changes.
     void select(int position);
-    // "de (2 of 3)": the track that plays, for the statistics; empty while there is none.
+    // "de (2 of 3)": the track that plays, for the statistics; empty while there is none or the
+    // stream has only one.
     QString describeCurrent() const;
 
 private:

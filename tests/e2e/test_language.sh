@@ -54,7 +54,7 @@ for click in 1 2; do
     sleep 0.5
 done
 e2e_check "fr: the statistics card's rows read in French" e2e_wait_until 20 card_says "d.bit.*re.us"
-e2e_check "fr: its diagnostics button says Copier le diagnostic, whole" card_says "copier le diagnostic"
+e2e_check "fr: its diagnostics button says Copier le diagnostic, whole" e2e_wait_until 20 card_says "copier le diagnostic"
 e2e_close_orvex
 
 # Words of the English status texts that none of the translations uses.

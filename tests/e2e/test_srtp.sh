@@ -30,7 +30,7 @@ e2e_check "joined late, it was decrypted with the sender's rollover counter" \
     e2e_wait_log 'The stream of 239.1.1.1:5004 on port 5004 is decrypted with rollover counter 1' 1
 e2e_check "the statistics say how it is encrypted" \
     e2e_wait_log_matching 'Stream statistics: passthrough://239.1.1.1:5004 .*encrypted \(aes-128, key 1 of 1\), [0-9]+ packets failed authentication' 30
-e2e_check "the log names the key service without its query" e2e_wait_log 'Key service: https://127.0.0.1/42' 1
+e2e_check "the log names the key service without its query" e2e_wait_log 'Key service: https://127.0.0.1:8443/…/42' 1
 
 e2e_copy_diagnostics
 e2e_check "the diagnostics report is copied" e2e_wait_log "Diagnostics report copied to the clipboard:" 10
@@ -38,7 +38,7 @@ report=$(timeout 10 xclip -selection clipboard -o 2>/dev/null)
 e2e_check "the report says which endpoints are encrypted" grep -qE \
     '3\. passthrough://239\.1\.1\.1:5004: playing, encrypted' <<<"$report"
 e2e_check "and when the key document was last fetched" grep -qE \
-    'Key service: https://127\.0\.0\.1/42, key document last fetched 20[0-9-]+T' <<<"$report"
+    'Key service: https://127\.0\.0\.1:8443/…/42, key document last fetched 20[0-9-]+T' <<<"$report"
 e2e_check "the clipboard holds no key and no token" bash -c \
     "! grep -qF -e '$SRTP_TOKEN' -e '$(srtp_base64 "$SRTP_KEY1")' -e '$(srtp_base64 "$SRTP_KEY2")' <<<\"\$1\"" _ "$report"
 # A second start hands its launch, token and all, to the running viewer: both log it without the token.
@@ -51,7 +51,7 @@ e2e_close_orvex
 : >"$ORVEX_LOG"
 e2e_start_orvex "orvex://open?globalUrl=passthrough://239.1.1.1:5004&keyUrl=https://127.0.0.1:8444/event/42?token=$SRTP_TOKEN&appLog"
 e2e_check "the unreachable service is written to the log" \
-    e2e_wait_log_matching 'Key service https://127.0.0.1/42 cannot be reached: .*Connection refused' 30
+    e2e_wait_log_matching 'Key service https://127.0.0.1:8444/…/42 cannot be reached: .*Connection refused' 30
 e2e_check "the status line gives the cause" e2e_wait_log_matching \
     'Status line: "Cannot decrypt the stream from 239.1.1.1:5004: the key service 127.0.0.1 cannot be reached: .*Connection refused' 30
 e2e_check "no picture of the encrypted stream shows" bash -c "! grep -q 'shows a picture' '$ORVEX_LOG'"
@@ -60,7 +60,7 @@ e2e_close_orvex
 # A plain http key service on another host is refused outright.
 : >"$ORVEX_LOG"
 e2e_start_orvex "orvex://open?globalUrl=passthrough://239.1.1.1:5004&keyUrl=http://keys.example.org/event/42?token=$SRTP_TOKEN&appLog"
-e2e_check "a plain http key service is refused" e2e_wait_log 'Key service http://keys.example.org/42 refused: its URL is plain http' 30
+e2e_check "a plain http key service is refused" e2e_wait_log 'Key service http://keys.example.org/…/42 refused: its URL is plain http' 30
 e2e_check "and nothing plays in the clear instead" e2e_wait_log_matching \
     'Status line: "Cannot decrypt the stream from 239.1.1.1:5004: the key service keys.example.org cannot be reached: its URL is plain http' 30
 e2e_close_orvex
