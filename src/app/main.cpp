@@ -139,6 +139,7 @@ int main(int argc, char *argv[])
         return 0;
     }
 
+    chooseVideoOutputForDisplay();
     qDebug() << "Creating pipeline manager";
     auto *manager = new PipelineManager(&app, jsonLogger(), {});
     manager->setBusWatchContext(mainLoop.context());

@@ -1,7 +1,14 @@
 #include "app/startup.h"
 
 #include "logging/buildinfo.h"
+#include "pipeline/videooutput.h"
 
+#include <QDebug>
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
+#include <QOpenGLFunctions>
+#include <QQuickWindow>
+#include <QSGRendererInterface>
 #include <QSurfaceFormat>
 #include <QThread>
 #include <QtGlobal>
@@ -48,6 +55,34 @@ void leaveOutDepthAndStencilBuffers()
     format.setDepthBufferSize(0);
     format.setStencilBufferSize(0);
     QSurfaceFormat::setDefaultFormat(format);
+}
+
+namespace {
+// The GL_RENDERER of a context made for the purpose; empty where none can be made.
+QString displayOpenGlRenderer()
+{
+    QOffscreenSurface surface;
+    surface.create();
+    QOpenGLContext context;
+    if (!context.create() || !context.makeCurrent(&surface))
+        return {};
+    const GLubyte *name = context.functions()->glGetString(GL_RENDERER);
+    const QString renderer = QString::fromUtf8(reinterpret_cast<const char *>(name));
+    context.doneCurrent();
+    return renderer;
+}
+} // namespace
+
+void chooseVideoOutputForDisplay()
+{
+    const QString renderer = displayOpenGlRenderer();
+    const VideoOutput output = chooseVideoOutput(renderer, qEnvironmentVariable("ORVEX_VIDEO_OUTPUT"),
+                                                 qEnvironmentVariable("ORVEX_COLOUR_CONVERSION"));
+    setWindowVideoOutput(output, renderer);
+    if (output == VideoOutput::Image)
+        QQuickWindow::setSceneGraphBackend(QSGRendererInterface::Software);
+    qInfo().nospace().noquote() << "The window shows the video through the " << videoOutputText(output)
+                                << " (OpenGL renderer " << (renderer.isEmpty() ? QStringLiteral("none") : renderer) << ")";
 }
 
 QByteArray secondaryInstanceMessage(const QStringList &arguments)

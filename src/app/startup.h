@@ -29,6 +29,11 @@ void limitSoftwareRasterizerThreads();
 // renderer keeps in the process (4 MB at 1280 by 800). Call before the application object exists.
 void leaveOutDepthAndStencilBuffers();
 
+// Reads the renderer of an OpenGL context on the display, chooses the window's video output from
+// it (pipeline/videooutput.h) and, for the image output, has Qt Quick draw the window with its
+// software adaptation. Call once the application object exists and before any window does.
+void chooseVideoOutputForDisplay();
+
 // The message a secondary instance sends: its arguments, program path first, joined by spaces.
 QByteArray secondaryInstanceMessage(const QStringList &arguments);
 
