@@ -72,7 +72,18 @@ public:
             painter->setClipRegion(*clip, Qt::ReplaceClip); // before the transform, which it must not take
         painter->setTransform(matrix()->toTransform());
         painter->setOpacity(inheritedOpacity());
-        painter->drawImage(m_rect, m_picture->image());
+        const QImage &image = m_picture->image();
+        if (QSizeF(image.size()) == m_rect.size()) {
+            painter->drawImage(m_rect.topLeft(), image);
+            return;
+        }
+        // A picture made for the item's earlier size, until the converter has the new one: its
+        // shape kept, black around it, as the converter would make it.
+        QSizeF fitted = QSizeF(image.size()).scaled(m_rect.size(), Qt::KeepAspectRatio);
+        QRectF target(QPointF(), fitted);
+        target.moveCenter(m_rect.center());
+        painter->fillRect(m_rect, Qt::black);
+        painter->drawImage(target, image);
     }
     StateFlags changedStates() const override { return {}; }
     RenderingFlags flags() const override { return BoundedRectRendering | DepthAwareRendering | OpaqueRendering; }
@@ -147,6 +158,7 @@ void ImageVideoItem::askForPictureSize()
     if (!m_sizeFilter || size == m_askedSize || size.isEmpty())
         return;
     m_askedSize = size;
+    qDebug().nospace() << "The video item asks for pictures of " << size.width() << "x" << size.height();
     const GstCapsPtr caps(gst_caps_from_string(imageOutputCaps(size.width(), size.height()).toUtf8().constData()));
     // capsfilter takes new caps from any thread and has the converter negotiate them again.
     g_object_set(m_sizeFilter.get(), "caps", caps.get(), nullptr);
