@@ -61,19 +61,20 @@ floor_description() {
 ! videoconvert ! ximagesink sync=true async=false"
 }
 
-# send SIZE: the sender of a size ("720p30" or "1080p60"), a keyframe a second.
+# send SIZE: starts the sender of a size ("720p30" or "1080p60"), a keyframe a second; sets WIDTH
+# and HEIGHT.
 send() {
-    local width=1280 height=720 rate=30 bitrate=3000
-    [ "$1" = 1080p60 ] && width=1920 height=1080 rate=60 bitrate=8000
+    local rate=30 bitrate=3000
+    WIDTH=1280 HEIGHT=720
+    [ "$1" = 1080p60 ] && WIDTH=1920 HEIGHT=1080 rate=60 bitrate=8000
     taskset -c "$SENDER_CORES" gst-launch-1.0 -q mpegtsmux name=mux alignment=7 ! rtpmp2tpay \
         ! udpsink host=$GROUP port=$PORT auto-multicast=true ttl-mc=0 sync=false \
-        videotestsrc is-live=true pattern=smpte ! video/x-raw,format=I420,width=$width,height=$height,framerate=$rate/1 \
+        videotestsrc is-live=true pattern=smpte ! video/x-raw,format=I420,width=$WIDTH,height=$HEIGHT,framerate=$rate/1 \
         ! timeoverlay font-desc="Sans 48" \
         ! x264enc tune=zerolatency speed-preset=ultrafast key-int-max=$rate bitrate=$bitrate ! h264parse ! queue ! mux. \
         audiotestsrc is-live=true ! audioconvert ! avenc_aac ! aacparse ! queue ! mux. >/dev/null 2>&1 &
     E2E_PIDS+=($!)
     E2E_LAST_SENDER=$!
-    echo "$width $height"
 }
 
 # round WIDTH HEIGHT: one side-by-side round; prints the six CPU seconds and the six drawing checks.
@@ -133,12 +134,12 @@ round() {
 }
 
 for size in ${BENCH_SIZES:-720p30 1080p60}; do
-    read -r width height < <(send "$size")
+    send "$size"
     sender=$E2E_LAST_SENDER
     sleep 2
     results=()
     for r in $(seq "$ROUNDS"); do
-        row=$(round "$width" "$height")
+        row=$(round "$WIDTH" "$HEIGHT")
         results+=("$row")
         e2e_log "$size round $r (load $(cut -d' ' -f1-3 /proc/loadavg)): CPU seconds of ${PLAYERS[*]}, whether each drew: $row"
     done
