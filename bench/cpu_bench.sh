@@ -22,7 +22,7 @@
 #   bench/cpu_bench.sh BUILD_DIR [ROUNDS] [SECONDS]   (default 3 rounds of 20 s; BENCH_SIZES limits
 #   the stream sizes, "720p30 1080p60" unless told)
 BENCH_NAME=cpu_bench
-export E2E_SCREEN=${E2E_SCREEN:-5800x2300x24}
+export E2E_SCREEN=${E2E_SCREEN:-5900x2350x24}
 source "$(dirname "$0")/lib.sh"
 bench_begin "${1:?usage: cpu_bench.sh BUILD_DIR [ROUNDS] [SECONDS]}" "${@:2}"
 ROUNDS=${2:-3}
@@ -84,7 +84,7 @@ round() {
         x=$(((i % 3) * (width + 20)))
         y=$(((i / 3) * (height + VIEWER_CHROME + 20)))
         corners+=("$x $y")
-        clocks+=("640x160+$x+$y")
+        clocks+=("$((width * 5 / 8))x$((height * 2 / 9))+$x+$y") # the clock grows with the picture
     done
     : >"$ORVEX_LOG"
     local url="orvex://open?globalUrl=passthrough://$GROUP:$PORT&appLog"
@@ -128,6 +128,7 @@ round() {
     done
     row+=$(bench_drawing "${clocks[@]}" | tr '\n' ' ')
     for i in "${!pids[@]}"; do [ "$i" = 0 ] || bench_stop "${pids[$i]}"; done
+    e2e_log "$(grep -o "The video item has drawn.*" "$ORVEX_LOG" | tail -n1)" >&2
     bench_stop_viewer
     sleep 1
     echo "$row"

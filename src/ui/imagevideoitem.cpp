@@ -17,9 +17,12 @@ struct PictureHandover {
     std::mutex lock;
     GstSamplePtr newest;            // guarded by lock
     ImageVideoItem *item = nullptr; // guarded by lock
+    quint64 replaced = 0;           // pictures replaced by a newer one before they were drawn; guarded by lock
 };
 
 namespace {
+constexpr quint64 picturesPerLogLine = 600;
+
 // A decoded picture mapped for reading, as a QImage over the mapped memory, for as long as it lives.
 class MappedPicture {
 public:
@@ -103,6 +106,8 @@ GstFlowReturn takeSample(GstAppSink *sink, gpointer data)
         return GST_FLOW_OK;
     auto &handover = **static_cast<std::shared_ptr<PictureHandover> *>(data);
     const std::lock_guard<std::mutex> guard(handover.lock);
+    if (handover.newest)
+        ++handover.replaced;
     handover.newest = std::move(sample);
     if (ImageVideoItem *item = handover.item)
         QMetaObject::invokeMethod(item, &QQuickItem::update, Qt::QueuedConnection);
@@ -167,10 +172,15 @@ void ImageVideoItem::askForPictureSize()
 QSGNode *ImageVideoItem::updatePaintNode(QSGNode *oldNode, UpdatePaintNodeData *)
 {
     GstSamplePtr newest;
+    quint64 replaced = 0;
     {
         const std::lock_guard<std::mutex> guard(m_handover->lock);
         newest = std::move(m_handover->newest);
+        replaced = m_handover->replaced;
     }
+    if (newest && ++m_shown % picturesPerLogLine == 0)
+        qDebug().nospace() << "The video item has drawn " << m_shown << " pictures; " << replaced
+                           << " were replaced by a newer one before they could be drawn";
     auto *node = static_cast<PictureNode *>(oldNode);
     if (!node)
         node = new PictureNode(window());

@@ -37,4 +37,5 @@ private:
     GstElementPtr m_sink;
     GstElementPtr m_sizeFilter; // the capsfilter ahead of m_sink
     QSize m_askedSize;
+    quint64 m_shown = 0; // pictures taken for drawing, for the log
 };
