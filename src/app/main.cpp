@@ -22,6 +22,7 @@
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QTextStream>
+#include <algorithm>
 #include <glib.h>
 #include <memory>
 
@@ -139,7 +140,6 @@ int main(int argc, char *argv[])
         return 0;
     }
 
-    chooseVideoOutputForDisplay();
     qDebug() << "Creating pipeline manager";
     auto *manager = new PipelineManager(&app, jsonLogger(), {});
     manager->setBusWatchContext(mainLoop.context());
@@ -165,6 +165,10 @@ int main(int argc, char *argv[])
 
     if (argc > 1)
         app.parseUrlQuery(QString::fromLocal8Bit(argv[1]));
+    // Before the launch's pipeline is built (its restart request waits in the queue).
+    const QList<HostPortSettings> &endpoints = manager->endpoints();
+    chooseVideoOutputForDisplay(!app.m_nativePlayerSource.isEmpty()
+                                || std::any_of(endpoints.cbegin(), endpoints.cend(), isUnicastEndpoint));
 
     const StartupSettings &startup = startupSettings();
     app.scheduleTestPattern(startup.useTestPattern);

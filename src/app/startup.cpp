@@ -73,11 +73,11 @@ QString displayOpenGlRenderer()
 }
 } // namespace
 
-void chooseVideoOutputForDisplay()
+void chooseVideoOutputForDisplay(bool mediaPlayerWanted)
 {
     const QString renderer = displayOpenGlRenderer();
     const VideoOutput output = chooseVideoOutput(renderer, qEnvironmentVariable("ORVEX_VIDEO_OUTPUT"),
-                                                 qEnvironmentVariable("ORVEX_COLOUR_CONVERSION"));
+                                                 qEnvironmentVariable("ORVEX_COLOUR_CONVERSION"), mediaPlayerWanted);
     setWindowVideoOutput(output, renderer);
     if (output == VideoOutput::Image)
         QQuickWindow::setSceneGraphBackend(QSGRendererInterface::Software);

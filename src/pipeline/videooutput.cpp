@@ -12,13 +12,14 @@ bool reads(const QString &setting, const char *word)
 }
 } // namespace
 
-VideoOutput chooseVideoOutput(const QString &glRenderer, const QString &setting, const QString &colourSetting)
+VideoOutput chooseVideoOutput(const QString &glRenderer, const QString &setting, const QString &colourSetting,
+                              bool mediaPlayerWanted)
 {
     if (reads(setting, "opengl"))
         return VideoOutput::OpenGl;
     if (reads(setting, "image"))
         return VideoOutput::Image;
-    if (reads(colourSetting, "graphics"))
+    if (reads(colourSetting, "graphics") || mediaPlayerWanted)
         return VideoOutput::OpenGl;
     return glRenderer.trimmed().isEmpty() || isSoftwareRenderer(glRenderer) ? VideoOutput::Image : VideoOutput::OpenGl;
 }

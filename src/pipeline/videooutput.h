@@ -18,8 +18,12 @@ enum class VideoOutput {
 // The output for the OpenGL renderer glRenderer (empty where the display has no OpenGL at all).
 // setting, the value of ORVEX_VIDEO_OUTPUT, forces either where it reads "opengl" or "image" (in
 // any case). A colour conversion forced to the graphics side (colourSetting, the value of
-// ORVEX_COLOUR_CONVERSION, reads "graphics") needs OpenGL, and gets it unless the output is forced.
-VideoOutput chooseVideoOutput(const QString &glRenderer, const QString &setting, const QString &colourSetting);
+// ORVEX_COLOUR_CONVERSION, reads "graphics") needs OpenGL, and so does the window's own media
+// player (Qt Multimedia's video output draws only in the OpenGL scene graph), which a launch that
+// names a file or a unicast endpoint uses: mediaPlayerWanted. Both get OpenGL unless the output is
+// forced.
+VideoOutput chooseVideoOutput(const QString &glRenderer, const QString &setting, const QString &colourSetting,
+                              bool mediaPlayerWanted);
 
 // How the log names an output: "OpenGL scene graph (qmlglsink)", "software scene graph (appsink)".
 QString videoOutputText(VideoOutput output);

@@ -99,25 +99,29 @@ private slots:
         QTest::addColumn<QString>("renderer");
         QTest::addColumn<QString>("setting");
         QTest::addColumn<QString>("colourSetting");
+        QTest::addColumn<bool>("mediaPlayer");
         QTest::addColumn<bool>("image");
 
-        QTest::addRow("llvmpipe") << llvmpipe << "" << "" << true;
-        QTest::addRow("softpipe") << "softpipe" << "" << "" << true;
-        QTest::addRow("no OpenGL at all") << "" << "" << "" << true;
-        QTest::addRow("a graphics chip") << intel << "" << "" << false;
-        QTest::addRow("OpenGL forced on llvmpipe") << llvmpipe << " OpenGL " << "" << false;
-        QTest::addRow("image forced on a graphics chip") << intel << "image" << "" << true;
-        QTest::addRow("graphics-side conversion needs OpenGL") << llvmpipe << "" << "graphics" << false;
-        QTest::addRow("a forced output wins over the conversion") << llvmpipe << "image" << "graphics" << true;
-        QTest::addRow("any other setting decides as usual") << llvmpipe << "fast" << "cpu" << true;
+        QTest::addRow("llvmpipe") << llvmpipe << "" << "" << false << true;
+        QTest::addRow("softpipe") << "softpipe" << "" << "" << false << true;
+        QTest::addRow("no OpenGL at all") << "" << "" << "" << false << true;
+        QTest::addRow("a graphics chip") << intel << "" << "" << false << false;
+        QTest::addRow("OpenGL forced on llvmpipe") << llvmpipe << " OpenGL " << "" << false << false;
+        QTest::addRow("image forced on a graphics chip") << intel << "image" << "" << false << true;
+        QTest::addRow("graphics-side conversion needs OpenGL") << llvmpipe << "" << "graphics" << false << false;
+        QTest::addRow("the media player needs OpenGL") << llvmpipe << "" << "" << true << false;
+        QTest::addRow("a forced output wins") << llvmpipe << "image" << "graphics" << true << true;
+        QTest::addRow("any other setting decides as usual") << llvmpipe << "fast" << "cpu" << false << true;
     }
     void output()
     {
         QFETCH(QString, renderer);
         QFETCH(QString, setting);
         QFETCH(QString, colourSetting);
+        QFETCH(bool, mediaPlayer);
         QFETCH(bool, image);
-        QCOMPARE(chooseVideoOutput(renderer, setting, colourSetting), image ? VideoOutput::Image : VideoOutput::OpenGl);
+        QCOMPARE(chooseVideoOutput(renderer, setting, colourSetting, mediaPlayer),
+                 image ? VideoOutput::Image : VideoOutput::OpenGl);
     }
 
     // Under the image output, a 4:3 picture asked for in a square: the appsink gets the window's
