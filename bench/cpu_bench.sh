@@ -17,7 +17,8 @@
 # viewer hands its launch to the other. Each round plays all six at once for the measured seconds,
 # checks that each drew (its clock moved), and takes CPU seconds (user + system) of each process;
 # ratios are taken within a round, and the summary gives the median and the spread (lowest and
-# highest) over the rounds in which every player drew.
+# highest) over the rounds in which both players of a ratio drew. The viewer's log says how many
+# of its pictures were replaced by a newer one before they could be drawn.
 #
 #   bench/cpu_bench.sh BUILD_DIR [ROUNDS] [SECONDS]   (default 3 rounds of 20 s; BENCH_SIZES limits
 #   the stream sizes, "720p30 1080p60" unless told)
@@ -150,24 +151,26 @@ import statistics, sys
 size, seconds, cores = sys.argv[1], float(sys.argv[2]), sys.argv[3]
 names = ["viewer", "viewer-gl", "floor", "reference", "ffplay", "VLC"]
 rows = [list(map(float, r.split())) for r in sys.argv[4:]]
-drew = [r for r in rows if all(r[6:12])]
 print(f"\n{size}: CPU seconds over {seconds:.0f} s, six players side by side on cores {cores},"
       " each window the size of the video")
-print(f"{'round':>5} " + " ".join(f"{n:>10}" for n in names) + f" {'all drew':>9}")
+print(f"{'round':>5} " + " ".join(f"{n:>10}" for n in names) + "  drew")
 for i, r in enumerate(rows, 1):
-    print(f"{i:>5} " + " ".join(f"{v:>10.2f}" for v in r[:6]) + f" {'yes' if r in drew else 'NO':>9}")
-if not drew:
-    print("no round in which every player drew: no figures")
-    sys.exit()
-def spread(values):
-    return f"{statistics.median(values):.2f} ({min(values):.2f}-{max(values):.2f})"
-print(f"ratios over the {len(drew)} rounds in which every player drew: median (lowest-highest)")
+    print(f"{i:>5} " + " ".join(f"{v:>10.2f}" for v in r[:6]) + "  " + "".join(str(int(d)) for d in r[6:12]))
+def ratio(a, b):
+    # Only the rounds in which both players drew.
+    values = [r[a] / r[b] for r in rows if r[6 + a] and r[6 + b]]
+    if not values:
+        return "no round in which both drew"
+    return f"{statistics.median(values):.2f} ({min(values):.2f}-{max(values):.2f}, {len(values)} rounds)"
+print("ratios over the rounds in which both players drew: median (lowest-highest, rounds)")
 for player in (0, 1):
     for column in (2, 3, 4, 5):
-        print(f"  {names[player]} / {names[column]}: {spread([r[player] / r[column] for r in drew])}")
+        print(f"  {names[player]} / {names[column]}: {ratio(player, column)}")
 for column in (3, 4, 5):
-    print(f"  {names[column]} / floor: {spread([r[column] / r[2] for r in drew])}")
-print(f"  viewer CPU load: {statistics.median(r[0] for r in drew) / seconds * 100:.0f}% of one core")
+    print(f"  {names[column]} / floor: {ratio(column, 2)}")
+drawn = [r[0] for r in rows if r[6]]
+if drawn:
+    print(f"  viewer CPU load: {statistics.median(drawn) / seconds * 100:.0f}% of one core")
 print("goals: viewer at most 2 times the floor and at most 0.8 of ffplay")
 PY
 done
