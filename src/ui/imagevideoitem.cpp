@@ -130,6 +130,11 @@ ImageVideoItem::~ImageVideoItem()
 
 void ImageVideoItem::show(GstElement *sink)
 {
+    // The earlier sink's pipeline may push a last picture while it stops: it no longer reaches the item.
+    if (m_sink) {
+        GstAppSinkCallbacks none{};
+        gst_app_sink_set_callbacks(GST_APP_SINK(m_sink.get()), &none, nullptr, nullptr);
+    }
     {
         const std::lock_guard<std::mutex> guard(m_handover->lock);
         m_handover->newest.reset();
