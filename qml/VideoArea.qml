@@ -1,5 +1,6 @@
 import QtQuick 2.12
 import QtQuick.Controls 2.15
+import OrvexText 1.0
 
 // The video area: GStreamer's picture or the window's own media player, whichever the program
 // picks (neither at start), with the status line over it. Black behind the picture on every skin,
@@ -18,9 +19,11 @@ Rectangle {
     // The unicast stream that the native player plays while multicast is away; empty for none.
     property string unicastSource: ""
     property alias status: statusLine.text
+    // The height of the controls over the picture's bottom, which the captions stay above.
+    property real controlsInset: 0
     // Closed captions of GStreamer's stream, over its picture.
     readonly property Item captionOverlay: captionOverlay
-    // The area's own toggle of the statistics popup (see the window's togglePopup).
+    // The area's own toggle of the statistics popup (StatisticsPopup.toggleFrom).
     property int popupToggle: 1
     // A click on GStreamer's picture; a double click on either player's; the mouse wheel over the
     // area (angleDelta as in WheelEvent).
@@ -72,7 +75,7 @@ Rectangle {
     function playUnicast(source) {
         if (source === unicastSource)
             return
-        console.log("Unicast stream:", source === "" ? "none" : source)
+        console.log("Unicast stream:", source === "" ? "none" : DisplayUrl.shown(source))
         unicastSource = source
         playNatively(source)
     }
@@ -148,6 +151,7 @@ Rectangle {
             CaptionOverlay {
                 id: captionOverlay
                 objectName: "captionOverlay"
+                controlsInset: videoArea.controlsInset
             }
         }
 

@@ -33,6 +33,13 @@
     </message>
 </context>
 <context>
+    <name>HealthMark</name>
+    <message>
+        <source>Network: %1</source>
+        <translation>Netzwerk: %1</translation>
+    </message>
+</context>
+<context>
     <name>LogoStrip</name>
     <message>
         <source>Logo</source>
@@ -44,6 +51,13 @@
     <message>
         <source>cannot play %1: %2</source>
         <translation>%1 kann nicht abgespielt werden: %2</translation>
+    </message>
+</context>
+<context>
+    <name>QuitButton</name>
+    <message>
+        <source>Leave</source>
+        <translation>Verlassen</translation>
     </message>
 </context>
 <context>
@@ -59,6 +73,18 @@
     <message>
         <source>Copy diagnostics</source>
         <translation>Diagnose kopieren</translation>
+    </message>
+    <message>
+        <source>Statistics</source>
+        <translation>Statistik</translation>
+    </message>
+    <message>
+        <source>Network: %1</source>
+        <translation>Netzwerk: %1</translation>
+    </message>
+    <message>
+        <source>Build</source>
+        <translation>Build</translation>
     </message>
 </context>
 <context>
@@ -107,6 +133,42 @@
         <source>Multicast is back on %1 (return %2)</source>
         <translation>Multicast ist zurück auf %1 (Rückkehr %2)</translation>
     </message>
+    <message>
+        <source>no network route for multicast on this machine</source>
+        <translation>keine Netzwerkroute für Multicast auf diesem Rechner</translation>
+    </message>
+    <message>
+        <source>interface %1 does not exist</source>
+        <translation>die Schnittstelle %1 existiert nicht</translation>
+    </message>
+    <message>
+        <source>interface %1 is down</source>
+        <translation>die Schnittstelle %1 ist ausgeschaltet</translation>
+    </message>
+    <message>
+        <source>interface %1 has no address</source>
+        <translation>die Schnittstelle %1 hat keine Adresse</translation>
+    </message>
+    <message>
+        <source>the group %1 is not joined on %2</source>
+        <translation>der Gruppe %1 ist auf %2 nicht beigetreten</translation>
+    </message>
+    <message>
+        <source>packets reach %1 but the system drops them (reverse-path filter)</source>
+        <translation>Pakete erreichen %1, doch das System verwirft sie (Rückwegfilter)</translation>
+    </message>
+    <message>
+        <source>packets reach %1 but the system drops them (a firewall rule)</source>
+        <translation>Pakete erreichen %1, doch das System verwirft sie (eine Firewall-Regel)</translation>
+    </message>
+    <message>
+        <source>joined on %1, no packets reach the interface (the network does not forward this group)</source>
+        <translation>auf %1 beigetreten, doch keine Pakete erreichen die Schnittstelle (das Netz leitet diese Gruppe nicht weiter)</translation>
+    </message>
+    <message>
+        <source>no packets (the sender may be silent)</source>
+        <translation>keine Pakete (der Sender schweigt vielleicht)</translation>
+    </message>
 </context>
 <context>
     <name>Toolbar</name>
@@ -117,10 +179,6 @@
     <message>
         <source>Questions and answers</source>
         <translation>Fragen und Antworten</translation>
-    </message>
-    <message>
-        <source>Quit</source>
-        <translation>Beenden</translation>
     </message>
     <message>
         <source>Player controls</source>
@@ -170,6 +228,29 @@
     </message>
 </context>
 <context>
+    <name>health</name>
+    <message>
+        <source>%1% of the packets lost in the last minute</source>
+        <translation>%1 % der Pakete in der letzten Minute verloren</translation>
+    </message>
+    <message>
+        <source>No picture yet</source>
+        <translation>Noch kein Bild</translation>
+    </message>
+    <message>
+        <source>Multicast is silent: a unicast stream stands in</source>
+        <translation>Multicast schweigt: ein Unicast-Strom springt ein</translation>
+    </message>
+    <message>
+        <source>Path %1 silent for %2 s</source>
+        <translation>Pfad %1 seit %2 s stumm</translation>
+    </message>
+    <message>
+        <source>The network delivers the stream without trouble</source>
+        <translation>Das Netzwerk liefert den Strom ohne Störung</translation>
+    </message>
+</context>
+<context>
     <name>main</name>
     <message>
         <source>Orvex</source>
@@ -193,6 +274,17 @@
     <message>
         <source>The Orvex Multicast App cannot run under remote sessions.</source>
         <translation>Die Orvex Multicast App kann nicht in Remote-Sitzungen laufen.</translation>
+    </message>
+</context>
+<context>
+    <name>skins</name>
+    <message>
+        <source>End</source>
+        <translation>Beenden</translation>
+    </message>
+    <message>
+        <source>Leave</source>
+        <translation>Verlassen</translation>
     </message>
 </context>
 <context>

@@ -33,6 +33,13 @@
     </message>
 </context>
 <context>
+    <name>HealthMark</name>
+    <message>
+        <source>Network: %1</source>
+        <translation>Red: %1</translation>
+    </message>
+</context>
+<context>
     <name>LogoStrip</name>
     <message>
         <source>Logo</source>
@@ -44,6 +51,13 @@
     <message>
         <source>cannot play %1: %2</source>
         <translation>no se puede reproducir %1: %2</translation>
+    </message>
+</context>
+<context>
+    <name>QuitButton</name>
+    <message>
+        <source>Leave</source>
+        <translation>Salir</translation>
     </message>
 </context>
 <context>
@@ -59,6 +73,18 @@
     <message>
         <source>Copy diagnostics</source>
         <translation>Copiar diagnóstico</translation>
+    </message>
+    <message>
+        <source>Statistics</source>
+        <translation>Estadísticas</translation>
+    </message>
+    <message>
+        <source>Network: %1</source>
+        <translation>Red: %1</translation>
+    </message>
+    <message>
+        <source>Build</source>
+        <translation>Compilación</translation>
     </message>
 </context>
 <context>
@@ -107,6 +133,42 @@
         <source>Multicast is back on %1 (return %2)</source>
         <translation>El multicast ha vuelto en %1 (regreso %2)</translation>
     </message>
+    <message>
+        <source>no network route for multicast on this machine</source>
+        <translation>ninguna ruta de red para multidifusión en este equipo</translation>
+    </message>
+    <message>
+        <source>interface %1 does not exist</source>
+        <translation>la interfaz %1 no existe</translation>
+    </message>
+    <message>
+        <source>interface %1 is down</source>
+        <translation>la interfaz %1 está desactivada</translation>
+    </message>
+    <message>
+        <source>interface %1 has no address</source>
+        <translation>la interfaz %1 no tiene dirección</translation>
+    </message>
+    <message>
+        <source>the group %1 is not joined on %2</source>
+        <translation>el grupo %1 no está unido en %2</translation>
+    </message>
+    <message>
+        <source>packets reach %1 but the system drops them (reverse-path filter)</source>
+        <translation>los paquetes llegan a %1 pero el sistema los descarta (filtro de ruta inversa)</translation>
+    </message>
+    <message>
+        <source>packets reach %1 but the system drops them (a firewall rule)</source>
+        <translation>los paquetes llegan a %1 pero el sistema los descarta (una regla del cortafuegos)</translation>
+    </message>
+    <message>
+        <source>joined on %1, no packets reach the interface (the network does not forward this group)</source>
+        <translation>unido en %1, ningún paquete llega a la interfaz (la red no reenvía este grupo)</translation>
+    </message>
+    <message>
+        <source>no packets (the sender may be silent)</source>
+        <translation>ningún paquete (puede que el emisor esté en silencio)</translation>
+    </message>
 </context>
 <context>
     <name>Toolbar</name>
@@ -117,10 +179,6 @@
     <message>
         <source>Questions and answers</source>
         <translation>Preguntas y respuestas</translation>
-    </message>
-    <message>
-        <source>Quit</source>
-        <translation>Salir</translation>
     </message>
     <message>
         <source>Player controls</source>
@@ -170,6 +228,29 @@
     </message>
 </context>
 <context>
+    <name>health</name>
+    <message>
+        <source>%1% of the packets lost in the last minute</source>
+        <translation>%1 % de los paquetes perdidos en el último minuto</translation>
+    </message>
+    <message>
+        <source>No picture yet</source>
+        <translation>Todavía no hay imagen</translation>
+    </message>
+    <message>
+        <source>Multicast is silent: a unicast stream stands in</source>
+        <translation>El multicast calla: un flujo unicast lo sustituye</translation>
+    </message>
+    <message>
+        <source>Path %1 silent for %2 s</source>
+        <translation>Ruta %1 en silencio desde hace %2 s</translation>
+    </message>
+    <message>
+        <source>The network delivers the stream without trouble</source>
+        <translation>La red entrega el flujo sin problemas</translation>
+    </message>
+</context>
+<context>
     <name>main</name>
     <message>
         <source>Orvex</source>
@@ -193,6 +274,17 @@
     <message>
         <source>The Orvex Multicast App cannot run under remote sessions.</source>
         <translation>La aplicación Orvex Multicast no puede funcionar en sesiones remotas.</translation>
+    </message>
+</context>
+<context>
+    <name>skins</name>
+    <message>
+        <source>End</source>
+        <translation>Finalizar</translation>
+    </message>
+    <message>
+        <source>Leave</source>
+        <translation>Salir</translation>
     </message>
 </context>
 <context>

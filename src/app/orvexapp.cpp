@@ -2,6 +2,7 @@
 
 #include "config/launchurl.h"
 #include "diagnostics/networkreport.h"
+#include "logging/journalwriter.h"
 #include "pipeline/bytecounter.h"
 
 #include <QDebug>
@@ -40,7 +41,6 @@ OrvexApp::~OrvexApp() = default;
 
 void OrvexApp::parseUrlQuery(const QString &url)
 {
-    qDebug() << "OrvexApp::parseUrlQuery(" << url << ")";
     parseUrlQuery(QUrl(url, QUrl::TolerantMode));
 }
 
@@ -55,6 +55,8 @@ void OrvexApp::parseUrlQuery(const QUrl &url)
             emit gstLogSignal(value);
         else if (key == QLatin1String("webinar_id"))
             emit webinarIdSignal(value);
+        else if (key == QLatin1String("journal"))
+            JournalWriter::instance().setEnabled(journalSwitchedOn(value));
     });
     if (!launch.hasQuery)
         return;
@@ -93,12 +95,11 @@ void OrvexApp::parseUrlQuery(const QUrl &url)
 void OrvexApp::onMessageReceived(quint32 instanceId, QByteArray message)
 {
     Q_UNUSED(instanceId)
-    qDebug() << "Message received: " << message;
+    qDebug() << "Message received:" << message.size() << "bytes";
     if (!message.contains(' '))
         return;
     const QList<QByteArray> tokens = message.split(' ');
     const QByteArray url = launchUrlToken(tokens);
-    qDebug() << "Messages split: " << url;
     parseUrlQuery(QString::fromUtf8(url));
 }
 

@@ -3,6 +3,7 @@
 
 #include "config/iniconfig.h"
 #include "config/streampaths.h"
+#include "logging/displayurl.h"
 #include "platform/platform.h"
 
 #include <QDebug>
@@ -15,6 +16,21 @@ bool isStreamProtocol(const QString &scheme)
 {
     return scheme == QLatin1String("fec") || scheme == QLatin1String("rtp")
            || scheme == QLatin1String("passthrough");
+}
+
+// A stream URL as the log names it: one that is no multicast endpoint (a unicast playlist, the
+// window's own player's source) in the form displayUrl shows, since it may carry a password or a
+// token; a multicast endpoint as written.
+QString loggedStreamUrl(const QString &value)
+{
+    return isStreamProtocol(QUrl(value).scheme()) ? value : displayUrl(value);
+}
+
+// A value of the query as the log names it: the stream URLs as above, every other value as it is.
+QString loggedValue(const QString &key, const QString &value)
+{
+    const bool streamKey = key == QLatin1String("globalUrl") || key == QLatin1String("failoverUrl");
+    return streamKey ? loggedStreamUrl(value) : value;
 }
 
 // A failoverUrl that is no multicast stream: its host and port; a unicast one (an HLS playlist,
@@ -34,7 +50,7 @@ void appendStream(LaunchUrl &launch, const HostPortSettings &endpoint, const QSt
 {
     const int index = why.isEmpty() ? launch.streams.merge(endpoint, &why) : -1;
     if (index < 0) {
-        qWarning() << "Stream endpoint not usable, left out: " << value << "-" << why;
+        qWarning() << "Stream endpoint not usable, left out: " << loggedStreamUrl(value) << "-" << why;
         return;
     }
     launch.named.append(launch.streams.at(index));
@@ -55,17 +71,17 @@ HostPortSettings streamEndpoint(const QUrl &stream, const QString &value, double
 bool isSwitch(const QString &key)
 {
     return key == QLatin1String("perfLog") || key == QLatin1String("appLog") || key == QLatin1String("gstLog")
-           || key == QLatin1String("webinar_id");
+           || key == QLatin1String("webinar_id") || key == QLatin1String("journal");
 }
 } // namespace
 
 LaunchUrl readLaunchUrl(const QUrl &url, const QList<HostPortSettings> &streams, double timeoutSeconds,
                         const LaunchSwitch &onSwitch)
 {
-    qDebug() << "parseUrlQuery(url): " << url.toString();
+    qDebug() << "parseUrlQuery(url): " << launchUrlForLog(url);
     LaunchUrl launch;
     if (!url.hasQuery()) {
-        qCritical() << "url has no query part: " << url;
+        qCritical() << "url has no query part: " << launchUrlForLog(url);
         return launch;
     }
     launch.hasQuery = true;
@@ -73,13 +89,12 @@ LaunchUrl readLaunchUrl(const QUrl &url, const QList<HostPortSettings> &streams,
     launch.timeoutSeconds = timeoutSeconds;
 
     launch.items = QUrlQuery(url).queryItems(QUrl::FullyDecoded);
-    qDebug() << "Query url items: " << launch.items;
 
     bool sawGlobalUrl = false;
     for (const auto &item : qAsConst(launch.items)) {
         const QString &key = item.first;
         const QString &value = item.second;
-        qDebug() << "Processing: " << key << " -> " << value;
+        qDebug() << "Processing: " << key << " -> " << loggedValue(key, value);
 
         if (key == QLatin1String("globalUrl")) {
             sawGlobalUrl = true;
@@ -89,7 +104,7 @@ LaunchUrl readLaunchUrl(const QUrl &url, const QList<HostPortSettings> &streams,
                 const HostPortSettings endpoint = streamEndpoint(stream, value, launch.timeoutSeconds, &why);
                 appendStream(launch, endpoint, value, why);
             } else {
-                qDebug() << "Using native player with: " << value;
+                qDebug() << "Using native player with: " << loggedValue(key, value);
                 launch.nativePlayerSource = value;
             }
         } else if (key == QLatin1String("failoverUrl")) {
@@ -102,9 +117,9 @@ LaunchUrl readLaunchUrl(const QUrl &url, const QList<HostPortSettings> &streams,
             if (!endpoint.host.isEmpty() && endpoint.port != -1)
                 appendStream(launch, endpoint, value);
             else if (why.isEmpty())
-                qWarning() << "failoverUrl arg not recognized format: " << value;
+                qWarning() << "failoverUrl arg not recognized format: " << loggedValue(key, value);
             else
-                qWarning() << "failoverUrl arg not recognized format: " << value << "-" << why;
+                qWarning() << "failoverUrl arg not recognized format: " << loggedValue(key, value) << "-" << why;
         } else if (key == QLatin1String("trace")) {
             launch.trace = value;
         } else if (key == QLatin1String("timeout")) {
@@ -134,4 +149,13 @@ LaunchUrl readLaunchUrl(const QUrl &url, const QList<HostPortSettings> &streams,
     if (!sawGlobalUrl)
         qCritical() << "url query has no globalUrl item";
     return launch;
+}
+
+QString launchUrlForLog(const QUrl &url)
+{
+    QStringList items;
+    for (const auto &item : QUrlQuery(url).queryItems(QUrl::FullyDecoded))
+        items << item.first + QLatin1Char('=') + loggedValue(item.first, item.second);
+    const QString place = url.adjusted(QUrl::RemoveUserInfo | QUrl::RemoveQuery | QUrl::RemoveFragment).toString();
+    return url.hasQuery() ? place + QLatin1Char('?') + items.join(QLatin1Char('&')) : place;
 }

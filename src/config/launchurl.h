@@ -30,7 +30,7 @@ struct LaunchUrl {
     std::optional<QString> multicastInterface;
 };
 
-// A switch of the query ("perfLog", "appLog", "gstLog", "webinar_id") and its value, handed on as
+// A switch of the query ("perfLog", "appLog", "gstLog", "webinar_id", "journal") and its value, handed on as
 // soon as it is read, so that a log it starts holds the messages of the items after it.
 using LaunchSwitch = std::function<void(const QString &key, const QString &value)>;
 
@@ -39,3 +39,7 @@ using LaunchSwitch = std::function<void(const QString &key, const QString &value
 // every switch to onSwitch in query order.
 LaunchUrl readLaunchUrl(const QUrl &url, const QList<HostPortSettings> &streams, double timeoutSeconds,
                         const LaunchSwitch &onSwitch);
+
+// The launch URL as the log names it: its items in order, each stream URL that is no multicast
+// endpoint in the form displayUrl shows (logging/displayurl.h); no user, password or fragment.
+QString launchUrlForLog(const QUrl &url);

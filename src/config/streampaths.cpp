@@ -1,5 +1,7 @@
 #include "config/streampaths.h"
 
+#include "logging/displayurl.h"
+
 #include <QHostAddress>
 #include <QRegularExpression>
 #include <QStringList>
@@ -137,9 +139,7 @@ QString pathsHost(const QList<StreamPath> &paths)
 QString endpointAddress(const HostPortSettings &endpoint)
 {
     if (isUnicastEndpoint(endpoint))
-        return QUrl(endpoint.url)
-            .adjusted(QUrl::RemoveUserInfo | QUrl::RemoveQuery | QUrl::RemoveFragment)
-            .toString();
+        return displayUrl(endpoint.url);
     const bool plain = !endpoint.host.contains(QLatin1Char('@')) && !endpoint.host.contains(QLatin1Char(','));
     return (plain ? bracketed(endpoint.host) : endpoint.host) + QLatin1Char(':') + QString::number(endpoint.port);
 }

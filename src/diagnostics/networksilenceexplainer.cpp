@@ -98,11 +98,11 @@ SilenceFacts NetworkSilenceExplainer::gather(const HostPortSettings &endpoint, c
     return facts;
 }
 
-QString NetworkSilenceExplainer::whySilent(const HostPortSettings &endpoint, bool failedStart)
+UserText NetworkSilenceExplainer::whySilent(const HostPortSettings &endpoint, bool failedStart)
 {
     const QHostAddress group(endpoint.host);
     if (group.isNull())
-        return QString();
+        return UserText();
     const SilenceFacts facts = gather(endpoint, group);
     const SilenceCause cause = silenceCause(facts);
     qDebug() << "Silence of" << endpointAddress(endpoint) << "- interface" << facts.interfaceName
@@ -112,8 +112,8 @@ QString NetworkSilenceExplainer::whySilent(const HostPortSettings &endpoint, boo
              << "multicast routed" << (facts.multicastPacketsRouted ? qint64(*facts.multicastPacketsRouted) : -1)
              << "reverse-path drops" << (facts.reversePathDrops ? qint64(*facts.reversePathDrops) : -1);
     if (failedStart && !isSetupCause(cause))
-        return QString();
-    const QString text = silenceCauseText(cause, facts);
-    m_causes.insert(endpointAddress(endpoint), text);
+        return UserText();
+    const UserText text = silenceCauseText(cause, facts);
+    m_causes.insert(endpointAddress(endpoint), text.english());
     return text;
 }

@@ -15,7 +15,7 @@ public:
     NetworkSilenceExplainer();
 
     void waitingFor(const HostPortSettings &endpoint) override;
-    QString whySilent(const HostPortSettings &endpoint, bool failedStart) override;
+    UserText whySilent(const HostPortSettings &endpoint, bool failedStart) override;
 
     // The last cause told for each endpoint ("239.1.1.1:5004" → text), for the diagnostics report.
     const QHash<QString, QString> &causes() const { return m_causes; }

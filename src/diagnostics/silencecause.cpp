@@ -37,31 +37,31 @@ SilenceCause silenceCause(const SilenceFacts &facts)
     return SilenceCause::Unknown;
 }
 
-QString silenceCauseText(SilenceCause cause, const SilenceFacts &facts)
+UserText silenceCauseText(SilenceCause cause, const SilenceFacts &facts)
 {
     const QString &interface = facts.interfaceName;
     switch (cause) {
     case SilenceCause::NoRoute:
-        return QStringLiteral("no network route for multicast on this machine");
+        return UserText(QT_TRANSLATE_NOOP("Status", "no network route for multicast on this machine"));
     case SilenceCause::NoInterface:
-        return QStringLiteral("interface %1 does not exist").arg(interface);
+        return UserText(QT_TRANSLATE_NOOP("Status", "interface %1 does not exist")).arg(interface);
     case SilenceCause::InterfaceDown:
-        return QStringLiteral("interface %1 is down").arg(interface);
+        return UserText(QT_TRANSLATE_NOOP("Status", "interface %1 is down")).arg(interface);
     case SilenceCause::NoAddress:
-        return QStringLiteral("interface %1 has no address").arg(interface);
+        return UserText(QT_TRANSLATE_NOOP("Status", "interface %1 has no address")).arg(interface);
     case SilenceCause::NotJoined:
-        return QStringLiteral("the group %1 is not joined on %2").arg(facts.group, interface);
+        return UserText(QT_TRANSLATE_NOOP("Status", "the group %1 is not joined on %2")).arg(facts.group).arg(interface);
     case SilenceCause::ReversePathFilter:
-        return QStringLiteral("packets reach %1 but the system drops them (reverse-path filter)").arg(interface);
+        return UserText(QT_TRANSLATE_NOOP("Status", "packets reach %1 but the system drops them (reverse-path filter)")).arg(interface);
     case SilenceCause::DroppedOnInput:
-        return QStringLiteral("packets reach %1 but the system drops them (a firewall rule)").arg(interface);
+        return UserText(QT_TRANSLATE_NOOP("Status", "packets reach %1 but the system drops them (a firewall rule)")).arg(interface);
     case SilenceCause::NetworkDoesNotForward:
-        return QStringLiteral("joined on %1, no packets reach the interface (the network does not forward this group)")
+        return UserText(QT_TRANSLATE_NOOP("Status", "joined on %1, no packets reach the interface (the network does not forward this group)"))
             .arg(interface);
     case SilenceCause::Unknown:
         break;
     }
-    return QStringLiteral("no packets (the sender may be silent)");
+    return UserText(QT_TRANSLATE_NOOP("Status", "no packets (the sender may be silent)"));
 }
 
 bool isSetupCause(SilenceCause cause)

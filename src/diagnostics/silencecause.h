@@ -1,5 +1,7 @@
 #pragma once
 
+#include "pipeline/usertext.h"
+
 #include <QString>
 #include <optional>
 
@@ -40,7 +42,7 @@ enum class SilenceCause {
 SilenceCause silenceCause(const SilenceFacts &facts);
 
 // The cause in a few words, after "No signal from GROUP:PORT: ".
-QString silenceCauseText(SilenceCause cause, const SilenceFacts &facts);
+UserText silenceCauseText(SilenceCause cause, const SilenceFacts &facts);
 
 // Whether the cause lies in this machine's set-up, so that it explains a failed start as well as a
 // silence (a join that fails for want of a route, for example).

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "config/hostportsettings.h"
+#include "pipeline/usertext.h"
 
 #include <QString>
 
@@ -13,5 +14,5 @@ public:
     virtual void waitingFor(const HostPortSettings &endpoint) = 0;
     // Why the endpoint stayed silent, in a few words; empty when nothing can be told. After a
     // failed start (failedStart) only a fault in the machine's set-up counts as the answer.
-    virtual QString whySilent(const HostPortSettings &endpoint, bool failedStart) = 0;
+    virtual UserText whySilent(const HostPortSettings &endpoint, bool failedStart) = 0;
 };

@@ -6,6 +6,7 @@
 #include "pipeline/decoderbin.h"
 #include "pipeline/elementsearch.h"
 #include "pipeline/gstowners.h"
+#include "pipeline/streamjournal.h"
 
 #include <QDebug>
 #include <QJsonArray>
@@ -272,7 +273,9 @@ StreamStatistics endpointFigures(const HostPortSettings &endpoint, int position,
     StreamStatistics figures;
     if (isUnicastEndpoint(endpoint)) {
         figures.kind = QStringLiteral("unicast");
-        const bool playlist = QUrl(endpoint.url).path().endsWith(QLatin1String(".m3u8"), Qt::CaseInsensitive);
+        // The last segment without its ";parameters" (a session identifier, say) names the format.
+        const QString name = QUrl(endpoint.url).path().section(QLatin1Char('/'), -1).section(QLatin1Char(';'), 0, 0);
+        const bool playlist = name.endsWith(QLatin1String(".m3u8"), Qt::CaseInsensitive);
         figures.format = playlist ? QStringLiteral("HLS") : QStringLiteral("HTTP");
     } else {
         figures.kind = QStringLiteral("multicast");
@@ -378,7 +381,9 @@ StreamStatistics StatisticsSampler::sample(qint64 elapsedMs)
     m_latest = figures;
     if (++m_samplesSinceLog >= samplesPerLogLine) {
         m_samplesSinceLog = 0;
-        qDebug().noquote() << "Stream statistics:" << figures.summary();
+        const QString summary = figures.summary();
+        qDebug().noquote() << "Stream statistics:" << summary;
+        journalStatistics(JournalRecord::Statistics, figures, QStringLiteral("Stream statistics: ") + summary);
     }
     return figures;
 }

@@ -3,9 +3,13 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+#include <vector>
+
 // A text for the user, made from a template marked for translation (QT_TRANSLATE_NOOP with the
 // context "Status") and its arguments (five at most): its English words go to the log, the same words in the
-// user's language to the window.
+// user's language to the window. An argument may be a UserText itself, in the same language as the
+// whole.
 class UserText {
 public:
     UserText() = default;
@@ -13,6 +17,7 @@ public:
 
     UserText arg(const QString &argument) const;
     UserText arg(int argument) const { return arg(QString::number(argument)); }
+    UserText arg(const UserText &argument) const;
     bool isEmpty() const { return !m_source; }
 
     QString english() const;
@@ -20,8 +25,13 @@ public:
     QString shown() const;
 
 private:
-    QString filled(const QString &pattern) const;
+    // A plain word, or a text of its own (then plain is unused).
+    struct Argument {
+        QString plain;
+        std::shared_ptr<const UserText> text;
+    };
+    QString filled(const QString &pattern, bool inEnglish) const;
 
     const char *m_source = nullptr;
-    QStringList m_arguments;
+    std::vector<Argument> m_arguments;
 };

@@ -143,7 +143,7 @@ xdg-open "$second_url" >"$E2E_WORK/xdg-open-second.log" 2>&1 &
 second=$!
 e2e_wait_exit "$second" 30
 e2e_check "the second xdg-open ends with 0 (got $E2E_EXIT_CODE)" test "$E2E_EXIT_CODE" = 0
-e2e_check "the running copy receives the second link" e2e_wait_log_matching "Message received: .*passthrough://239\.1\.1\.9:5004&skin=google" 30
+e2e_check "the running copy receives the second link" e2e_wait_log_matching "parseUrlQuery\(url\): .*passthrough://239\.1\.1\.9:5004&skin=google" 30
 e2e_check "the running copy adds the second link's endpoint" \
     e2e_wait_log 'PipelineManager::addHostPortSettings  "239.1.1.9"' 30
 e2e_check "--help and --version did not reach the running copy, the second link alone did" \

@@ -18,7 +18,7 @@
 #include <QtQuickTest>
 #include <QtWebEngine>
 
-#include "ui/videoelement.h"
+#include "ui/qmltypes.h"
 
 namespace {
 
@@ -149,7 +149,7 @@ int main(int argc, char **argv)
     // web views draw in software instead.
     QQuickWindow::setSceneGraphBackend(QSGRendererInterface::Software);
     QtWebEngine::initialize();
-    qmlRegisterType<VideoElement>("VideoElement", 1, 0, "VideoElement");
+    registerWindowTypes();
     Setup setup;
     return quick_test_main_with_setup(argc, argv, "tst_qml", nullptr, &setup);
 }

@@ -106,7 +106,7 @@ private slots:
         QFETCH(QString, text);
         QFETCH(bool, setup);
         const SilenceCause cause = silenceCause(facts);
-        QCOMPARE(silenceCauseText(cause, facts), text);
+        QCOMPARE(silenceCauseText(cause, facts).english(), text);
         QCOMPARE(isSetupCause(cause), setup);
     }
 
