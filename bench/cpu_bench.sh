@@ -4,7 +4,8 @@
 # clock) and each with a window the size of the video:
 #
 #   viewer      the viewer as it starts here (its output chosen from the renderer: the image output
-#               on this machine's software renderer), its video area sized to the picture
+#               on this machine's software renderer), its video area (its whole window) sized to
+#               the picture
 #   viewer-gl   the viewer with ORVEX_VIDEO_OUTPUT=opengl: qmlglsink in the OpenGL scene graph
 #   floor       decode -> videoconvert -> ximagesink (gst-launch-1.0), no GL: the least any player
 #               can spend to put the stream on an X11 window here
@@ -34,8 +35,8 @@ bench_require vlc ffmpeg
 bench_sound_server
 GROUP=239.1.1.1
 PORT=5000
-# The viewer's toolbar, below its video area.
-VIEWER_CHROME=51
+# Rows of the viewer's window outside its video area: none, the toolbar is drawn over the picture.
+VIEWER_CHROME=0
 PLAYERS=(viewer viewer-gl floor reference ffplay VLC)
 
 # private_home NAME: the home folder of a player.
