@@ -2,7 +2,9 @@
 # The viewer's two colour conversions against each other: on the CPU (videoconvert to RGB, then
 # the upload) and on the graphics side (the decoder's YUV uploaded, glcolorconvert in a shader),
 # forced with the tuning switch ORVEX_COLOUR_CONVERSION, which the viewer otherwise sets from its
-# OpenGL renderer (the CPU on a software one, as here). The viewer plays one 1280x720 30 fps stream
+# OpenGL renderer (the CPU on a software one, as here), both under the OpenGL output
+# (ORVEX_VIDEO_OUTPUT=opengl: on this renderer the viewer would choose the image output, which
+# bench/cpu_bench.sh measures). The viewer plays one 1280x720 30 fps stream
 # alone, the two conversions one right after the other in every round, in a private network
 # namespace under Xvfb; each run is checked to draw (the sender's clock moves on screen). Per run:
 # CPU seconds over the measured seconds and peak PSS of the process tree; the ratio graphics / CPU
@@ -22,7 +24,7 @@ PORT=5000
 # prints CPU seconds, peak PSS in KiB and whether the picture moved.
 run() {
     : >"$ORVEX_LOG"
-    ORVEX_COLOUR_CONVERSION=$2 e2e_start_orvex "orvex://open?globalUrl=$1://$GROUP:$PORT&appLog" \
+    ORVEX_VIDEO_OUTPUT=opengl ORVEX_COLOUR_CONVERSION=$2 e2e_start_orvex "orvex://open?globalUrl=$1://$GROUP:$PORT&appLog" \
         -qwindowgeometry 1280x771+0+0
     e2e_wait_log "The window's video sink joins with colour conversion on the $3" 60 >/dev/null
     e2e_wait_log "shows a picture" 60 >/dev/null

@@ -157,10 +157,12 @@ bench_move_window() {
     e2e_wait_until "${4:-30}" _bench_move_window "$@"
 }
 
+# A window moved before it is mapped may be put back where it was made: moved until it stays.
 _bench_move_window() {
     local id
     id=$(xdotool search --name "^$1\$" 2>/dev/null | head -n1)
-    [ -n "$id" ] && xdotool windowmove "$id" "$2" "$3"
+    [ -n "$id" ] && xdotool windowmove "$id" "$2" "$3" && sleep 0.2 \
+        && xdotool getwindowgeometry "$id" 2>/dev/null | grep -q "Position: $2,$3 "
 }
 
 # bench_drawing GEOMETRY...: for each region of the screen, 1 if it changed within a second (the

@@ -29,6 +29,7 @@
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QTextStream>
+#include <algorithm>
 #include <glib.h>
 #include <memory>
 
@@ -200,6 +201,10 @@ int main(int argc, char *argv[])
     if (argc > 1)
         app.parseUrlQuery(QString::fromLocal8Bit(argv[1]));
     Platform::replaceShownArguments(argc, argv, shownArguments(argc, argv));
+    // Before the launch's pipeline is built (its restart request waits in the queue).
+    const QList<HostPortSettings> &endpoints = manager->endpoints();
+    chooseVideoOutputForDisplay(!app.m_nativePlayerSource.isEmpty()
+                                || std::any_of(endpoints.cbegin(), endpoints.cend(), isUnicastEndpoint));
 
     const StartupSettings &startup = startupSettings();
     app.scheduleTestPattern(startup.useTestPattern);

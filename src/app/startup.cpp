@@ -2,7 +2,14 @@
 
 #include "logging/buildinfo.h"
 #include "logging/journalwriter.h"
+#include "pipeline/videooutput.h"
 
+#include <QDebug>
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
+#include <QOpenGLFunctions>
+#include <QQuickWindow>
+#include <QSGRendererInterface>
 #include <QSurfaceFormat>
 #include <QThread>
 #include <QtGlobal>
@@ -49,6 +56,34 @@ void leaveOutDepthAndStencilBuffers()
     format.setDepthBufferSize(0);
     format.setStencilBufferSize(0);
     QSurfaceFormat::setDefaultFormat(format);
+}
+
+namespace {
+// The GL_RENDERER of a context made for the purpose; empty where none can be made.
+QString displayOpenGlRenderer()
+{
+    QOffscreenSurface surface;
+    surface.create();
+    QOpenGLContext context;
+    if (!context.create() || !context.makeCurrent(&surface))
+        return {};
+    const GLubyte *name = context.functions()->glGetString(GL_RENDERER);
+    const QString renderer = QString::fromUtf8(reinterpret_cast<const char *>(name));
+    context.doneCurrent();
+    return renderer;
+}
+} // namespace
+
+void chooseVideoOutputForDisplay(bool mediaPlayerWanted)
+{
+    const QString renderer = displayOpenGlRenderer();
+    const VideoOutput output = chooseVideoOutput(renderer, qEnvironmentVariable("ORVEX_VIDEO_OUTPUT"),
+                                                 qEnvironmentVariable("ORVEX_COLOUR_CONVERSION"), mediaPlayerWanted);
+    setWindowVideoOutput(output, renderer);
+    if (output == VideoOutput::Image)
+        QQuickWindow::setSceneGraphBackend(QSGRendererInterface::Software);
+    qInfo().nospace().noquote() << "The window shows the video through the " << videoOutputText(output)
+                                << " (OpenGL renderer " << (renderer.isEmpty() ? QStringLiteral("none") : renderer) << ")";
 }
 
 QByteArray secondaryInstanceMessage(const QStringList &arguments)

@@ -29,6 +29,12 @@ void limitSoftwareRasterizerThreads();
 // renderer keeps in the process (4 MB at 1280 by 800). Call before the application object exists.
 void leaveOutDepthAndStencilBuffers();
 
+// Reads the renderer of an OpenGL context on the display, chooses the window's video output from
+// it and whether the launch wants the window's own media player (pipeline/videooutput.h) and, for
+// the image output, has Qt Quick draw the window with its software adaptation. Call once the
+// launch URL is read, before any pipeline or window exists.
+void chooseVideoOutputForDisplay(bool mediaPlayerWanted);
+
 // The message a secondary instance sends: its arguments, program path first, joined by spaces.
 QByteArray secondaryInstanceMessage(const QStringList &arguments);
 

@@ -16,6 +16,9 @@ struct GstMessageDeleter {
 struct GstBufferDeleter {
     void operator()(GstBuffer *buffer) const { if (buffer) gst_buffer_unref(buffer); }
 };
+struct GstSampleDeleter {
+    void operator()(GstSample *sample) const { if (sample) gst_sample_unref(sample); }
+};
 struct GErrorDeleter {
     void operator()(GError *error) const { if (error) g_error_free(error); }
 };
@@ -51,6 +54,7 @@ using GstBusPtr = std::unique_ptr<GstBus, GstObjectDeleter>;
 using GstCapsPtr = std::unique_ptr<GstCaps, GstCapsDeleter>;
 using GstMessagePtr = std::unique_ptr<GstMessage, GstMessageDeleter>;
 using GstBufferPtr = std::unique_ptr<GstBuffer, GstBufferDeleter>;
+using GstSamplePtr = std::unique_ptr<GstSample, GstSampleDeleter>;
 using GErrorPtr = std::unique_ptr<GError, GErrorDeleter>;
 using GCharPtr = std::unique_ptr<gchar, GFreeDeleter>;
 using GObjectPtr = std::unique_ptr<GObject, GObjectDeleter>;

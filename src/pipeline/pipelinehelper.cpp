@@ -3,6 +3,7 @@
 #include "pipeline/decoderbin.h"
 #include "pipeline/gstowners.h"
 #include "pipeline/soundstreamname.h"
+#include "pipeline/videosinkpart.h"
 
 #include <QDebug>
 #include <gst/audio/streamvolume.h>
@@ -115,7 +116,10 @@ GstPipelinePtr PipelineHelper::parsePipeline(const QString &description, GErrorP
     // gst_parse_launch returns a floating reference.
     GstElementPtr parsed = adoptFloating(gst_parse_launch(description.toUtf8().constData(), &rawError));
     error.reset(rawError);
-    if (!parsed || GST_IS_PIPELINE(parsed.get()))
+    if (!parsed)
+        return nullptr;
+    fitVideoSinkToWindowOutput(parsed.get());
+    if (GST_IS_PIPELINE(parsed.get()))
         return GstPipelinePtr(parsed.release());
     GstPipelinePtr pipeline(GST_ELEMENT(gst_object_ref_sink(gst_pipeline_new(nullptr))));
     gst_bin_add(GST_BIN(pipeline.get()), parsed.get()); // the bin takes a reference of its own

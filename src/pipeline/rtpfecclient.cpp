@@ -22,6 +22,7 @@
 #include "pipeline/decoderbin.h"
 #include "pipeline/multicastsocket.h"
 #include "pipeline/sourcegate.h"
+#include "pipeline/videosinkpart.h"
 #include "platform/platform.h"
 
 #include <QDebug>
@@ -240,6 +241,7 @@ GstPipelinePtr build_pipeline(FecClientContext *context)
     context->videoDepayloader = plug_video(pipeline.get(), rtpbin, context);
     if (!context->videoDepayloader)
         return nullptr;
+    fitVideoSinkToWindowOutput(pipeline.get());
     context->audioDepayloader = plug_audio(pipeline.get(), rtpbin, context);
     if (!context->audioDepayloader)
         return nullptr;

@@ -65,9 +65,10 @@ bool isGraphicsConverter(GstElement *element)
     return madeBy(element, "glcolorconvert") && isConverting(element);
 }
 
+// videoconvertscale converts (and scales) for the window's image output.
 bool isCpuConverter(GstElement *element)
 {
-    return madeBy(element, "videoconvert") && isConverting(element);
+    return (madeBy(element, "videoconvert") || madeBy(element, "videoconvertscale")) && isConverting(element);
 }
 
 // Where the picture is converted to the video sink's RGB, as the pipeline runs: on the graphics

@@ -3,6 +3,7 @@
 #include "pipeline/colourconversion.h"
 #include "pipeline/decoderbin.h"
 #include "pipeline/elementsearch.h"
+#include "pipeline/videooutput.h"
 
 #include <QDebug>
 #include <QStringList>
@@ -55,7 +56,54 @@ QStringList graphicsFormats()
     }();
     return formats;
 }
+// The element that feeds element's sink pad, or null.
+GstElementPtr feederOf(GstElement *element)
+{
+    const GstPadPtr sinkPad(gst_element_get_static_pad(element, "sink"));
+    const GstPadPtr feederPad(sinkPad ? gst_pad_get_peer(sinkPad.get()) : nullptr);
+    return GstElementPtr(feederPad ? gst_pad_get_parent_element(feederPad.get()) : nullptr);
+}
+
+// Puts videoconvertscale "windowscale", capsfilter "windowsize" and an appsink "glsink" in place of
+// upload and graphicsSink, whose feeder is feeder; false where an element cannot be made or linked.
+bool replaceWithImageSink(GstElement *feeder, GstElement *upload, GstElement *graphicsSink)
+{
+    const GstElementPtr parent(GST_ELEMENT(gst_object_get_parent(GST_OBJECT(graphicsSink))));
+    if (!parent)
+        return false;
+    gst_element_unlink_many(feeder, upload, graphicsSink, nullptr);
+    gst_bin_remove_many(GST_BIN(parent.get()), upload, graphicsSink, nullptr);
+    GstElement *scaler = gst_element_factory_make("videoconvertscale", "windowscale");
+    GstElement *sizeFilter = gst_element_factory_make("capsfilter", "windowsize");
+    GstElement *sink = gst_element_factory_make("appsink", "glsink");
+    const GstElementPtr made[] = {adoptFloating(scaler), adoptFloating(sizeFilter), adoptFloating(sink)};
+    if (!scaler || !sizeFilter || !sink)
+        return false;
+    const GstCapsPtr anySize(gst_caps_from_string(imageOutputCaps(0, 0).toUtf8().constData()));
+    g_object_set(sizeFilter, "caps", anySize.get(), nullptr);
+    // The newest picture only: one that the window has not drawn yet is replaced by the next.
+    g_object_set(sink, "sync", TRUE, "max-buffers", 1u, "drop", TRUE, "enable-last-sample", FALSE, nullptr);
+    gst_bin_add_many(GST_BIN(parent.get()), scaler, sizeFilter, sink, nullptr);
+    return gst_element_link_many(feeder, scaler, sizeFilter, sink, nullptr);
+}
 } // namespace
+
+bool fitVideoSinkToWindowOutput(GstElement *pipeline)
+{
+    if (windowVideoOutput() != VideoOutput::Image || !GST_IS_BIN(pipeline))
+        return true;
+    const GstElementPtr graphicsSink(gst_bin_get_by_name(GST_BIN(pipeline), "glsink"));
+    if (!graphicsSink)
+        return true;
+    const GstElementPtr upload = feederOf(graphicsSink.get());
+    const GstElementPtr feeder = upload ? feederOf(upload.get()) : nullptr;
+    if (!madeBy(graphicsSink.get(), "qmlglsink") || !upload || !madeBy(upload.get(), "glupload") || !feeder
+        || !replaceWithImageSink(feeder.get(), upload.get(), graphicsSink.get())) {
+        qWarning() << "The pipeline's video sink cannot become the image output's: the window cannot show its pictures";
+        return false;
+    }
+    return true;
+}
 
 VideoSinkPart::VideoSinkPart(GstElement *pipeline) : m_pipeline(pipeline)
 {

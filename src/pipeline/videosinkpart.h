@@ -19,8 +19,19 @@
 // picture after the join needs no further keyframe from the sender. The sticky events (caps,
 // segment) stay on the held pad and reach the part with its first picture.
 //
+// Where the window has the image output (videooutput.h), the pipeline's glupload and qmlglsink
+// have been replaced as it was built (fitVideoSinkToWindowOutput): ... --(held)--> videoconvert
+// --> videoconvertscale "windowscale" --> capsfilter "windowsize" (the video item's size)
+// --> appsink "glsink".
+//
 // Made, joined and destroyed on the GUI thread while its pipeline exists. The helper owns it; the
 // video element borrows it.
+// Under the image output, puts videoconvertscale "windowscale", capsfilter "windowsize" and an
+// appsink "glsink" in place of a just-built pipeline's glupload and qmlglsink "glsink", before
+// anything watches the sink; does nothing under the OpenGL output or in a pipeline without a
+// "glsink". False where the sink is not glupload and qmlglsink or cannot be replaced. GUI thread.
+bool fitVideoSinkToWindowOutput(GstElement *pipeline);
+
 class VideoSinkPart {
 public:
     // Holds back the part of a pipeline that is still in the NULL state. A pipeline without a

@@ -1,7 +1,9 @@
 #include "ui/videoelement.h"
 
 #include "pipeline/gstowners.h"
+#include "pipeline/videooutput.h"
 #include "pipeline/videosinkpart.h"
+#include "ui/imagevideoitem.h"
 
 #include <QDebug>
 #include <QOpenGLContext>
@@ -15,6 +17,9 @@ VideoElement::VideoElement(QQuickItem *parent)
     : PipelineView(parent)
 {
     qDebug() << "Instantiating VideoElement";
+    // The software adaptation has no context of its own to read the renderer from.
+    if (windowVideoOutput() == VideoOutput::Image)
+        m_glRenderer = displayGlRenderer();
     connect(this, &VideoElement::pipelineChanged, this, &VideoElement::onPipelineChanged);
     connect(this, &QQuickItem::windowChanged, this, &VideoElement::watchRenderer);
     qDebug() << "Done instantiating VideoElement";
@@ -33,6 +38,8 @@ void VideoElement::watchRenderer(QQuickWindow *window)
             const QOpenGLContext *context = QOpenGLContext::currentContext();
             const GLubyte *name = context ? context->functions()->glGetString(GL_RENDERER) : nullptr;
             const QString renderer = QString::fromUtf8(reinterpret_cast<const char *>(name));
+            if (!context)
+                return;
             // Ahead of the synchronisation that lets the sink part join.
             QMetaObject::invokeMethod(this, [this, renderer] {
                 m_glRenderer = renderer;
@@ -62,6 +69,8 @@ void VideoElement::setPipeline(GstElement *pipeline, VideoSinkPart *sinkPart)
 void VideoElement::forgetPipeline(GstElement *pipeline)
 {
     if (pipeline && pipeline == m_gstPipeline) {
+        if (m_imageItem)
+            m_imageItem->show(nullptr);
         m_gstPipeline = nullptr;
         m_sinkPart = nullptr;
     }
@@ -96,7 +105,10 @@ void VideoElement::setupGstPipelineAndConnect(QQuickWindow *window, GstElement *
     if (sink) {
         qDebug() << "Got gstSink successfully";
         qDebug() << "Calling createVideoItem";
-        g_object_set(sink.get(), "widget", static_cast<gpointer>(m_videoItem.data()), nullptr);
+        if (m_imageItem)
+            m_imageItem->show(sink.get());
+        else if (g_object_class_find_property(G_OBJECT_GET_CLASS(sink.get()), "widget"))
+            g_object_set(sink.get(), "widget", static_cast<gpointer>(m_videoItem.data()), nullptr);
     } else {
         qDebug() << "Unable to get gstSink";
     }
@@ -139,6 +151,13 @@ void VideoElement::createVideoItem()
     if (m_videoItemCreated)
         return;
     qDebug() << "Creating video item";
+    if (windowVideoOutput() == VideoOutput::Image) {
+        m_imageItem = new ImageVideoItem;
+        m_imageItem->setObjectName(QStringLiteral("videoItem"));
+        m_videoItem.reset(m_imageItem);
+        placeVideoItem();
+        return;
+    }
     QQmlEngine *engine = qmlEngine(this);
     if (!engine) {
         qDebug() << "No qml engine to load visualization.";
@@ -160,6 +179,11 @@ void VideoElement::createVideoItem()
         return;
     }
     qDebug() << "Created video item from GstVideo.qml";
+    placeVideoItem();
+}
+
+void VideoElement::placeVideoItem()
+{
     m_videoItem->setParentItem(this);
     QQmlProperty fill(m_videoItem.data(), QStringLiteral("anchors.fill"));
     fill.write(QVariant::fromValue<QQuickItem *>(this));

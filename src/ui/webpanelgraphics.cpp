@@ -37,7 +37,9 @@ bool prepareWebPanelGraphics(QObject *root)
     if (QOpenGLContext::globalShareContext())
         return true;
     auto *window = qobject_cast<QQuickWindow *>(root);
-    if (!window)
+    // A window drawn by Qt Quick's software adaptation has no context to share: the web engine
+    // composes its pages in software there.
+    if (!window || QQuickWindow::sceneGraphBackend() == QLatin1String("software"))
         return true;
     QOpenGLContext *sceneGraph = window->openglContext();
     if (!sceneGraph)

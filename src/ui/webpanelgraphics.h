@@ -9,5 +9,6 @@ class QObject;
 //
 // Returns false while the window has not yet made its scene graph (before it is first shown):
 // the page must wait for the window's sceneGraphInitialized signal. A root that is no window has
-// no scene graph to share with and is always ready.
+// no scene graph to share with and is always ready, and so is a window of Qt Quick's software
+// adaptation.
 bool prepareWebPanelGraphics(QObject *root);

@@ -172,9 +172,10 @@ surface_is_colour_only() {
 e2e_send_ts 239.1.1.1 5004
 ts_sender=$E2E_LAST_SENDER
 base="orvex://open?globalUrl=passthrough://239.1.1.1:5004&appLog"
-QSG_INFO=1 e2e_start_orvex "$base&skin=zoom"
+e2e_start_orvex "$base&skin=zoom"
 e2e_check "the main window opens" e2e_wait_window
-e2e_check "its surface has no depth or stencil buffer" surface_is_colour_only
+e2e_check "on this software renderer the window is drawn by the software scene graph" \
+    e2e_wait_log "The window shows the video through the software scene graph (appsink)" 30
 e2e_check "the window is 1280x771 at 0,30 (got ${WIN_W:-?}x${WIN_H:-?} at ${WIN_X:-?},${WIN_Y:-?})" \
     test "${WIN_W:-}x${WIN_H:-}+${WIN_X:-}+${WIN_Y:-}" = "1280x771+0+30"
 e2e_wait_log "Set pipeline in VideoElement" 30 >/dev/null
@@ -231,8 +232,8 @@ done
 e2e_close_orvex
 
 # ---- A panel named by the first launch, drawn by the web engine on its GPU path ----
-# The web engine's textures reach the window through a context the viewer makes with the first
-# panel page. Chromium would fall back to software (SwiftShader) on this renderer and hide a broken
+# Under the OpenGL output, forced here: the web engine's textures reach the window through a
+# context the viewer makes with the first panel page. Chromium would fall back to software (SwiftShader) on this renderer and hide a broken
 # share, so its list of unsupported GPUs is ignored here; the page names the renderer it got, Mesa's
 # (llvmpipe, or softpipe in the AddressSanitizer stage).
 panel_text() {
@@ -242,8 +243,10 @@ panel_text() {
 panel_says() { panel_text "$2" | grep -q "$1"; }
 # A mask that lets others read what is created: the viewer's own keeps its files private.
 umask 022
-QTWEBENGINE_CHROMIUM_FLAGS=--ignore-gpu-blocklist e2e_start_orvex "$base&qaUrl:on=$E2E_HTTP_URL/gpu.html"
+ORVEX_VIDEO_OUTPUT=opengl QSG_INFO=1 QTWEBENGINE_CHROMIUM_FLAGS=--ignore-gpu-blocklist \
+    e2e_start_orvex "$base&qaUrl:on=$E2E_HTTP_URL/gpu.html"
 e2e_check "a panel in the first launch: the main window opens" e2e_wait_window
+e2e_check "the OpenGL output's surface has no depth or stencil buffer" surface_is_colour_only
 e2e_check "a panel in the first launch opens once the window is drawn, composed on the GPU path" \
     until_shot gpu-panel 60 panel_says "renderer .*\(lvmpipe\|softpipe\)"
 e2e_check "a panel in the first launch: the video area shows the stream" until_shot gpu-panel 30 video_painted

@@ -1,16 +1,20 @@
 // The window's part of the video branch: which elements it holds back, a pipeline that receives
-// and decodes while the part is out, the part joining the playing pipeline, and where the colour
-// conversion happens.
+// and decodes while the part is out, the part joining the playing pipeline, where the colour
+// conversion happens, and the window's output with the sink it needs.
 #include "capturedmessages.h"
 #include "pipeline/colourconversion.h"
 #include "pipeline/decoderbin.h"
+#include "pipeline/elementsearch.h"
 #include "pipeline/gstowners.h"
 #include "pipeline/rtpfecclient.h"
 #include "pipeline/streamstatistics.h"
+#include "pipeline/videooutput.h"
 #include "pipeline/videosinkpart.h"
 
 #include <QtTest>
 #include <atomic>
+#include <gst/app/gstappsink.h>
+#include <gst/video/video.h>
 
 namespace {
 const QString llvmpipe = QStringLiteral("llvmpipe (LLVM 15.0.6, 256 bits)");
@@ -84,7 +88,99 @@ private slots:
         qunsetenv("ORVEX_COLOUR_CONVERSION");
         CapturedMessages::start();
     }
-    void cleanup() { CapturedMessages::stop(); }
+    void cleanup()
+    {
+        CapturedMessages::stop();
+        setWindowVideoOutput(VideoOutput::OpenGl, QString());
+    }
+
+    void output_data()
+    {
+        QTest::addColumn<QString>("renderer");
+        QTest::addColumn<QString>("setting");
+        QTest::addColumn<QString>("colourSetting");
+        QTest::addColumn<bool>("mediaPlayer");
+        QTest::addColumn<bool>("image");
+
+        QTest::addRow("llvmpipe") << llvmpipe << "" << "" << false << true;
+        QTest::addRow("softpipe") << "softpipe" << "" << "" << false << true;
+        QTest::addRow("no OpenGL at all") << "" << "" << "" << false << true;
+        QTest::addRow("a graphics chip") << intel << "" << "" << false << false;
+        QTest::addRow("OpenGL forced on llvmpipe") << llvmpipe << " OpenGL " << "" << false << false;
+        QTest::addRow("image forced on a graphics chip") << intel << "image" << "" << false << true;
+        QTest::addRow("graphics-side conversion needs OpenGL") << llvmpipe << "" << "graphics" << false << false;
+        QTest::addRow("the media player needs OpenGL") << llvmpipe << "" << "" << true << false;
+        QTest::addRow("a forced output wins") << llvmpipe << "image" << "graphics" << true << true;
+        QTest::addRow("any other setting decides as usual") << llvmpipe << "fast" << "cpu" << false << true;
+    }
+    void output()
+    {
+        QFETCH(QString, renderer);
+        QFETCH(QString, setting);
+        QFETCH(QString, colourSetting);
+        QFETCH(bool, mediaPlayer);
+        QFETCH(bool, image);
+        QCOMPARE(chooseVideoOutput(renderer, setting, colourSetting, mediaPlayer),
+                 image ? VideoOutput::Image : VideoOutput::OpenGl);
+    }
+
+    // Under the image output, a 4:3 picture asked for in a square: the appsink gets the window's
+    // RGB at the square's size, the picture whole in its middle with black bars above and below.
+    void imageOutputSink()
+    {
+        setWindowVideoOutput(VideoOutput::Image, llvmpipe);
+        const GstPipelinePtr pipeline =
+            parse("videotestsrc is-live=true pattern=white ! video/x-raw,format=I420,width=320,height=240 "
+                  "! queue ! videoconvert ! glupload ! qmlglsink name=glsink");
+        QVERIFY(pipeline);
+        QVERIFY(fitVideoSinkToWindowOutput(pipeline.get()));
+        const GstElementPtr sink = byName(pipeline.get(), "glsink");
+        QVERIFY(GST_IS_APP_SINK(sink.get()));
+        VideoSinkPart sinkPart(pipeline.get());
+        QCOMPARE(lockedElements(pipeline.get()),
+                 (QStringList{"appsink", "capsfilter", "videoconvert", "videoconvertscale"}));
+        const GstCapsPtr square(gst_caps_from_string(imageOutputCaps(200, 200).toUtf8().constData()));
+        g_object_set(byName(pipeline.get(), "windowsize").get(), "caps", square.get(), nullptr);
+        QVERIFY(gst_element_set_state(pipeline.get(), GST_STATE_PLAYING) != GST_STATE_CHANGE_FAILURE);
+        QVERIFY(sinkPart.join(llvmpipe));
+
+        const GstSamplePtr sample(gst_app_sink_try_pull_sample(GST_APP_SINK(sink.get()), 10 * GST_SECOND));
+        QVERIFY(sample);
+        GstVideoInfo info;
+        QVERIFY(gst_video_info_from_caps(&info, gst_sample_get_caps(sample.get())));
+        QCOMPARE(QString::fromUtf8(gst_video_format_to_string(GST_VIDEO_INFO_FORMAT(&info))),
+                 QLatin1String(Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? "BGRx" : "xRGB"));
+        QCOMPARE(GST_VIDEO_INFO_WIDTH(&info), 200);
+        QCOMPARE(GST_VIDEO_INFO_HEIGHT(&info), 200);
+        GstVideoFrame frame;
+        QVERIFY(gst_video_frame_map(&frame, &info, gst_sample_get_buffer(sample.get()), GST_MAP_READ));
+        const auto *pixels = static_cast<const guint8 *>(GST_VIDEO_FRAME_PLANE_DATA(&frame, 0));
+        const int stride = GST_VIDEO_FRAME_PLANE_STRIDE(&frame, 0);
+        const auto red = [&](int x, int y) { return int(pixels[y * stride + x * 4 + 2]); };
+        // 200 by 150 of picture: 25 rows of bar above it and below it.
+        const int top = red(100, 5), middle = red(100, 100), bottom = red(100, 195);
+        gst_video_frame_unmap(&frame);
+        QCOMPARE(top, 0);
+        QVERIFY2(middle > 200, qPrintable(QString::number(middle)));
+        QCOMPARE(bottom, 0);
+
+        StatisticsSampler sampler;
+        sampler.start([&pipeline] { return pipeline.get(); }, nullptr);
+        QCOMPARE(sampler.sample(0).colourConversion, QStringLiteral("CPU (videoconvert)"));
+        gst_element_set_state(pipeline.get(), GST_STATE_NULL);
+    }
+
+    // A pipeline whose sink is not glupload and qmlglsink keeps it, and says so.
+    void imageOutputKeepsAnotherSink()
+    {
+        setWindowVideoOutput(VideoOutput::Image, llvmpipe);
+        const GstPipelinePtr pipeline = parse("videotestsrc ! videoconvert ! fakesink name=glsink");
+        QVERIFY(pipeline);
+        QVERIFY(!fitVideoSinkToWindowOutput(pipeline.get()));
+        QVERIFY(madeBy(byName(pipeline.get(), "glsink").get(), "fakesink"));
+        setWindowVideoOutput(VideoOutput::OpenGl, QString());
+        QVERIFY(fitVideoSinkToWindowOutput(pipeline.get())); // nothing to do under OpenGL
+    }
 
     void conversion_data()
     {
