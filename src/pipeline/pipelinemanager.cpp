@@ -8,6 +8,7 @@
 #include "pipeline/pipelineview.h"
 #include "pipeline/statustexts.h"
 #include "pipeline/testpatternhelper.h"
+#include "pipeline/videooutput.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -174,6 +175,16 @@ void PipelineManager::startUnicast(const HostPortSettings &endpoint)
     qDebug() << "Playing unicast" << endpointAddress(endpoint) << "in the window's media player";
     m_policy.beginPipeline();
     markStarted();
+    // The media player draws only in the OpenGL scene graph, and the window's output is fixed for
+    // the process: under the image output (a later launch that named a unicast endpoint) the
+    // endpoint fails as one that cannot start, so that the next one plays and the status line
+    // says why, never a black picture without a reason.
+    if (windowVideoOutput() == VideoOutput::Image) {
+        QMetaObject::invokeMethod(
+            this, [this] { unicastFailed(QStringLiteral("this window shows video without OpenGL, which the web player needs")); },
+            Qt::QueuedConnection);
+        return;
+    }
     emit unicastChanged(endpoint.url);
     if (const std::optional<MulticastWatch> watch = m_policy.multicastWatch())
         m_listener.listen(watch->endpoint, watch->delayMs);
