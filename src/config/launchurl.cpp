@@ -29,15 +29,20 @@ HostPortSettings otherEndpoint(const QUrl &stream, const QString &value, double 
 
 // Merges the endpoint into the launch's streams and notes it among the endpoints the launch
 // names. An endpoint no pipeline could receive from, or whose address could not be read (why), is
-// left out, with a warning.
-void appendStream(LaunchUrl &launch, const HostPortSettings &endpoint, const QString &value, QString why = QString())
+// left out, with a warning; one the full list has no room for is counted in full.
+void appendStream(LaunchUrl &launch, const HostPortSettings &settings, const QString &value, int *leftOutForRoom,
+                  QString why = QString())
 {
-    const int index = why.isEmpty() ? launch.streams.merge(endpoint, &why) : -1;
-    if (index < 0) {
+    const std::optional<Endpoint> endpoint = why.isEmpty() ? readEndpoint(settings, &why) : std::nullopt;
+    if (!endpoint) {
         qWarning() << "Stream endpoint not usable, left out: " << value << "-" << why;
         return;
     }
-    launch.named.append(launch.streams.at(index));
+    const int index = launch.streams.merge(*endpoint);
+    if (index < 0)
+        ++*leftOutForRoom;
+    else
+        launch.named.append(launch.streams.at(index));
 }
 
 // A stream URL's endpoint: its address (between "//" and the path, query or fragment) read as
@@ -59,7 +64,7 @@ bool isSwitch(const QString &key)
 }
 } // namespace
 
-LaunchUrl readLaunchUrl(const QUrl &url, const QList<HostPortSettings> &streams, double timeoutSeconds,
+LaunchUrl readLaunchUrl(const QUrl &url, const QList<Endpoint> &streams, double timeoutSeconds,
                         const LaunchSwitch &onSwitch)
 {
     qDebug() << "parseUrlQuery(url): " << url.toString();
@@ -76,6 +81,7 @@ LaunchUrl readLaunchUrl(const QUrl &url, const QList<HostPortSettings> &streams,
     qDebug() << "Query url items: " << launch.items;
 
     bool sawGlobalUrl = false;
+    int leftOutForRoom = 0;
     for (const auto &item : qAsConst(launch.items)) {
         const QString &key = item.first;
         const QString &value = item.second;
@@ -87,7 +93,7 @@ LaunchUrl readLaunchUrl(const QUrl &url, const QList<HostPortSettings> &streams,
             if (isStreamProtocol(stream.scheme())) {
                 QString why;
                 const HostPortSettings endpoint = streamEndpoint(stream, value, launch.timeoutSeconds, &why);
-                appendStream(launch, endpoint, value, why);
+                appendStream(launch, endpoint, value, &leftOutForRoom, why);
             } else {
                 qDebug() << "Using native player with: " << value;
                 launch.nativePlayerSource = value;
@@ -100,7 +106,7 @@ LaunchUrl readLaunchUrl(const QUrl &url, const QList<HostPortSettings> &streams,
                     ? streamEndpoint(stream, value, launch.timeoutSeconds, &why)
                     : otherEndpoint(stream, value, launch.timeoutSeconds);
             if (!endpoint.host.isEmpty() && endpoint.port != -1)
-                appendStream(launch, endpoint, value);
+                appendStream(launch, endpoint, value, &leftOutForRoom);
             else if (why.isEmpty())
                 qWarning() << "failoverUrl arg not recognized format: " << value;
             else
@@ -131,6 +137,9 @@ LaunchUrl readLaunchUrl(const QUrl &url, const QList<HostPortSettings> &streams,
         }
     }
 
+    if (leftOutForRoom > 0)
+        qWarning() << leftOutForRoom << "stream endpoints left out: the list holds at most"
+                   << EndpointList::maximumEndpoints;
     if (!sawGlobalUrl)
         qCritical() << "url query has no globalUrl item";
     return launch;

@@ -18,7 +18,7 @@ struct LaunchUrl {
     QList<QPair<QString, QString>> items;
     // The earlier endpoints with this launch's merged in, and this launch's own in the order it names them.
     EndpointList streams;
-    QList<HostPortSettings> named;
+    QList<Endpoint> named;
     // The timeout for endpoints named from now on (the last "timeout" item, 0 when it is no number).
     double timeoutSeconds = 0.0;
     // Set by the launch where it names them; the last item of a key wins.
@@ -37,5 +37,5 @@ using LaunchSwitch = std::function<void(const QString &key, const QString &value
 // Reads url, a launch URL of which only the query counts, given the endpoints announced so far and
 // the timeout that earlier launches set. Writes the messages of each item as it reads it and hands
 // every switch to onSwitch in query order.
-LaunchUrl readLaunchUrl(const QUrl &url, const QList<HostPortSettings> &streams, double timeoutSeconds,
+LaunchUrl readLaunchUrl(const QUrl &url, const QList<Endpoint> &streams, double timeoutSeconds,
                         const LaunchSwitch &onSwitch);

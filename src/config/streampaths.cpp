@@ -92,6 +92,11 @@ bool readPath(const QString &text, StreamPath *path, QString *why)
 }
 } // namespace
 
+QString pathAddress(const StreamPath &path)
+{
+    return pathText(path, true);
+}
+
 QList<StreamPath> parseStreamPaths(const QString &address, QString *why)
 {
     QString reason;
@@ -132,22 +137,6 @@ QString pathsHost(const QList<StreamPath> &paths)
     for (int i = 0; i < paths.size(); ++i)
         texts << pathText(paths.at(i), i + 1 < paths.size());
     return texts.join(QLatin1Char(','));
-}
-
-QString endpointAddress(const HostPortSettings &endpoint)
-{
-    if (isUnicastEndpoint(endpoint))
-        return QUrl(endpoint.url)
-            .adjusted(QUrl::RemoveUserInfo | QUrl::RemoveQuery | QUrl::RemoveFragment)
-            .toString();
-    const bool plain = !endpoint.host.contains(QLatin1Char('@')) && !endpoint.host.contains(QLatin1Char(','));
-    return (plain ? bracketed(endpoint.host) : endpoint.host) + QLatin1Char(':') + QString::number(endpoint.port);
-}
-
-QString endpointUrl(const HostPortSettings &endpoint)
-{
-    return isUnicastEndpoint(endpoint) ? endpointAddress(endpoint)
-                                       : endpoint.protocol + QStringLiteral("://") + endpointAddress(endpoint);
 }
 
 namespace {

@@ -31,12 +31,11 @@ NetworkSilenceExplainer::NetworkSilenceExplainer()
     m_clock.start();
 }
 
-QString NetworkSilenceExplainer::receivingInterface(const HostPortSettings &endpoint, const QHostAddress &group)
+QString NetworkSilenceExplainer::receivingInterface(const Endpoint &endpoint, const QHostAddress &group)
 {
     // Only the FEC pipeline's video socket joins on a named interface.
-    const QString named = qEnvironmentVariable("ORVEX_MULTICAST_INTERFACE");
-    if (endpoint.protocol == QLatin1String("fec") && !named.isEmpty())
-        return named;
+    if (!endpoint.interfaces.isEmpty())
+        return endpoint.interfaces.front();
     if (const auto memberships = Platform::multicastMemberships()) {
         for (const Platform::MulticastMembership &membership : *memberships) {
             if (membership.group == group)
@@ -55,15 +54,15 @@ NetworkSilenceExplainer::Counters NetworkSilenceExplainer::readCounters(const QS
                     ip.reversePathDrops};
 }
 
-void NetworkSilenceExplainer::waitingFor(const HostPortSettings &endpoint)
+void NetworkSilenceExplainer::waitingFor(const Endpoint &endpoint)
 {
-    const QHostAddress group(endpoint.host);
+    const QHostAddress group(endpoint.paths.isEmpty() ? QString() : endpoint.paths.front().group);
     if (group.isNull())
         return;
     m_before.insert(endpointAddress(endpoint), readCounters(receivingInterface(endpoint, group), group));
 }
 
-SilenceFacts NetworkSilenceExplainer::gather(const HostPortSettings &endpoint, const QHostAddress &group) const
+SilenceFacts NetworkSilenceExplainer::gather(const Endpoint &endpoint, const QHostAddress &group) const
 {
     SilenceFacts facts;
     facts.group = group.toString();
@@ -98,9 +97,9 @@ SilenceFacts NetworkSilenceExplainer::gather(const HostPortSettings &endpoint, c
     return facts;
 }
 
-QString NetworkSilenceExplainer::whySilent(const HostPortSettings &endpoint, bool failedStart)
+QString NetworkSilenceExplainer::whySilent(const Endpoint &endpoint, bool failedStart)
 {
-    const QHostAddress group(endpoint.host);
+    const QHostAddress group(endpoint.paths.isEmpty() ? QString() : endpoint.paths.front().group);
     if (group.isNull())
         return QString();
     const SilenceFacts facts = gather(endpoint, group);

@@ -14,15 +14,15 @@ class NetworkSilenceExplainer : public SilenceExplainer {
 public:
     NetworkSilenceExplainer();
 
-    void waitingFor(const HostPortSettings &endpoint) override;
-    QString whySilent(const HostPortSettings &endpoint, bool failedStart) override;
+    void waitingFor(const Endpoint &endpoint) override;
+    QString whySilent(const Endpoint &endpoint, bool failedStart) override;
 
     // The last cause told for each endpoint ("239.1.1.1:5004" → text), for the diagnostics report.
     const QHash<QString, QString> &causes() const { return m_causes; }
 
     // The interface the endpoint's group is received on: the one named for it, else the one that
     // joined the group, else the one its route leaves by; empty when none.
-    static QString receivingInterface(const HostPortSettings &endpoint, const QHostAddress &group);
+    static QString receivingInterface(const Endpoint &endpoint, const QHostAddress &group);
 
 private:
     // The counters of the receiving interface and of the IP layer at one moment.
@@ -34,7 +34,7 @@ private:
         std::optional<quint64> reversePathDrops;
     };
     Counters readCounters(const QString &interfaceName, const QHostAddress &group) const;
-    SilenceFacts gather(const HostPortSettings &endpoint, const QHostAddress &group) const;
+    SilenceFacts gather(const Endpoint &endpoint, const QHostAddress &group) const;
 
     QElapsedTimer m_clock;
     // Counters read when each endpoint ("host:port") began to wait.

@@ -98,8 +98,3 @@ GSocketPtr openMulticastSocket(const QString &source, const QString &group, int 
         why->clear();
     return socket;
 }
-
-QStringList multicastInterfaces()
-{
-    return qEnvironmentVariable("ORVEX_MULTICAST_INTERFACE").split(QLatin1Char(','), Qt::SkipEmptyParts);
-}

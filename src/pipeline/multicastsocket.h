@@ -18,6 +18,3 @@ using GSocketPtr = std::unique_ptr<GSocket, GObjectDeleter>;
 // why, when the system refuses the socket, the port or any join. GUI thread.
 GSocketPtr openMulticastSocket(const QString &source, const QString &group, int port, const QStringList &interfaces,
                                QString *why);
-
-// The interfaces named by ORVEX_MULTICAST_INTERFACE: a comma-separated list, empty names left out.
-QStringList multicastInterfaces();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "config/streampaths.h"
+#include "config/endpoint.h"
 #include "pipeline/bytecounter.h"
 #include "pipeline/pathwatch.h"
 #include "pipeline/pipelinehelper.h"
@@ -19,7 +19,7 @@ class PassthroughHelper : public PipelineHelper {
     Q_OBJECT
 public:
     // timeout: the udpsrc "timeout" in nanoseconds, as decimal text.
-    PassthroughHelper(const QString &host, int port, const QString &timeout);
+    PassthroughHelper(const Endpoint &endpoint, const QString &timeout);
     ~PassthroughHelper() override;
 
     bool isReady() override { return true; }
@@ -39,9 +39,7 @@ private:
     void receivePaths();
     void emitStatistics();
 
-    QList<StreamPath> m_paths;
-    QString m_address;
-    QString m_port;
+    Endpoint m_endpoint;
     QString m_timeout;
     QString m_endpointText;
     ByteCounter m_videoRtpBytes{0};

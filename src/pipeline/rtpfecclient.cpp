@@ -26,17 +26,13 @@
 #include <QtGlobal>
 #include <vector>
 
-FecClientContext::FecClientContext(const QString &host, int port, guint64 timeout, double audioDropProbability,
+FecClientContext::FecClientContext(const Endpoint &endpoint, guint64 timeout, double audioDropProbability,
                                    double videoDropProbability)
-    : host(host),
-      port(port),
-      paths(streamPaths(HostPortSettings{host, port, 0.0, QString()})),
+    : endpoint(endpoint),
       timeout(timeout),
       audioDropProbability(audioDropProbability),
       videoDropProbability(videoDropProbability)
 {
-    if (paths.isEmpty())
-        paths.append(StreamPath{QString(), host, port});
 }
 
 namespace {
@@ -103,7 +99,7 @@ bool link_session_inputs(GstElement *rtpbin, int session, const QByteArray &medi
 GstElement *add_path_sources(GstElement *pipeline, const FecClientContext *context, int portOffset,
                              const QByteArray &name, const GstCaps *caps, const char *function)
 {
-    const int pathCount = context->paths.size();
+    const int pathCount = context->endpoint.paths.size();
     std::vector<QByteArray> descriptions;
     for (int i = 0; i < pathCount; ++i)
         descriptions.push_back(name.isEmpty() ? QByteArray("udpsrc") : "udpsrc name=" + pathSourceName(name, i));
@@ -112,9 +108,9 @@ GstElement *add_path_sources(GstElement *pipeline, const FecClientContext *conte
     const std::vector<GstElement *> made = make_elements(pipeline, descriptions, function);
     if (made.empty())
         return nullptr;
-    const QStringList interfaces = multicastInterfaces();
+    const QStringList &interfaces = context->endpoint.interfaces;
     for (int i = 0; i < pathCount; ++i) {
-        const StreamPath &path = context->paths.at(i);
+        const StreamPath &path = context->endpoint.paths.at(i);
         if (caps)
             g_object_set(made[size_t(i)], "caps", caps, nullptr);
         receivePath(made[size_t(i)], path, path.port + portOffset, interfaces, pathCount);
@@ -134,7 +130,7 @@ GstElement *add_path_sources(GstElement *pipeline, const FecClientContext *conte
 std::vector<GstElementPtr> path_sources(GstElement *pipeline, const QByteArray &name, const FecClientContext *context)
 {
     std::vector<GstElementPtr> sources;
-    for (int i = 0; i < context->paths.size(); ++i) {
+    for (int i = 0; i < context->endpoint.paths.size(); ++i) {
         if (GstElement *source = gst_bin_get_by_name(GST_BIN(pipeline), pathSourceName(name, i).constData()))
             sources.emplace_back(source);
     }
@@ -163,11 +159,10 @@ void gate_sources(GstElement *pipeline, FecClientContext *context)
 // both are silent for the timeout; the video sources' own timeouts are off.
 void watch_paths(GstElement *pipeline, FecClientContext *context)
 {
-    const int pathCount = context->paths.size();
+    const int pathCount = context->endpoint.paths.size();
     if (pathCount < 2)
         return;
-    const QString endpoint =
-        QStringLiteral("fec://") + endpointAddress(HostPortSettings{context->host, context->port, 0.0, QString()});
+    const QString endpoint = endpointUrl(context->endpoint);
     context->pathWatch = std::make_unique<PathWatch>(endpoint, pathCount, qint64(context->timeout / GST_MSECOND));
     GstElementPtr firstVideoSource;
     for (int i = 0; i < pathCount; ++i) {
@@ -232,7 +227,7 @@ GstPipelinePtr build_pipeline(FecClientContext *context)
     // the video stream, restart that estimate at every change of type, which leaves 10 packets: a
     // copy further behind than that is dropped, and a run of them taken for a restarted sender.
     // Without a time rtpbin keeps 100 packets, about 450 ms of a 640x360 stream with its FEC.
-    if (receivesCopies(context->paths.size(), multicastInterfaces()))
+    if (receivesCopies(context->endpoint.paths.size(), context->endpoint.interfaces))
         g_object_set(rtpbin, "max-misorder-time", 0u, nullptr);
     watch_paths(pipeline.get(), context);
     gate_sources(pipeline.get(), context);
@@ -270,7 +265,7 @@ GstElement *plug_video(GstElement *pipeline, GstElement *rtpbin, FecClientContex
         return nullptr;
 
     const GstElementPtr udpvideo(gst_bin_get_by_name(GST_BIN(pipeline), "udpvideo"));
-    GST_INFO("Setting udpsrc timeout on port %d to %lf sec", context->port, context->timeout / 1e9);
+    GST_INFO("Setting udpsrc timeout on port %d to %lf sec", context->endpoint.paths.isEmpty() ? -1 : context->endpoint.paths.front().port, context->timeout / 1e9);
     g_object_set(udpvideo.get(), "timeout", context->timeout, "reuse", TRUE, nullptr);
     g_object_set(netsim, "drop-probability", context->videoDropProbability, nullptr);
     // A frame that lost a packet FEC could not rebuild, and every frame predicted from it, would

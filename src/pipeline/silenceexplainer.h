@@ -1,6 +1,6 @@
 #pragma once
 
-#include "config/hostportsettings.h"
+#include "config/endpoint.h"
 
 #include <QString>
 
@@ -10,8 +10,8 @@ class SilenceExplainer {
 public:
     virtual ~SilenceExplainer() = default;
     // The endpoint starts waiting for its first packets.
-    virtual void waitingFor(const HostPortSettings &endpoint) = 0;
+    virtual void waitingFor(const Endpoint &endpoint) = 0;
     // Why the endpoint stayed silent, in a few words; empty when nothing can be told. After a
     // failed start (failedStart) only a fault in the machine's set-up counts as the answer.
-    virtual QString whySilent(const HostPortSettings &endpoint, bool failedStart) = 0;
+    virtual QString whySilent(const Endpoint &endpoint, bool failedStart) = 0;
 };

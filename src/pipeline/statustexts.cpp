@@ -4,7 +4,7 @@
 
 // Every text is one whole template, so that a translation may order its parts as its language needs.
 
-UserText connectingText(const HostPortSettings &endpoint)
+UserText connectingText(const Endpoint &endpoint)
 {
     return UserText(QT_TRANSLATE_NOOP("Status", "Connecting to %1…")).arg(endpointAddress(endpoint));
 }
@@ -14,7 +14,7 @@ UserText noStreamText()
     return UserText(QT_TRANSLATE_NOOP("Status", "This link names no stream"));
 }
 
-UserText failedText(const HostPortSettings &failed, const QString &reason, const QString &cause)
+UserText failedText(const Endpoint &failed, const QString &reason, const QString &cause)
 {
     const QString endpoint = endpointAddress(failed);
     if (!reason.isEmpty() && cause.isEmpty())
@@ -23,8 +23,8 @@ UserText failedText(const HostPortSettings &failed, const QString &reason, const
                            : UserText(QT_TRANSLATE_NOOP("Status", "No signal from %1: %2")).arg(endpoint).arg(cause);
 }
 
-UserText retryingText(const HostPortSettings &failed, const QString &reason, const QString &cause,
-                      const HostPortSettings &next, int position, int count)
+UserText retryingText(const Endpoint &failed, const QString &reason, const QString &cause,
+                      const Endpoint &next, int position, int count)
 {
     if (!reason.isEmpty() && cause.isEmpty())
         return failedText(failed, reason, cause);
@@ -41,14 +41,14 @@ UserText retryingText(const HostPortSettings &failed, const QString &reason, con
     return trying.arg(endpointAddress(next)).arg(position).arg(count);
 }
 
-UserText fellBackText(const HostPortSettings &unicast, int fallbacks)
+UserText fellBackText(const Endpoint &unicast, int fallbacks)
 {
     return UserText(QT_TRANSLATE_NOOP("Status", "Fell back to unicast %1 (fallback %2)"))
         .arg(endpointAddress(unicast))
         .arg(fallbacks);
 }
 
-UserText multicastBackText(const HostPortSettings &multicast, int returns)
+UserText multicastBackText(const Endpoint &multicast, int returns)
 {
     return UserText(QT_TRANSLATE_NOOP("Status", "Multicast is back on %1 (return %2)"))
         .arg(endpointAddress(multicast))

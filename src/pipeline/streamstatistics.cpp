@@ -266,12 +266,12 @@ QString StreamStatistics::summary() const
     return parts.isEmpty() ? QStringLiteral("nothing measured yet") : parts.join(QStringLiteral(", "));
 }
 
-StreamStatistics endpointFigures(const HostPortSettings &endpoint, int position, int count)
+StreamStatistics endpointFigures(const Endpoint &endpoint, int position, int count)
 {
     StreamStatistics figures;
     if (isUnicastEndpoint(endpoint)) {
         figures.kind = QStringLiteral("unicast");
-        const bool playlist = QUrl(endpoint.url).path().endsWith(QLatin1String(".m3u8"), Qt::CaseInsensitive);
+        const bool playlist = QUrl(endpoint.unicastUrl).path().endsWith(QLatin1String(".m3u8"), Qt::CaseInsensitive);
         figures.format = playlist ? QStringLiteral("HLS") : QStringLiteral("HTTP");
     } else {
         figures.kind = QStringLiteral("multicast");
@@ -279,7 +279,7 @@ StreamStatistics endpointFigures(const HostPortSettings &endpoint, int position,
     }
     figures.endpoint = endpointUrl(endpoint);
     QStringList sources;
-    for (const StreamPath &path : streamPaths(endpoint)) {
+    for (const StreamPath &path : endpoint.paths) {
         if (!path.source.isEmpty())
             sources << path.source;
     }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "config/hostportsettings.h"
+#include "config/endpoint.h"
 #include "pipeline/pathactivity.h"
 
 #include <QElapsedTimer>
@@ -48,7 +48,7 @@ Q_DECLARE_METATYPE(StreamStatistics)
 
 // The figures that say which endpoint plays (kind, format, endpoint, sources, position and
 // count), at its 1-based position of count endpoints.
-StreamStatistics endpointFigures(const HostPortSettings &endpoint, int position, int count);
+StreamStatistics endpointFigures(const Endpoint &endpoint, int position, int count);
 
 // Made-up figures for the statistics simulator: a bitrate, packet and FEC counts that add up,
 // and a 1280x720 picture at 30 fps. Any thread.

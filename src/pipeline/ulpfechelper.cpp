@@ -12,10 +12,10 @@ constexpr int statisticsIntervalMs = 5000;
 constexpr qint64 recordEverySeconds = 12;
 } // namespace
 
-UlpFecHelper::UlpFecHelper(const QString &host, int port, quint64 timeoutNs, JsonLogger *jsonLogger,
+UlpFecHelper::UlpFecHelper(const Endpoint &endpoint, quint64 timeoutNs, JsonLogger *jsonLogger,
                            const QString &webinarId, double audioDropProbability, double videoDropProbability)
     : PipelineHelper({true, false}),
-      m_context(host, port, timeoutNs, audioDropProbability, videoDropProbability),
+      m_context(endpoint, timeoutNs, audioDropProbability, videoDropProbability),
       m_jsonLogger(jsonLogger),
       m_webinarId(webinarId)
 {

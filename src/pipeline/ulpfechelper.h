@@ -19,7 +19,7 @@ class JsonLogger;
 class UlpFecHelper : public PipelineHelper {
     Q_OBJECT
 public:
-    UlpFecHelper(const QString &host, int port, quint64 timeoutNs, JsonLogger *jsonLogger, const QString &webinarId,
+    UlpFecHelper(const Endpoint &endpoint, quint64 timeoutNs, JsonLogger *jsonLogger, const QString &webinarId,
                  double audioDropProbability, double videoDropProbability);
     ~UlpFecHelper() override;
 

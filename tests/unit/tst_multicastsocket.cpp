@@ -3,6 +3,7 @@
 // the other); two local addresses stand for two senders.
 #include <gio/gio.h>
 
+#include "config/endpoint.h"
 #include "pipeline/multicastsocket.h"
 #include "privatenetwork.h"
 

@@ -1,3 +1,4 @@
+#include "endpointvalues.h"
 #include "logging/jsonlogger.h"
 #include "pipeline/gstowners.h"
 #include "pipeline/ulpfechelper.h"
@@ -126,7 +127,7 @@ void TstUlpFecHelper::tick()
     QFETCH(bool, written);
 
     qputenv("USER", "tester");
-    UlpFecHelper helper(QStringLiteral("239.1.1.1"), 5000, 5000000000, m_jsonLogger.get(), QStringLiteral("w-1"),
+    UlpFecHelper helper(onePathEndpoint(QStringLiteral("fec"), QStringLiteral("239.1.1.1"), 5000), 5000000000, m_jsonLogger.get(), QStringLiteral("w-1"),
                         0.0, 0.0);
     QVERIFY(helper.pipeline());
     QSignalSpy updates(&helper, &PipelineHelper::update);
@@ -154,8 +155,8 @@ void TstUlpFecHelper::tick()
 // The stream figures known at the tick follow the record's own members.
 void TstUlpFecHelper::recordCarriesStreamFigures()
 {
-    UlpFecHelper helper(QStringLiteral("239.1.1.1"), 5000, 5000000000, m_jsonLogger.get(), QString(), 0.0, 0.0);
-    helper.setEndpointPlace(HostPortSettings{QStringLiteral("239.1.1.1"), 5000, 5.0, QStringLiteral("fec")}, 2, 3);
+    UlpFecHelper helper(onePathEndpoint(QStringLiteral("fec"), QStringLiteral("239.1.1.1"), 5000), 5000000000, m_jsonLogger.get(), QString(), 0.0, 0.0);
+    helper.setEndpointPlace(endpointFrom({QStringLiteral("239.1.1.1"), 5000, 5.0, QStringLiteral("fec")}), 2, 3);
     helper.logTick(60000);
     const QStringList lines = writtenLines();
     QCOMPARE(lines.size(), 1);
@@ -172,7 +173,7 @@ void TstUlpFecHelper::withoutPipeline()
         gst_registry_lookup_feature(registry, "rtpvp8depay"));
     QVERIFY(depayloader);
     gst_registry_remove_feature(registry, depayloader.get());
-    UlpFecHelper helper(QStringLiteral("239.1.1.1"), 5000, 5000000000, m_jsonLogger.get(), QString(), 0.0, 0.0);
+    UlpFecHelper helper(onePathEndpoint(QStringLiteral("fec"), QStringLiteral("239.1.1.1"), 5000), 5000000000, m_jsonLogger.get(), QString(), 0.0, 0.0);
     gst_registry_add_feature(registry, depayloader.get());
     QVERIFY(!helper.pipeline());
 
@@ -195,7 +196,7 @@ void TstUlpFecHelper::withoutPipeline()
 
 void TstUlpFecHelper::ticksEveryFiveSeconds()
 {
-    UlpFecHelper helper(QStringLiteral("239.1.1.1"), 5000, 0, m_jsonLogger.get(), QString(), 0.0, 0.0);
+    UlpFecHelper helper(onePathEndpoint(QStringLiteral("fec"), QStringLiteral("239.1.1.1"), 5000), 0, m_jsonLogger.get(), QString(), 0.0, 0.0);
     QSignalSpy updates(&helper, &PipelineHelper::update);
     QTest::qWait(4500);
     QCOMPARE(updates.count(), 0);
