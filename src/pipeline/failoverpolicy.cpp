@@ -74,11 +74,11 @@ FailoverDecision FailoverPolicy::failed(const Failure &failure, qint64 nowMs, in
     const std::optional<Endpoint> failedEndpoint =
         playing ? std::optional<Endpoint>(*playing) : std::nullopt;
     const QString reason = failure.kind == FailureKind::Timeout ? QString() : failure.reason;
-    const QString cause = failedEndpoint && !isUnicastEndpoint(*failedEndpoint) && m_silenceExplainer
-                              ? m_silenceExplainer->whySilent(*failedEndpoint, failure.kind != FailureKind::Timeout)
-                              : QString();
+    const UserText cause = failedEndpoint && !isUnicastEndpoint(*failedEndpoint) && m_silenceExplainer
+                               ? m_silenceExplainer->whySilent(*failedEndpoint, failure.kind != FailureKind::Timeout)
+                               : UserText();
     if (!cause.isEmpty())
-        qWarning().noquote() << QStringLiteral("No signal from %1: %2").arg(endpointAddress(*failedEndpoint), cause);
+        qWarning().noquote() << QStringLiteral("No signal from %1: %2").arg(endpointAddress(*failedEndpoint), cause.english());
     FailoverDecision decision;
     if (maximumFailures != 0 && m_failureCount >= maximumFailures) {
         qDebug() << "Got limit of failures, notifying user";
@@ -119,6 +119,9 @@ FailoverDecision FailoverPolicy::pictureShown(quint64 pipelineId)
     m_returnPending = false;
     if (!playsUnicast())
         m_failedReturns = 0;
+    const Endpoint *played = playedEndpoint();
+    if (played && !isUnicastEndpoint(*played) && m_silenceExplainer)
+        m_silenceExplainer->heard(*played);
     FailoverDecision decision;
     decision.action = FailoverDecision::Action::KeepPlaying;
     decision.status = UserText();

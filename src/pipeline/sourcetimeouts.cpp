@@ -47,11 +47,14 @@ QString passthroughTimeoutText()
     return timeout;
 }
 
+qint64 sourceTimeoutMs(const Endpoint &endpoint)
+{
+    return isFec(endpoint)
+               ? qint64(qMin<quint64>(wholeSeconds(endpoint.timeoutSeconds), longestRestartIntervalMs / 1000)) * 1000
+               : passthroughTimeoutNs() / nanosecondsPerMillisecond;
+}
+
 qint64 restartIntervalMs(const Endpoint &endpoint)
 {
-    const qint64 timeoutMs =
-        isFec(endpoint)
-            ? qint64(qMin<quint64>(wholeSeconds(endpoint.timeoutSeconds), longestRestartIntervalMs / 1000)) * 1000
-            : passthroughTimeoutNs() / nanosecondsPerMillisecond;
-    return qBound(shortestRestartIntervalMs, timeoutMs, longestRestartIntervalMs);
+    return qBound(shortestRestartIntervalMs, sourceTimeoutMs(endpoint), longestRestartIntervalMs);
 }

@@ -19,7 +19,9 @@ qint64 passthroughTimeoutNs();
 // The same as decimal text, as the passthrough helper takes it; says which of the two it is.
 QString passthroughTimeoutText();
 
-// How long the endpoint's source waits before it times out (ms), within 1 s to 1 h: endpoints that
+// How long the endpoint's source waits for a packet before it times out (ms), at most 1 h.
+qint64 sourceTimeoutMs(const Endpoint &endpoint);
+// The same within 1 s to 1 h: endpoints that
 // fail at once are started no more often than this.
 qint64 restartIntervalMs(const Endpoint &endpoint);
 // The same for a pipeline that plays no endpoint of the list (the test pattern).

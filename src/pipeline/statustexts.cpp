@@ -14,7 +14,7 @@ UserText noStreamText()
     return UserText(QT_TRANSLATE_NOOP("Status", "This link names no stream"));
 }
 
-UserText failedText(const Endpoint &failed, const QString &reason, const QString &cause)
+UserText failedText(const Endpoint &failed, const QString &reason, const UserText &cause)
 {
     const QString endpoint = endpointAddress(failed);
     if (!reason.isEmpty() && cause.isEmpty())
@@ -23,7 +23,7 @@ UserText failedText(const Endpoint &failed, const QString &reason, const QString
                            : UserText(QT_TRANSLATE_NOOP("Status", "No signal from %1: %2")).arg(endpoint).arg(cause);
 }
 
-UserText retryingText(const Endpoint &failed, const QString &reason, const QString &cause,
+UserText retryingText(const Endpoint &failed, const QString &reason, const UserText &cause,
                       const Endpoint &next, int position, int count)
 {
     if (!reason.isEmpty() && cause.isEmpty())

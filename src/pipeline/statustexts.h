@@ -16,9 +16,9 @@ UserText noStreamText();
 // The endpoint failed and the failure limit is reached: nothing more is tried. An empty reason
 // means its source timed out; cause, when the machine can tell why the endpoint stayed silent,
 // is said in place of the reason.
-UserText failedText(const Endpoint &failed, const QString &reason, const QString &cause);
+UserText failedText(const Endpoint &failed, const QString &reason, const UserText &cause);
 // The endpoint failed and next, at position (1-based) of count endpoints, is tried.
-UserText retryingText(const Endpoint &failed, const QString &reason, const QString &cause,
+UserText retryingText(const Endpoint &failed, const QString &reason, const UserText &cause,
                      const Endpoint &next, int position, int count);
 // The viewer fell back from multicast to the unicast endpoint, for the fallbacks-th time.
 UserText fellBackText(const Endpoint &unicast, int fallbacks);

@@ -9,27 +9,36 @@ UserText UserText::arg(const QString &argument) const
     return text;
 }
 
+UserText UserText::arg(const UserText &argument) const
+{
+    UserText text = *this;
+    text.m_texts.append({text.m_arguments.size(), argument});
+    text.m_arguments << QString();
+    return text;
+}
+
 QString UserText::english() const
 {
-    return m_source ? filled(QString::fromUtf8(m_source)) : QString();
+    return m_source ? filled(QString::fromUtf8(m_source), false) : QString();
 }
 
 QString UserText::shown() const
 {
-    return m_source ? filled(QCoreApplication::translate("Status", m_source)) : QString();
+    return m_source ? filled(QCoreApplication::translate("Status", m_source), true) : QString();
 }
 
 // All arguments at once, so that an argument holding "%1" stays as it is.
-QString UserText::filled(const QString &pattern) const
+QString UserText::filled(const QString &pattern, bool translated) const
 {
-    switch (m_arguments.size()) {
+    QStringList a = m_arguments;
+    for (const auto &text : m_texts)
+        a[text.first] = translated ? text.second.shown() : text.second.english();
+    switch (a.size()) {
     case 0: return pattern;
-    case 1: return pattern.arg(m_arguments.at(0));
-    case 2: return pattern.arg(m_arguments.at(0), m_arguments.at(1));
-    case 3: return pattern.arg(m_arguments.at(0), m_arguments.at(1), m_arguments.at(2));
-    case 4: return pattern.arg(m_arguments.at(0), m_arguments.at(1), m_arguments.at(2), m_arguments.at(3));
-    default:
-        return pattern.arg(m_arguments.at(0), m_arguments.at(1), m_arguments.at(2), m_arguments.at(3),
-                           m_arguments.at(4));
+    case 1: return pattern.arg(a.at(0));
+    case 2: return pattern.arg(a.at(0), a.at(1));
+    case 3: return pattern.arg(a.at(0), a.at(1), a.at(2));
+    case 4: return pattern.arg(a.at(0), a.at(1), a.at(2), a.at(3));
+    default: return pattern.arg(a.at(0), a.at(1), a.at(2), a.at(3), a.at(4));
     }
 }
