@@ -1,5 +1,6 @@
 #include "diagnostics/networksilenceexplainer.h"
 
+#include "pipeline/multicastsocket.h"
 #include "pipeline/sourcetimeouts.h"
 
 #include <QDebug>
@@ -64,8 +65,8 @@ QStringList NetworkSilenceExplainer::receivingInterfaces(const Endpoint &endpoin
     if (const std::optional<Platform::RouteEntry> route = Platform::routeTo(group))
         return {route->interfaceName};
     for (const QNetworkInterface &interface : QNetworkInterface::allInterfaces()) {
-        const auto flags = interface.flags();
-        if (!flags.testFlag(QNetworkInterface::IsUp) && !flags.testFlag(QNetworkInterface::IsLoopBack))
+        const std::optional<Platform::InterfaceState> state = Platform::interfaceState(interface.name());
+        if (state && !state->up && !interface.flags().testFlag(QNetworkInterface::IsLoopBack))
             return {interface.name()};
     }
     return {};
@@ -88,6 +89,17 @@ const NetworkSilenceExplainer::Sample *NetworkSilenceExplainer::sampleFrom(qint6
     return m_samples.empty() ? nullptr : &m_samples.back();
 }
 
+UserText NetworkSilenceExplainer::joinRefusal(const Endpoint &endpoint)
+{
+    for (const StreamPath &path : endpoint.paths) {
+        QString why;
+        UserText refusal;
+        if (!openMulticastSocket(path.source, path.group, 0, endpoint.interfaces, &why, &refusal) && !refusal.isEmpty())
+            return UserText(QT_TRANSLATE_NOOP("Status", "cannot join %1: %2")).arg(path.group).arg(refusal);
+    }
+    return UserText();
+}
+
 void NetworkSilenceExplainer::waitingFor(const Endpoint &endpoint)
 {
     m_watch = Watch{endpointAddress(endpoint), m_clock.elapsed(), QDateTime::currentDateTime(), false};
@@ -102,25 +114,27 @@ void NetworkSilenceExplainer::heard(const Endpoint &endpoint)
         m_watch.heard = true;
 }
 
-SilenceFacts NetworkSilenceExplainer::gather(const Endpoint &endpoint, const StreamPath &path,
-                                             const QString &interfaceName, qint64 silentSinceMs) const
+SilenceFacts NetworkSilenceExplainer::gather(const StreamPath &path, const QString &interfaceName,
+                                             qint64 silentSinceMs) const
 {
     const QHostAddress group = groupOf(path);
     SilenceFacts facts;
     facts.group = path.group;
     facts.routeToGroup = Platform::routeTo(group).has_value();
     facts.interfaceName = interfaceName;
-    const QNetworkInterface interface = QNetworkInterface::interfaceFromName(interfaceName);
-    facts.interfaceExists = interface.isValid();
-    facts.interfaceUp = interface.flags().testFlag(QNetworkInterface::IsUp);
-    facts.interfaceRunning = interface.flags().testFlag(QNetworkInterface::IsRunning);
-    facts.interfaceHasAddress = !interface.addressEntries().isEmpty();
+    const std::optional<Platform::InterfaceState> state = Platform::interfaceState(interfaceName);
+    facts.interfaceExists = state.has_value();
+    facts.interfaceUp = state && state->up;
+    facts.interfaceRunning = state && state->running;
+    facts.interfaceHasAddress = !QNetworkInterface::interfaceFromName(interfaceName).addressEntries().isEmpty();
     facts.joined = isJoined(path, interfaceName);
-    facts.heard = m_watch.heard && m_watch.address == endpointAddress(endpoint);
-
     const qint64 nowMs = m_clock.elapsed();
-    facts.silentSince = (facts.heard ? QDateTime::currentDateTime().addMSecs(silentSinceMs - nowMs) : m_watch.joinedAt).time();
-    const Sample *before = sampleFrom(silentSinceMs + (facts.heard ? clearOfLastPacketMs : 0));
+    const QDateTime lastPacketAt = m_lastPacketAt.value(m_watch.address);
+    facts.heard = m_watch.heard || lastPacketAt.isValid();
+    facts.silentSince = (m_watch.heard ? QDateTime::currentDateTime().addMSecs(silentSinceMs - nowMs)
+                                       : (lastPacketAt.isValid() ? lastPacketAt : m_watch.joinedAt))
+                            .time();
+    const Sample *before = sampleFrom(silentSinceMs + (m_watch.heard ? clearOfLastPacketMs : 0));
     if (!before)
         return facts;
     const bool ipv6 = group.protocol() == QAbstractSocket::IPv6Protocol;
@@ -138,10 +152,14 @@ UserText NetworkSilenceExplainer::whySilent(const Endpoint &endpoint, bool faile
     m_sampler.stop();
     if (endpoint.paths.isEmpty())
         return UserText();
-    const bool watched = m_watch.address == endpointAddress(endpoint);
+    const QString address = endpointAddress(endpoint);
+    if (m_watch.address != address)
+        m_watch = Watch{address, m_clock.elapsed(), QDateTime::currentDateTime(), false};
     const qint64 nowMs = m_clock.elapsed();
-    const qint64 silentSinceMs = watched && m_watch.heard ? qMax(m_watch.joinedAtMs, nowMs - sourceTimeoutMs(endpoint))
-                                                          : (watched ? m_watch.joinedAtMs : nowMs);
+    const qint64 silentSinceMs =
+        m_watch.heard ? qMax(m_watch.joinedAtMs, nowMs - sourceTimeoutMs(endpoint)) : m_watch.joinedAtMs;
+    if (m_watch.heard)
+        m_lastPacketAt.insert(address, QDateTime::currentDateTime().addMSecs(silentSinceMs - nowMs));
 
     // Each path's most telling cause over its interfaces.
     QList<QPair<SilenceCause, SilenceFacts>> perPath;
@@ -149,7 +167,7 @@ UserText NetworkSilenceExplainer::whySilent(const Endpoint &endpoint, bool faile
         const QStringList interfaces = receivingInterfaces(endpoint, path);
         std::optional<QPair<SilenceCause, SilenceFacts>> told;
         for (const QString &interfaceName : interfaces.isEmpty() ? QStringList{QString()} : interfaces) {
-            const SilenceFacts facts = gather(endpoint, path, interfaceName, silentSinceMs);
+            const SilenceFacts facts = gather(path, interfaceName, silentSinceMs);
             const SilenceCause cause = silenceCause(facts);
             qDebug() << "Silence of" << pathAddress(path) << "on" << interfaceName << "- up" << facts.interfaceUp
                      << "running" << facts.interfaceRunning << "joined"
@@ -172,7 +190,7 @@ UserText NetworkSilenceExplainer::whySilent(const Endpoint &endpoint, bool faile
                                      [](const QPair<SilenceCause, SilenceFacts> &one) { return !isSetupCause(one.first); }),
                       perPath.end());
         if (perPath.isEmpty())
-            return UserText();
+            return joinRefusal(endpoint);
     }
     const UserText first = silenceCauseText(perPath.front().first, perPath.front().second);
     UserText text = first;
@@ -185,6 +203,7 @@ UserText NetworkSilenceExplainer::whySilent(const Endpoint &endpoint, bool faile
                        .arg(pathAddress(endpoint.paths.back()))
                        .arg(second);
     }
-    m_causes.insert(endpointAddress(endpoint), text.english());
+    m_causes.insert(address, text.english());
+    m_watch.heard = false;
     return text;
 }

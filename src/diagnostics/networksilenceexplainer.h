@@ -48,15 +48,20 @@ private:
         bool heard = false;
     };
 
+    // Why the system refuses to join one of the endpoint's paths, tried on a socket of its own;
+    // empty when it joins them all.
+    static UserText joinRefusal(const Endpoint &endpoint);
     void sample();
     // The first sample at or after the moment, or the last one before it; none without samples.
     const Sample *sampleFrom(qint64 atMs) const;
-    SilenceFacts gather(const Endpoint &endpoint, const StreamPath &path, const QString &interfaceName,
-                        qint64 silentSinceMs) const;
+    SilenceFacts gather(const StreamPath &path, const QString &interfaceName, qint64 silentSinceMs) const;
 
     QElapsedTimer m_clock;
     QTimer m_sampler;
     std::deque<Sample> m_samples;
     Watch m_watch;
+    // When each endpoint that played last received a packet: a later try that hears nothing still
+    // dates the silence from there.
+    QHash<QString, QDateTime> m_lastPacketAt;
     QHash<QString, QString> m_causes;
 };

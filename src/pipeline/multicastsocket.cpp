@@ -2,6 +2,7 @@
 
 #include "pipeline/multicastsocket.h"
 
+#include <QDebug>
 #include <QNetworkInterface>
 
 #ifndef G_OS_WIN32
@@ -15,6 +16,36 @@ using GSocketAddressPtr = std::unique_ptr<GSocketAddress, GObjectDeleter>;
 QString messageOf(const GErrorPtr &error)
 {
     return QString::fromUtf8(error ? error->message : "unknown error");
+}
+
+// Why the system refused a join, in words that say where to look; GLib's own text goes to the
+// log beside it.
+UserText joinRefusal(const GErrorPtr &error)
+{
+    if (error && error->domain == G_IO_ERROR) {
+        switch (error->code) {
+        case G_IO_ERROR_NOT_FOUND:
+#if GLIB_CHECK_VERSION(2, 74, 0)
+        case G_IO_ERROR_NO_SUCH_DEVICE:
+#endif
+            return UserText(QT_TRANSLATE_NOOP("Status", "the system has no interface for the group (no route for it, or no such interface)"));
+        case G_IO_ERROR_NO_SPACE:
+        case G_IO_ERROR_TOO_MANY_OPEN_FILES:
+            return UserText(QT_TRANSLATE_NOOP("Status", "the system has joined as many groups as it allows"));
+        case G_IO_ERROR_PERMISSION_DENIED:
+            return UserText(QT_TRANSLATE_NOOP("Status", "the system does not allow this program to join it"));
+        case G_IO_ERROR_ADDRESS_IN_USE:
+            return UserText(QT_TRANSLATE_NOOP("Status", "the group is joined there already"));
+        case G_IO_ERROR_HOST_UNREACHABLE:
+        case G_IO_ERROR_NETWORK_UNREACHABLE:
+            return UserText(QT_TRANSLATE_NOOP("Status", "no network route for multicast on this machine"));
+        case G_IO_ERROR_INVALID_ARGUMENT:
+            return UserText(QT_TRANSLATE_NOOP("Status", "the system does not take the group or the interface for a join"));
+        default:
+            break;
+        }
+    }
+    return UserText(QT_TRANSLATE_NOOP("Status", "the system refused the join"));
 }
 
 // Linux hands a socket bound to a group's port the datagrams of every group that any socket of
@@ -49,7 +80,7 @@ GSocketAddressPtr bindAddress(GInetAddress *group, int port)
 } // namespace
 
 GSocketPtr openMulticastSocket(const QString &source, const QString &group, int port, const QStringList &interfaces,
-                               QString *why)
+                               QString *why, UserText *refusal)
 {
     const auto refuse = [why](const QString &reason) {
         if (why)
@@ -91,7 +122,10 @@ GSocketPtr openMulticastSocket(const QString &source, const QString &group, int 
         if (error) {
             const QString from = source.isEmpty() ? QString() : QStringLiteral(" from %1").arg(source);
             const QString on = iface.isEmpty() ? QString() : QStringLiteral(" on %1").arg(iface);
-            return refuse(QStringLiteral("cannot join %1%2%3: %4").arg(group, from, on, messageOf(error)));
+            qDebug() << "The join of" << group << "was refused:" << messageOf(error) << "(GIO error" << error->code << ")";
+            if (refusal)
+                *refusal = joinRefusal(error);
+            return refuse(QStringLiteral("cannot join %1%2%3: %4").arg(group, from, on, joinRefusal(error).english()));
         }
     }
     if (why)

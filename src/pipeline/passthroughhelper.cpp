@@ -115,7 +115,7 @@ GstElement *PassthroughHelper::pipeline()
         m_statisticsSampler.start(currentPipeline, nullptr);
         return m_pipeline.get();
     }
-    m_videoRtpProbe = add_byte_counter(udpVideo.get(), &m_videoRtpBytes);
+    m_videoRtpProbe = add_first_copy_byte_counter(udpVideo.get(), &m_videoRtpBytes, &m_videoCopies);
     m_statisticsSampler.start(currentPipeline, [this] { return m_videoRtpBytes.load(std::memory_order_relaxed); });
     if (!m_statisticsTimer) {
         m_statisticsTimer = new QTimer(this);
@@ -142,7 +142,7 @@ void PassthroughHelper::receivePaths()
         g_object_set(sources[i].get(), "timeout", guint64(0), nullptr);
         m_pathWatch->countPackets(int(i), sources[i].get());
         if (i == 1)
-            m_secondPathRtpProbe = add_byte_counter(sources[i].get(), &m_videoRtpBytes);
+            m_secondPathRtpProbe = add_first_copy_byte_counter(sources[i].get(), &m_videoRtpBytes, &m_videoCopies);
     }
     m_pathWatch->start(sources.front().get());
     m_statisticsSampler.setPathSource([this] { return m_pathWatch->figures(); });

@@ -42,6 +42,8 @@ private:
     Endpoint m_endpoint;
     QString m_timeout;
     QString m_endpointText;
+    // Which RTP packets were counted already, from the other path or another interface.
+    FirstCopies m_videoCopies;
     ByteCounter m_videoRtpBytes{0};
     // The probes that write m_videoRtpBytes, on the first path's source and the second's; declared
     // after it, and so removed before it goes.

@@ -137,12 +137,13 @@ std::vector<GstElementPtr> path_sources(GstElement *pipeline, const QByteArray &
     return sources;
 }
 
-// Every buffer that leaves the sources named name and name-path2 counts into counter, through
-// probes the context owns.
-void count_path_bytes(GstElement *pipeline, const QByteArray &name, ByteCounter *counter, FecClientContext *context)
+// Every RTP packet that leaves the sources named name and name-path2 counts into counter once,
+// however many copies of it come, through probes the context owns.
+void count_path_bytes(GstElement *pipeline, const QByteArray &name, ByteCounter *counter, FirstCopies *copies,
+                      FecClientContext *context)
 {
     for (const GstElementPtr &source : path_sources(pipeline, name, context))
-        context->byteProbes.push_back(add_byte_counter(source.get(), counter));
+        context->byteProbes.push_back(add_first_copy_byte_counter(source.get(), counter, copies));
 }
 
 // Each RTP socket lets a few sources through to its session. After the counting probes, so that
@@ -275,7 +276,7 @@ GstElement *plug_video(GstElement *pipeline, GstElement *rtpbin, FecClientContex
 
     g_object_set(capsfilter, "caps", picture_size_caps().get(), nullptr);
 
-    count_path_bytes(pipeline, "udpvideo", &context->videoRtpBytes, context);
+    count_path_bytes(pipeline, "udpvideo", &context->videoRtpBytes, &context->videoCopies, context);
     context->byteProbes.push_back(add_byte_counter(rtcpSource, &context->videoRtcpBytes));
     return depayloader;
 }
@@ -306,7 +307,7 @@ GstElement *plug_audio(GstElement *pipeline, GstElement *rtpbin, FecClientContex
     g_object_set(netsim, "drop-probability", context->audioDropProbability, nullptr);
     g_object_set(opusdec, "plc", TRUE, "use-inband-fec", TRUE, nullptr);
 
-    count_path_bytes(pipeline, "udpaudio", &context->audioRtpBytes, context);
+    count_path_bytes(pipeline, "udpaudio", &context->audioRtpBytes, &context->audioCopies, context);
     context->byteProbes.push_back(add_byte_counter(rtcpSource, &context->audioRtcpBytes));
     return depayloader;
 }

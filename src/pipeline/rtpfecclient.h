@@ -31,6 +31,9 @@ struct FecClientContext {
     ByteCounter audioRtcpBytes{0};
     ByteCounter videoRtpBytes{0};
     ByteCounter videoRtcpBytes{0};
+    // Which RTP packets of each session were counted already, from another path or interface.
+    FirstCopies videoCopies;
+    FirstCopies audioCopies;
     // With two paths: their packets, their silence and when the endpoint fails over.
     std::unique_ptr<PathWatch> pathWatch;
     // Declared after what they point to, and so removed before it.

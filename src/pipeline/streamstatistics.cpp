@@ -209,6 +209,8 @@ QVariantMap StreamStatistics::toVariantMap() const
         QVariantList entries;
         for (const PathFigures &path : paths) {
             QVariantMap entry{{QStringLiteral("packets"), path.packets}};
+            if (path.bitsPerSecond >= 0)
+                entry.insert(QStringLiteral("bitrate"), qint64(std::llround(path.bitsPerSecond)));
             if (path.silentSeconds >= 0)
                 entry.insert(QStringLiteral("silentSeconds"), path.silentSeconds);
             entries.append(entry);
@@ -227,6 +229,8 @@ QJsonObject StreamStatistics::toJson() const
         QJsonArray records;
         for (const PathFigures &path : paths) {
             QJsonObject record{{QStringLiteral("packets_received"), path.packets}};
+            if (path.bitsPerSecond >= 0)
+                record.insert(QStringLiteral("bitrate_bits_per_second"), qint64(std::llround(path.bitsPerSecond)));
             if (path.silentSeconds >= 0)
                 record.insert(QStringLiteral("silent_seconds"), path.silentSeconds);
             records.append(record);
@@ -245,6 +249,8 @@ QString StreamStatistics::summary() const
         parts << QStringLiteral("source %1").arg(sources);
     for (int i = 0; i < paths.size(); ++i) {
         parts << QStringLiteral("path %1: %2 packets").arg(i + 1).arg(paths.at(i).packets);
+        if (paths.at(i).bitsPerSecond >= 0)
+            parts << QStringLiteral("path %1 bitrate %2 bit/s").arg(i + 1).arg(decimal(std::llround(paths.at(i).bitsPerSecond)));
         if (paths.at(i).silentSeconds >= 0)
             parts << QStringLiteral("path %1 silent for %2 s").arg(i + 1).arg(paths.at(i).silentSeconds);
     }
@@ -351,8 +357,16 @@ void StatisticsSampler::setPlace(const StreamStatistics &place)
 StreamStatistics StatisticsSampler::sample(qint64 elapsedMs)
 {
     StreamStatistics figures = m_place;
-    if (m_paths)
+    if (m_paths) {
         figures.paths = m_paths();
+        m_pathByteRates.resize(size_t(figures.paths.size()));
+        for (int i = 0; i < figures.paths.size(); ++i) {
+            RateMeter &rate = m_pathByteRates[size_t(i)];
+            rate.add(elapsedMs, quint64(figures.paths[i].bytes));
+            if (rate.perSecond() >= 0)
+                figures.paths[i].bitsPerSecond = rate.perSecond() * bitsPerByte;
+        }
+    }
     if (m_bytes) {
         m_byteRate.add(elapsedMs, m_bytes());
         const double bytesPerSecond = m_byteRate.perSecond();

@@ -14,6 +14,7 @@
 #include <functional>
 #include <gst/gst.h>
 #include <utility>
+#include <vector>
 
 // What one sample tells about the stream a helper plays. Each figure is unknown (negative, zero
 // or empty as noted) where the stream kind or the moment has none; unknown figures are left out
@@ -100,6 +101,7 @@ private:
     QTimer m_timer;
     QElapsedTimer m_clock;
     RateMeter m_byteRate;
+    std::vector<RateMeter> m_pathByteRates;
     RateMeter m_frameRate;
     StreamStatistics m_place; // only the endpoint figures (endpointFigures)
     StreamStatistics m_latest;

@@ -9,7 +9,7 @@
 
 namespace {
 constexpr int statisticsIntervalMs = 5000;
-constexpr qint64 recordEverySeconds = 12;
+constexpr qint64 recordEveryMs = 60000;
 } // namespace
 
 UlpFecHelper::UlpFecHelper(const Endpoint &endpoint, quint64 timeoutNs, JsonLogger *jsonLogger,
@@ -17,7 +17,8 @@ UlpFecHelper::UlpFecHelper(const Endpoint &endpoint, quint64 timeoutNs, JsonLogg
     : PipelineHelper({true, false}),
       m_context(endpoint, timeoutNs, audioDropProbability, videoDropProbability),
       m_jsonLogger(jsonLogger),
-      m_webinarId(webinarId)
+      m_webinarId(webinarId),
+      m_recordSchedule(recordEveryMs, statisticsIntervalMs)
 {
     // A failed build is not reported here: the builder has logged its cause.
     m_pipeline = build_pipeline(&m_context);
@@ -54,7 +55,7 @@ void UlpFecHelper::logTick(qint64 elapsedMs)
     emit update(lowBits(m_context.audioRtpBytes), lowBits(m_context.audioRtcpBytes),
                 lowBits(m_context.videoRtpBytes), lowBits(m_context.videoRtcpBytes));
 
-    if (elapsedSeconds % recordEverySeconds == 0 && m_jsonLogger)
+    if (m_recordSchedule.takeDue(elapsedMs) && m_jsonLogger)
         m_jsonLogger->write(record, latestStatistics().toJson());
 }
 

@@ -4,6 +4,13 @@
 #include <QNetworkInterface>
 #include <QtEndian>
 
+#ifndef Q_OS_WIN
+#include <cstring>
+#include <net/if.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#endif
 #ifdef Q_OS_WIN
 #include <winsock2.h>
 #include <ws2ipdef.h>
@@ -151,7 +158,7 @@ QList<MulticastMembership> parseIgmp(const QByteArray &procNetIgmp)
         }
         const QHostAddress group = ipv4FromProcHex(fields.at(0));
         if (!interfaceName.isEmpty() && !group.isNull())
-            memberships << MulticastMembership{interfaceName, group};
+            memberships << MulticastMembership{interfaceName, group, QHostAddress()};
     }
 #else
     Q_UNUSED(procNetIgmp)
@@ -170,7 +177,7 @@ QList<MulticastMembership> parseIgmp6(const QByteArray &procNetIgmp6)
             continue;
         const QHostAddress group = ipv6FromProcHex(fields.at(2));
         if (!group.isNull())
-            memberships << MulticastMembership{QString::fromUtf8(fields.at(1)), group};
+            memberships << MulticastMembership{QString::fromUtf8(fields.at(1)), group, QHostAddress()};
     }
 #else
     Q_UNUSED(procNetIgmp6)
@@ -290,6 +297,24 @@ std::optional<QList<MulticastMembership>> multicastMemberships()
            + LinuxTables::parseMcfilter6(readProcFile(QStringLiteral("/proc/net/mcfilter6")));
 }
 
+std::optional<InterfaceState> interfaceState(const QString &interfaceName)
+{
+    // The kernel's own flags: Qt counts an interface whose link is down as not up either.
+    const QByteArray name = interfaceName.toUtf8();
+    if (name.isEmpty() || name.size() >= IFNAMSIZ)
+        return std::nullopt;
+    const int probe = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (probe < 0)
+        return std::nullopt;
+    ifreq request = {};
+    std::memcpy(request.ifr_name, name.constData(), size_t(name.size()));
+    const bool known = ioctl(probe, SIOCGIFFLAGS, &request) == 0;
+    close(probe);
+    if (!known)
+        return std::nullopt;
+    return InterfaceState{(request.ifr_flags & IFF_UP) != 0, (request.ifr_flags & IFF_RUNNING) != 0};
+}
+
 std::optional<quint64> receivedPackets(const QString &interfaceName)
 {
     // /proc/net/dev, not /sys/class/net: it always shows this process's network namespace.
@@ -381,6 +406,15 @@ std::optional<RouteEntry> routeTo(const QHostAddress &address)
 std::optional<QList<MulticastMembership>> multicastMemberships()
 {
     return std::nullopt;
+}
+
+std::optional<InterfaceState> interfaceState(const QString &interfaceName)
+{
+    const QNetworkInterface interface = QNetworkInterface::interfaceFromName(interfaceName);
+    if (!interface.isValid())
+        return std::nullopt;
+    return InterfaceState{interface.flags().testFlag(QNetworkInterface::IsUp),
+                          interface.flags().testFlag(QNetworkInterface::IsRunning)};
 }
 
 std::optional<quint64> receivedPackets(const QString &interfaceName)

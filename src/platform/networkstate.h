@@ -45,6 +45,14 @@ std::optional<RouteEntry> routeTo(const QHostAddress &address);
 // none when the system does not say.
 std::optional<QList<MulticastMembership>> multicastMemberships();
 
+// Whether an interface is switched on (up) and its link carries traffic (running: carrier, the
+// far end up); none when there is no such interface.
+struct InterfaceState {
+    bool up = false;
+    bool running = false;
+};
+std::optional<InterfaceState> interfaceState(const QString &interfaceName);
+
 // Packets the interface has received since it came up; none when unknown.
 std::optional<quint64> receivedPackets(const QString &interfaceName);
 

@@ -115,10 +115,10 @@ void TstUlpFecHelper::tick_data()
     QTest::addColumn<bool>("written");
 
     QTest::addRow("first tick") << qint64(5000) << false;
-    QTest::addRow("1 ms short of a minute") << qint64(59999) << false;
+    QTest::addRow("a tick early for the minute") << qint64(59999) << true;
     QTest::addRow("a minute") << qint64(60000) << true;
-    QTest::addRow("65 s") << qint64(65000) << false;
-    QTest::addRow("72.4 s, after drift") << qint64(72400) << true;
+    QTest::addRow("half a tick before the minute") << qint64(57400) << false;
+    QTest::addRow("a tick late for the minute") << qint64(62400) << true;
 }
 
 void TstUlpFecHelper::tick()
