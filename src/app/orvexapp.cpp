@@ -81,8 +81,8 @@ void OrvexApp::parseUrlQuery(const QUrl &url)
         const HostPortSettings stream = endpointSettings(endpoint);
         emit addHostPortSettings(stream.host, stream.port, stream.timeoutSeconds, stream.protocol, stream.url);
     }
-    if (!launch.named.isEmpty()) {
-        const HostPortSettings first = endpointSettings(launch.named.first());
+    if (launch.firstNamed) {
+        const HostPortSettings first = endpointSettings(*launch.firstNamed);
         emit currentEndpointChosen(first.host, first.port, first.protocol, first.url);
     }
 

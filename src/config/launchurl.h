@@ -16,9 +16,10 @@ struct LaunchUrl {
     bool hasQuery = false;
     // Every item of the query in order, key and value fully decoded, for the property table.
     QList<QPair<QString, QString>> items;
-    // The earlier endpoints with this launch's merged in, and this launch's own in the order it names them.
+    // The earlier endpoints with this launch's merged in, and the first endpoint this launch names
+    // (none when it names no usable one).
     EndpointList streams;
-    QList<Endpoint> named;
+    std::optional<Endpoint> firstNamed;
     // The timeout for endpoints named from now on (the last "timeout" item, 0 when it is no number).
     double timeoutSeconds = 0.0;
     // Set by the launch where it names them; the last item of a key wins.

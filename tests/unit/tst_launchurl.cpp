@@ -316,8 +316,8 @@ private slots:
         QVERIFY(launch.hasQuery);
         QCOMPARE(settingsOf(launch.streams.entries()),
                  (QList<HostPortSettings>{endpoint("239.1.1.1", 5000, 2.0, "fec"), endpoint("239.1.1.2", 5004, 2.0, "rtp")}));
-        QCOMPARE(launch.named.size(), 2);
-        QCOMPARE(endpointAddress(launch.named.first()), QStringLiteral("239.1.1.2:5004"));
+        QVERIFY(launch.firstNamed);
+        QCOMPARE(endpointAddress(*launch.firstNamed), QStringLiteral("239.1.1.2:5004"));
         QCOMPARE(launch.timeoutSeconds, 2.0);
         QCOMPARE(switches, (QList<QPair<QString, QString>>{{"appLog", ""}, {"webinar_id", "w"}}));
         QCOMPARE(launch.multicastInterface, std::optional<QString>(QStringLiteral("eth7")));
