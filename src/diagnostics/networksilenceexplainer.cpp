@@ -92,10 +92,12 @@ const NetworkSilenceExplainer::Sample *NetworkSilenceExplainer::sampleFrom(qint6
 UserText NetworkSilenceExplainer::joinRefusal(const Endpoint &endpoint)
 {
     for (const StreamPath &path : endpoint.paths) {
-        QString why;
-        UserText refusal;
-        if (!openMulticastSocket(path.source, path.group, 0, endpoint.interfaces, &why, &refusal) && !refusal.isEmpty())
-            return UserText(QT_TRANSLATE_NOOP("Status", "cannot join %1: %2")).arg(path.group).arg(refusal);
+        const QHostAddress source = path.source.isEmpty() ? QHostAddress() : QHostAddress(path.source);
+        for (const QString &interfaceName : endpoint.interfaces.isEmpty() ? QStringList{QString()} : endpoint.interfaces) {
+            const UserText refusal = joinRefusalText(Platform::tryJoin(groupOf(path), source, interfaceName));
+            if (!refusal.isEmpty())
+                return UserText(QT_TRANSLATE_NOOP("Status", "cannot join %1: %2")).arg(path.group).arg(refusal);
+        }
     }
     return UserText();
 }

@@ -2,7 +2,10 @@
 
 #include "pipeline/multicastsocket.h"
 
+#include "platform/networkstate.h"
+
 #include <QDebug>
+#include <QHostAddress>
 #include <QNetworkInterface>
 
 #ifndef G_OS_WIN32
@@ -16,36 +19,6 @@ using GSocketAddressPtr = std::unique_ptr<GSocketAddress, GObjectDeleter>;
 QString messageOf(const GErrorPtr &error)
 {
     return QString::fromUtf8(error ? error->message : "unknown error");
-}
-
-// Why the system refused a join, in words that say where to look; GLib's own text goes to the
-// log beside it.
-UserText joinRefusal(const GErrorPtr &error)
-{
-    if (error && error->domain == G_IO_ERROR) {
-        switch (error->code) {
-        case G_IO_ERROR_NOT_FOUND:
-#if GLIB_CHECK_VERSION(2, 74, 0)
-        case G_IO_ERROR_NO_SUCH_DEVICE:
-#endif
-            return UserText(QT_TRANSLATE_NOOP("Status", "the system has no interface for the group (no route for it, or no such interface)"));
-        case G_IO_ERROR_NO_SPACE:
-        case G_IO_ERROR_TOO_MANY_OPEN_FILES:
-            return UserText(QT_TRANSLATE_NOOP("Status", "the system has joined as many groups as it allows"));
-        case G_IO_ERROR_PERMISSION_DENIED:
-            return UserText(QT_TRANSLATE_NOOP("Status", "the system does not allow this program to join it"));
-        case G_IO_ERROR_ADDRESS_IN_USE:
-            return UserText(QT_TRANSLATE_NOOP("Status", "the group is joined there already"));
-        case G_IO_ERROR_HOST_UNREACHABLE:
-        case G_IO_ERROR_NETWORK_UNREACHABLE:
-            return UserText(QT_TRANSLATE_NOOP("Status", "no network route for multicast on this machine"));
-        case G_IO_ERROR_INVALID_ARGUMENT:
-            return UserText(QT_TRANSLATE_NOOP("Status", "the system does not take the group or the interface for a join"));
-        default:
-            break;
-        }
-    }
-    return UserText(QT_TRANSLATE_NOOP("Status", "the system refused the join"));
 }
 
 // Linux hands a socket bound to a group's port the datagrams of every group that any socket of
@@ -78,6 +51,23 @@ GSocketAddressPtr bindAddress(GInetAddress *group, int port)
 #endif
 }
 } // namespace
+
+UserText joinRefusalText(Platform::JoinRefusal refusal)
+{
+    switch (refusal) {
+    case Platform::JoinRefusal::None:
+        return UserText();
+    case Platform::JoinRefusal::NoInterface:
+        return UserText(QT_TRANSLATE_NOOP("Status", "the system has no interface for the group (no route for it, or no such interface)"));
+    case Platform::JoinRefusal::TooManyGroups:
+        return UserText(QT_TRANSLATE_NOOP("Status", "the system has joined as many groups as it allows"));
+    case Platform::JoinRefusal::NotAllowed:
+        return UserText(QT_TRANSLATE_NOOP("Status", "the system does not allow this program to join it"));
+    case Platform::JoinRefusal::Other:
+        break;
+    }
+    return UserText(QT_TRANSLATE_NOOP("Status", "the system refused the join"));
+}
 
 GSocketPtr openMulticastSocket(const QString &source, const QString &group, int port, const QStringList &interfaces,
                                QString *why, UserText *refusal)
@@ -122,10 +112,13 @@ GSocketPtr openMulticastSocket(const QString &source, const QString &group, int 
         if (error) {
             const QString from = source.isEmpty() ? QString() : QStringLiteral(" from %1").arg(source);
             const QString on = iface.isEmpty() ? QString() : QStringLiteral(" on %1").arg(iface);
-            qDebug() << "The join of" << group << "was refused:" << messageOf(error) << "(GIO error" << error->code << ")";
+            // GLib keeps the system's words, not its code: a join tried for it tells why.
+            qDebug() << "The join of" << group << "was refused:" << messageOf(error);
+            const UserText words = joinRefusalText(
+                Platform::tryJoin(QHostAddress(group), source.isEmpty() ? QHostAddress() : QHostAddress(source), iface));
             if (refusal)
-                *refusal = joinRefusal(error);
-            return refuse(QStringLiteral("cannot join %1%2%3: %4").arg(group, from, on, joinRefusal(error).english()));
+                *refusal = words;
+            return refuse(QStringLiteral("cannot join %1%2%3: %4").arg(group, from, on, words.english()));
         }
     }
     if (why)

@@ -2,6 +2,7 @@
 
 #include "pipeline/gstowners.h"
 #include "pipeline/usertext.h"
+#include "platform/networkstate.h"
 
 #include <QString>
 #include <QStringList>
@@ -20,3 +21,6 @@ using GSocketPtr = std::unique_ptr<GSocket, GObjectDeleter>;
 // the system refused a join, in words for the user. GUI thread.
 GSocketPtr openMulticastSocket(const QString &source, const QString &group, int port, const QStringList &interfaces,
                                QString *why, UserText *refusal = nullptr);
+
+// Why the system refuses a join, in words for the user; empty when it joins.
+UserText joinRefusalText(Platform::JoinRefusal refusal);

@@ -53,6 +53,19 @@ struct InterfaceState {
 };
 std::optional<InterfaceState> interfaceState(const QString &interfaceName);
 
+// Why the system refuses to join a group, as its error code tells it.
+enum class JoinRefusal {
+    None,          // it joins
+    NoInterface,   // no interface for the group: no route for it, or no such interface
+    TooManyGroups, // this machine's limit of memberships is reached
+    NotAllowed,    // the program may not join
+    Other,
+};
+// Joins group (from source where it is not null) on the interface (the system's choice when
+// empty) on a socket of its own and leaves again; says why the system refuses. GLib keeps only
+// the text of the system's error, not its code.
+JoinRefusal tryJoin(const QHostAddress &group, const QHostAddress &source, const QString &interfaceName);
+
 // Packets the interface has received since it came up; none when unknown.
 std::optional<quint64> receivedPackets(const QString &interfaceName);
 
