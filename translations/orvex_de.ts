@@ -76,6 +76,74 @@
         <source>Multicast is back on %1 (return %2)</source>
         <translation>Multicast ist zurück auf %1 (Rückkehr %2)</translation>
     </message>
+    <message>
+        <source>no network route for multicast on this machine</source>
+        <translation>keine Netzwerkroute für Multicast auf diesem Rechner</translation>
+    </message>
+    <message>
+        <source>interface %1 does not exist</source>
+        <translation>Schnittstelle %1 gibt es nicht</translation>
+    </message>
+    <message>
+        <source>interface %1 is switched off</source>
+        <translation>Schnittstelle %1 ist ausgeschaltet</translation>
+    </message>
+    <message>
+        <source>interface %1 is down (no link: its cable or the far end)</source>
+        <translation>Schnittstelle %1 ist ohne Verbindung (Kabel oder Gegenstelle)</translation>
+    </message>
+    <message>
+        <source>interface %1 has no address</source>
+        <translation>Schnittstelle %1 hat keine Adresse</translation>
+    </message>
+    <message>
+        <source>the group %1 is not joined on %2</source>
+        <translation>der Gruppe %1 wurde auf %2 nicht beigetreten</translation>
+    </message>
+    <message>
+        <source>packets reach %1 but the system drops them (reverse-path filter)</source>
+        <translation>Pakete erreichen %1, aber das System verwirft sie (Reverse-Path-Filter)</translation>
+    </message>
+    <message>
+        <source>packets reach %1 but the system drops them (a firewall rule)</source>
+        <translation>Pakete erreichen %1, aber das System verwirft sie (eine Firewall-Regel)</translation>
+    </message>
+    <message>
+        <source>no packets since %1 (the sender stopped or the network stopped forwarding)</source>
+        <translation>keine Pakete seit %1 (der Sender hat aufgehört oder das Netz leitet nicht mehr weiter)</translation>
+    </message>
+    <message>
+        <source>joined on %1 at %2, no packet of this group has reached the interface</source>
+        <translation>auf %1 um %2 beigetreten, kein Paket dieser Gruppe hat die Schnittstelle erreicht</translation>
+    </message>
+    <message>
+        <source>no packets (the sender may be silent)</source>
+        <translation>keine Pakete (der Sender sendet vielleicht nicht)</translation>
+    </message>
+    <message>
+        <source>%1: %2; %3: %4</source>
+        <translation>%1: %2; %3: %4</translation>
+    </message>
+    <message>
+        <source>cannot join %1: %2</source>
+        <translation>%1 kann nicht beigetreten werden: %2</translation>
+    </message>
+    <message>
+        <source>the system has no interface for the group (no route for it, or no such interface)</source>
+        <translation>das System hat keine Schnittstelle für die Gruppe (keine Route dafür oder keine solche Schnittstelle)</translation>
+    </message>
+    <message>
+        <source>the system has joined as many groups as it allows</source>
+        <translation>das System ist so vielen Gruppen beigetreten, wie es zulässt</translation>
+    </message>
+    <message>
+        <source>the system does not allow this program to join it</source>
+        <translation>das System erlaubt diesem Programm den Beitritt nicht</translation>
+    </message>
+    <message>
+        <source>the system refused the join</source>
+        <translation>das System hat den Beitritt abgelehnt</translation>
+    </message>
 </context>
 <context>
     <name>Toolbar</name>

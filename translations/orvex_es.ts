@@ -76,6 +76,74 @@
         <source>Multicast is back on %1 (return %2)</source>
         <translation>El multicast ha vuelto en %1 (regreso %2)</translation>
     </message>
+    <message>
+        <source>no network route for multicast on this machine</source>
+        <translation>no hay ruta de red para multicast en este equipo</translation>
+    </message>
+    <message>
+        <source>interface %1 does not exist</source>
+        <translation>la interfaz %1 no existe</translation>
+    </message>
+    <message>
+        <source>interface %1 is switched off</source>
+        <translation>la interfaz %1 está desactivada</translation>
+    </message>
+    <message>
+        <source>interface %1 is down (no link: its cable or the far end)</source>
+        <translation>la interfaz %1 está caída (sin enlace: su cable o el otro extremo)</translation>
+    </message>
+    <message>
+        <source>interface %1 has no address</source>
+        <translation>la interfaz %1 no tiene dirección</translation>
+    </message>
+    <message>
+        <source>the group %1 is not joined on %2</source>
+        <translation>no se ha unido al grupo %1 en %2</translation>
+    </message>
+    <message>
+        <source>packets reach %1 but the system drops them (reverse-path filter)</source>
+        <translation>los paquetes llegan a %1 pero el sistema los descarta (filtro de ruta inversa)</translation>
+    </message>
+    <message>
+        <source>packets reach %1 but the system drops them (a firewall rule)</source>
+        <translation>los paquetes llegan a %1 pero el sistema los descarta (una regla del cortafuegos)</translation>
+    </message>
+    <message>
+        <source>no packets since %1 (the sender stopped or the network stopped forwarding)</source>
+        <translation>ningún paquete desde las %1 (el emisor se detuvo o la red dejó de reenviar)</translation>
+    </message>
+    <message>
+        <source>joined on %1 at %2, no packet of this group has reached the interface</source>
+        <translation>unido en %1 a las %2, ningún paquete de este grupo ha llegado a la interfaz</translation>
+    </message>
+    <message>
+        <source>no packets (the sender may be silent)</source>
+        <translation>ningún paquete (puede que el emisor no envíe)</translation>
+    </message>
+    <message>
+        <source>%1: %2; %3: %4</source>
+        <translation>%1: %2; %3: %4</translation>
+    </message>
+    <message>
+        <source>cannot join %1: %2</source>
+        <translation>no se puede unir a %1: %2</translation>
+    </message>
+    <message>
+        <source>the system has no interface for the group (no route for it, or no such interface)</source>
+        <translation>el sistema no tiene interfaz para el grupo (no hay ruta o no existe esa interfaz)</translation>
+    </message>
+    <message>
+        <source>the system has joined as many groups as it allows</source>
+        <translation>el sistema se ha unido a tantos grupos como permite</translation>
+    </message>
+    <message>
+        <source>the system does not allow this program to join it</source>
+        <translation>el sistema no permite a este programa unirse</translation>
+    </message>
+    <message>
+        <source>the system refused the join</source>
+        <translation>el sistema rechazó la unión</translation>
+    </message>
 </context>
 <context>
     <name>Toolbar</name>

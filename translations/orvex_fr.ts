@@ -76,6 +76,74 @@
         <source>Multicast is back on %1 (return %2)</source>
         <translation>Le multicast est revenu sur %1 (retour %2)</translation>
     </message>
+    <message>
+        <source>no network route for multicast on this machine</source>
+        <translation>aucune route réseau pour le multicast sur cette machine</translation>
+    </message>
+    <message>
+        <source>interface %1 does not exist</source>
+        <translation>l’interface %1 n’existe pas</translation>
+    </message>
+    <message>
+        <source>interface %1 is switched off</source>
+        <translation>l’interface %1 est désactivée</translation>
+    </message>
+    <message>
+        <source>interface %1 is down (no link: its cable or the far end)</source>
+        <translation>l’interface %1 est hors service (pas de liaison : son câble ou l’autre extrémité)</translation>
+    </message>
+    <message>
+        <source>interface %1 has no address</source>
+        <translation>l’interface %1 n’a pas d’adresse</translation>
+    </message>
+    <message>
+        <source>the group %1 is not joined on %2</source>
+        <translation>le groupe %1 n’est pas rejoint sur %2</translation>
+    </message>
+    <message>
+        <source>packets reach %1 but the system drops them (reverse-path filter)</source>
+        <translation>les paquets atteignent %1 mais le système les rejette (filtre de chemin inverse)</translation>
+    </message>
+    <message>
+        <source>packets reach %1 but the system drops them (a firewall rule)</source>
+        <translation>les paquets atteignent %1 mais le système les rejette (une règle de pare-feu)</translation>
+    </message>
+    <message>
+        <source>no packets since %1 (the sender stopped or the network stopped forwarding)</source>
+        <translation>aucun paquet depuis %1 (l’émetteur s’est arrêté ou le réseau ne transmet plus)</translation>
+    </message>
+    <message>
+        <source>joined on %1 at %2, no packet of this group has reached the interface</source>
+        <translation>rejoint sur %1 à %2, aucun paquet de ce groupe n’a atteint l’interface</translation>
+    </message>
+    <message>
+        <source>no packets (the sender may be silent)</source>
+        <translation>aucun paquet (l’émetteur est peut-être muet)</translation>
+    </message>
+    <message>
+        <source>%1: %2; %3: %4</source>
+        <translation>%1 : %2 ; %3 : %4</translation>
+    </message>
+    <message>
+        <source>cannot join %1: %2</source>
+        <translation>impossible de rejoindre %1 : %2</translation>
+    </message>
+    <message>
+        <source>the system has no interface for the group (no route for it, or no such interface)</source>
+        <translation>le système n’a pas d’interface pour le groupe (pas de route, ou pas d’interface de ce nom)</translation>
+    </message>
+    <message>
+        <source>the system has joined as many groups as it allows</source>
+        <translation>le système a rejoint autant de groupes qu’il en permet</translation>
+    </message>
+    <message>
+        <source>the system does not allow this program to join it</source>
+        <translation>le système n’autorise pas ce programme à le rejoindre</translation>
+    </message>
+    <message>
+        <source>the system refused the join</source>
+        <translation>le système a refusé l’adhésion</translation>
+    </message>
 </context>
 <context>
     <name>Toolbar</name>
