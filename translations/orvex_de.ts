@@ -144,6 +144,10 @@
         <source>the system refused the join</source>
         <translation>das System hat den Beitritt abgelehnt</translation>
     </message>
+    <message>
+        <source>cannot join %1 from %2: %3</source>
+        <translation>%1 von %2 kann nicht beigetreten werden: %3</translation>
+    </message>
 </context>
 <context>
     <name>Toolbar</name>

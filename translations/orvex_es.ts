@@ -144,6 +144,10 @@
         <source>the system refused the join</source>
         <translation>el sistema rechazó la unión</translation>
     </message>
+    <message>
+        <source>cannot join %1 from %2: %3</source>
+        <translation>no se puede unir a %1 desde %2: %3</translation>
+    </message>
 </context>
 <context>
     <name>Toolbar</name>

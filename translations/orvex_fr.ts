@@ -144,6 +144,10 @@
         <source>the system refused the join</source>
         <translation>le système a refusé l’adhésion</translation>
     </message>
+    <message>
+        <source>cannot join %1 from %2: %3</source>
+        <translation>impossible de rejoindre %1 depuis %2 : %3</translation>
+    </message>
 </context>
 <context>
     <name>Toolbar</name>

@@ -95,8 +95,14 @@ UserText NetworkSilenceExplainer::joinRefusal(const Endpoint &endpoint)
         const QHostAddress source = path.source.isEmpty() ? QHostAddress() : QHostAddress(path.source);
         for (const QString &interfaceName : endpoint.interfaces.isEmpty() ? QStringList{QString()} : endpoint.interfaces) {
             const UserText refusal = joinRefusalText(Platform::tryJoin(groupOf(path), source, interfaceName));
-            if (!refusal.isEmpty())
+            if (refusal.isEmpty())
+                continue;
+            if (source.isNull())
                 return UserText(QT_TRANSLATE_NOOP("Status", "cannot join %1: %2")).arg(path.group).arg(refusal);
+            return UserText(QT_TRANSLATE_NOOP("Status", "cannot join %1 from %2: %3"))
+                .arg(path.group)
+                .arg(path.source)
+                .arg(refusal);
         }
     }
     return UserText();

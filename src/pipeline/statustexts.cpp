@@ -17,8 +17,12 @@ UserText noStreamText()
 UserText failedText(const Endpoint &failed, const QString &reason, const UserText &cause)
 {
     const QString endpoint = endpointAddress(failed);
-    if (!reason.isEmpty() && cause.isEmpty())
-        return UserText(QT_TRANSLATE_NOOP("Status", "Cannot receive %1: %2")).arg(endpoint).arg(reason);
+    // A pipeline that failed rather than fell silent: the machine's cause, where one was found,
+    // says better than the pipeline's own words why it cannot receive.
+    if (!reason.isEmpty()) {
+        const UserText text = UserText(QT_TRANSLATE_NOOP("Status", "Cannot receive %1: %2")).arg(endpoint);
+        return cause.isEmpty() ? text.arg(reason) : text.arg(cause);
+    }
     return cause.isEmpty() ? UserText(QT_TRANSLATE_NOOP("Status", "No signal from %1")).arg(endpoint)
                            : UserText(QT_TRANSLATE_NOOP("Status", "No signal from %1: %2")).arg(endpoint).arg(cause);
 }
@@ -26,7 +30,7 @@ UserText failedText(const Endpoint &failed, const QString &reason, const UserTex
 UserText retryingText(const Endpoint &failed, const QString &reason, const UserText &cause,
                       const Endpoint &next, int position, int count)
 {
-    if (!reason.isEmpty() && cause.isEmpty())
+    if (!reason.isEmpty())
         return failedText(failed, reason, cause);
     const QString endpoint = endpointAddress(failed);
     if (count < 2) {

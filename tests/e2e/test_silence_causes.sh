@@ -125,7 +125,7 @@ NFT
         EXPECTED="interface rx[12] is down \(no link: its cable or the far end\)" ;;
     join-refused)
         sysctl -qw net.ipv4.igmp_max_memberships=0
-        EXPECTED="cannot join [0-9.]+: the system has joined as many groups as it allows" ;;
+        EXPECTED="cannot join [0-9.]+( from [0-9.]+)?: the system has joined as many groups as it allows" ;;
     esac
 }
 
