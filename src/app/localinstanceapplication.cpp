@@ -217,10 +217,6 @@ void LocalInstanceApplication::Private::acceptConnections()
         auto *deadline = new QTimer(socket);
         deadline->setSingleShot(true);
         QObject::connect(deadline, &QTimer::timeout, &context, [this, socket] {
-            // While this thread was busy (other launches), the rest of the frame may have waited
-            // in the system's buffer unread: take it all before judging.
-            while (pending.contains(socket) && socket->waitForReadyRead(0))
-                service(socket);
             service(socket);
             finish(socket, "no complete message in time");
         });

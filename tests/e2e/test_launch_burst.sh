@@ -55,8 +55,18 @@ e2e_wait_exit "$short" 30
 
 # A launch's items are logged one by one up to 100, its endpoints announced up to the list's cap of
 # 64, and some 60 lines more restart the pipeline.
+# A launch near the frame limit (1 MiB): its URL and seven more arguments of 120 KB each, which
+# travel in the message too.
+filler=$(head -c 120000 /dev/zero | tr '\0' x)
+"$ORVEX_BIN" "$(launch_url 99)" "$filler" "$filler" "$filler" "$filler" "$filler" "$filler" "$filler" \
+    >>"$E2E_WORK/second.stdout" 2>&1 &
+big=$!
+e2e_check "a launch of nearly 1 MiB is received in full and read" \
+    e2e_wait_log 'Processing:  "burst"  ->  "99"' 60
+e2e_wait_exit "$big" 30
+
 lines=$(($(wc -l <"$ORVEX_LOG") - lines_before))
-e2e_check "the log grows by at most 300 lines a launch ($lines lines for 21)" test "$lines" -le $((21 * 300))
+e2e_check "the log grows by at most 300 lines a launch ($lines lines for 22)" test "$lines" -le $((22 * 300))
 
 e2e_close_orvex
 e2e_end
