@@ -1,5 +1,6 @@
 import QtMultimedia 5.12
 import QtQuick 2.2
+import OrvexText 1.0
 
 // The window's own media player, for a launch whose stream is not a GStreamer endpoint and for the
 // unicast stream that stands in while multicast is away. The window makes it only when it gets a
@@ -19,7 +20,7 @@ Item {
         objectName: "nativeVideoPlayer"
         autoPlay: true
         onError: {
-            nativePlayer.failure = qsTr("cannot play %1: %2").arg(source).arg(errorString)
+            nativePlayer.failure = qsTr("cannot play %1: %2").arg(DisplayUrl.shown(source)).arg(errorString)
             nativePlayer.failed(errorString)
         }
         onPlaybackStateChanged: {

@@ -1,5 +1,6 @@
 import QtQuick 2.12
 import QtQuick.Controls 2.15
+import OrvexText 1.0
 
 // The video area: GStreamer's picture or the window's own media player, whichever the program
 // picks (neither at start), with the status line over it. Black behind the picture on every skin,
@@ -72,7 +73,7 @@ Rectangle {
     function playUnicast(source) {
         if (source === unicastSource)
             return
-        console.log("Unicast stream:", source === "" ? "none" : source)
+        console.log("Unicast stream:", source === "" ? "none" : DisplayUrl.shown(source))
         unicastSource = source
         playNatively(source)
     }

@@ -130,7 +130,6 @@ Window {
     }
 
     function orvex_set_native_player_source(source) {
-        console.log("Native video player source: ", source)
         usingNativePlayer = true
         allVideoWrapper.playNatively(source)
     }

@@ -18,7 +18,7 @@ PACKAGES=(
   dbus-daemon libglib2.0-bin at-spi2-core python3-pyatspi gir1.2-atspi-2.0
   python3-gi python3-gst-1.0 gir1.2-gstreamer-1.0 gir1.2-gst-plugins-base-1.0
   clang libclang-rt-14-dev
-  file help2man lintian appstream desktop-file-utils xdg-utils
+  file help2man lintian appstream desktop-file-utils xdg-utils debhelper dpkg-dev weston qtwayland5
 )
 
 missing=()

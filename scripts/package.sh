@@ -1,38 +1,35 @@
 #!/usr/bin/env bash
-# Builds the Debian package build/orvex_<version>_<arch>.deb (CPack) and the source package
-# build/orvex_<version>.dsc with build/orvex_<version>.tar.xz, from which dpkg-buildpackage
-# builds the same binary package on any Debian 12 machine:
+# Builds the Debian packages the Debian way: dpkg-buildpackage builds, from debian/, the source
+# package orvex_<version>.dsc with orvex_<version>.tar.xz, the binary package
+# orvex_<version>_<arch>.deb and its debugging symbols orvex-dbgsym_<version>_<arch>.deb, in a clean
+# copy of the checkout (its files as they are now, committed or not, nothing that git ignores):
 #   scripts/package.sh
+#   lintian --pedantic build/orvex_4.9.1_amd64.changes
 #   sudo apt install ./build/orvex_4.9.1_amd64.deb
-# With ORVEX_BUILD_DIR set, the packages come from that configured build folder instead, and land
-# there (the end-to-end test packs its own build so).
+# The packages land in build/, or in the folder ORVEX_PACKAGE_DIR names. The build uses every
+# processor unless DEB_BUILD_OPTIONS says otherwise (parallel=N).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-if [ -n "${ORVEX_BUILD_DIR:-}" ]; then
-    build=$ORVEX_BUILD_DIR
-    bash scripts/deps.sh
-else
-    build=$PWD/build
-    bash scripts/build.sh
-fi
+git rev-parse --is-inside-work-tree >/dev/null 2>&1 || { echo "Not a git checkout: nothing to package"; exit 1; }
+bash scripts/deps.sh
+out=${ORVEX_PACKAGE_DIR:-$PWD/build}
+mkdir -p "$out"
+version=$(dpkg-parsechangelog -S Version)
+arch=$(dpkg-architecture -q DEB_HOST_ARCH)
 
-# CPack builds what is out of date, installs into a staging folder and packs it.
-(cd "$build" && cpack -G DEB)
-
-# The source package holds the checkout's files as they are now (committed or not, nothing that
-# git ignores).
-if ! git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
-    echo "Not a git checkout: no source package"
-    exit 0
-fi
-version=$(sed -n '1s/^orvex (\([^)]*\)).*/\1/p' debian/changelog)
-staging=$(mktemp -d "${TMPDIR:-/tmp}/orvex-source.XXXXXX")
+staging=$(mktemp -d "${TMPDIR:-/tmp}/orvex-package.XXXXXX")
 trap 'rm -rf "$staging"' EXIT
 mkdir "$staging/orvex-$version"
 git ls-files -z --cached --others --exclude-standard \
     | while IFS= read -r -d '' file; do [ -e "$file" ] && printf '%s\0' "$file"; done \
     | tar --null -T - -cf - | tar -xf - -C "$staging/orvex-$version"
-(cd "$staging" && dpkg-source --build "orvex-$version" >/dev/null)
-cp "$staging/orvex_$version.dsc" "$staging/orvex_$version.tar.xz" "$build/"
-echo "Source package: $build/orvex_$version.dsc"
+
+export DEB_BUILD_OPTIONS=${DEB_BUILD_OPTIONS:-parallel=$(nproc)}
+(cd "$staging/orvex-$version" && dpkg-buildpackage --build=full --no-sign)
+
+for file in "orvex_$version.dsc" "orvex_$version.tar.xz" "orvex_${version}_$arch.deb" \
+    "orvex-dbgsym_${version}_$arch.deb" "orvex_${version}_$arch.buildinfo" "orvex_${version}_$arch.changes"; do
+    cp "$staging/$file" "$out/"
+done
+echo "Packages in $out: orvex_${version}_$arch.deb, orvex-dbgsym_${version}_$arch.deb, orvex_$version.dsc"

@@ -2,6 +2,37 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de">
 <context>
+    <name>DesktopEntry</name>
+    <message>
+        <source>Orvex</source>
+        <translation>Orvex</translation>
+    </message>
+    <message>
+        <source>Multicast Video Viewer</source>
+        <translation>Multicast-Videoplayer</translation>
+    </message>
+    <message>
+        <source>Watch live video delivered by IP multicast</source>
+        <translation>Live-Video per IP-Multicast ansehen</translation>
+    </message>
+    <message>
+        <source>multicast;stream;webinar;video;</source>
+        <translation>Multicast;Stream;Webinar;Video;</translation>
+    </message>
+    <message>
+        <source>Orvex joins a multicast group, receives a live RTP stream and shows its picture in a window with a toolbar for sound, captions and questions and answers, web panels beside the picture and a statistics popup. It plays VP8 video with forward error correction and Opus audio, or an MPEG transport stream with H.264 and AAC, and fails over between stream endpoints.</source>
+        <translation>Orvex tritt einer Multicast-Gruppe bei, empfängt einen RTP-Livestream und zeigt sein Bild in einem Fenster mit einer Werkzeugleiste für Ton, Untertitel sowie Fragen und Antworten, mit Webbereichen neben dem Bild und einem Statistikfenster. Es spielt VP8-Video mit Vorwärtsfehlerkorrektur und Opus-Ton oder einen MPEG-Transportstrom mit H.264 und AAC und wechselt bei Ausfällen zwischen den Stream-Endpunkten.</translation>
+    </message>
+    <message>
+        <source>A web page starts the viewer through an orvex: link; a second link hands its stream to the viewer that runs already.</source>
+        <translation>Eine Webseite startet den Player über einen orvex:-Link; ein zweiter Link übergibt seinen Stream dem bereits laufenden Player.</translation>
+    </message>
+    <message>
+        <source>A live stream in the window, with the %1 toolbar</source>
+        <translation>Ein Livestream im Fenster, mit der Werkzeugleiste %1</translation>
+    </message>
+</context>
+<context>
     <name>LogoStrip</name>
     <message>
         <source>Logo</source>

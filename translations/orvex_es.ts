@@ -2,6 +2,37 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="es">
 <context>
+    <name>DesktopEntry</name>
+    <message>
+        <source>Orvex</source>
+        <translation>Orvex</translation>
+    </message>
+    <message>
+        <source>Multicast Video Viewer</source>
+        <translation>Reproductor de vídeo multicast</translation>
+    </message>
+    <message>
+        <source>Watch live video delivered by IP multicast</source>
+        <translation>Ver vídeo en directo transmitido por multicast IP</translation>
+    </message>
+    <message>
+        <source>multicast;stream;webinar;video;</source>
+        <translation>multicast;transmisión;seminario web;vídeo;</translation>
+    </message>
+    <message>
+        <source>Orvex joins a multicast group, receives a live RTP stream and shows its picture in a window with a toolbar for sound, captions and questions and answers, web panels beside the picture and a statistics popup. It plays VP8 video with forward error correction and Opus audio, or an MPEG transport stream with H.264 and AAC, and fails over between stream endpoints.</source>
+        <translation>Orvex se une a un grupo multicast, recibe una transmisión RTP en directo y muestra su imagen en una ventana con una barra de herramientas para el sonido, los subtítulos y las preguntas y respuestas, paneles web junto a la imagen y una ventana de estadísticas. Reproduce vídeo VP8 con corrección de errores hacia adelante y sonido Opus, o un flujo de transporte MPEG con H.264 y AAC, y cambia entre los puntos de emisión cuando uno falla.</translation>
+    </message>
+    <message>
+        <source>A web page starts the viewer through an orvex: link; a second link hands its stream to the viewer that runs already.</source>
+        <translation>Una página web inicia el reproductor mediante un enlace orvex:; un segundo enlace entrega su transmisión al reproductor que ya está abierto.</translation>
+    </message>
+    <message>
+        <source>A live stream in the window, with the %1 toolbar</source>
+        <translation>Una transmisión en directo en la ventana, con la barra de herramientas %1</translation>
+    </message>
+</context>
+<context>
     <name>LogoStrip</name>
     <message>
         <source>Logo</source>

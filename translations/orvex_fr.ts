@@ -2,6 +2,37 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="fr">
 <context>
+    <name>DesktopEntry</name>
+    <message>
+        <source>Orvex</source>
+        <translation>Orvex</translation>
+    </message>
+    <message>
+        <source>Multicast Video Viewer</source>
+        <translation>Lecteur vidéo multicast</translation>
+    </message>
+    <message>
+        <source>Watch live video delivered by IP multicast</source>
+        <translation>Regarder de la vidéo en direct diffusée par multicast IP</translation>
+    </message>
+    <message>
+        <source>multicast;stream;webinar;video;</source>
+        <translation>multicast;flux;webinaire;vidéo;</translation>
+    </message>
+    <message>
+        <source>Orvex joins a multicast group, receives a live RTP stream and shows its picture in a window with a toolbar for sound, captions and questions and answers, web panels beside the picture and a statistics popup. It plays VP8 video with forward error correction and Opus audio, or an MPEG transport stream with H.264 and AAC, and fails over between stream endpoints.</source>
+        <translation>Orvex rejoint un groupe multicast, reçoit un flux RTP en direct et affiche son image dans une fenêtre dotée d’une barre d’outils pour le son, les sous-titres et les questions-réponses, de panneaux web à côté de l’image et d’une fenêtre de statistiques. Il lit de la vidéo VP8 avec correction d’erreurs directe et du son Opus, ou un flux de transport MPEG avec H.264 et AAC, et bascule d’un point de diffusion à l’autre en cas de panne.</translation>
+    </message>
+    <message>
+        <source>A web page starts the viewer through an orvex: link; a second link hands its stream to the viewer that runs already.</source>
+        <translation>Une page web démarre le lecteur par un lien orvex: ; un second lien transmet son flux au lecteur déjà ouvert.</translation>
+    </message>
+    <message>
+        <source>A live stream in the window, with the %1 toolbar</source>
+        <translation>Un flux en direct dans la fenêtre, avec la barre d’outils %1</translation>
+    </message>
+</context>
+<context>
     <name>LogoStrip</name>
     <message>
         <source>Logo</source>

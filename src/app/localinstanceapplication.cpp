@@ -1,6 +1,7 @@
 #include "app/localinstanceapplication.h"
 
 #include "platform/platform.h"
+#include "platform/runtimefolder.h"
 
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
@@ -15,7 +16,6 @@
 #include <QtEndian>
 
 #ifndef Q_OS_WIN
-#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -40,38 +40,6 @@ constexpr char frameAck = '\x06';
 constexpr int maxOpenConnections = 64;
 // The guard is only ever held for a moment: older than this, its owner is gone.
 constexpr int guardStaleMs = 5000;
-
-#ifndef Q_OS_WIN
-// A folder is usable when it is a real folder (no symlink) of this user that the user may write.
-bool isPrivateFolder(const QString &path, bool requireOwnerOnlyMode)
-{
-    struct stat st {};
-    const QByteArray native = QFile::encodeName(path);
-    if (::lstat(native.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid())
-        return false;
-    if (requireOwnerOnlyMode && (st.st_mode & 077) != 0)
-        return false;
-    return ::access(native.constData(), W_OK | X_OK) == 0;
-}
-#endif
-
-// XDG_RUNTIME_DIR when usable, else a private folder of this user under the temporary folder.
-// Empty when neither can be had.
-QString runtimeFolder()
-{
-#ifdef Q_OS_WIN
-    return QDir::tempPath();
-#else
-    const QString xdg = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (QDir::isAbsolutePath(xdg) && isPrivateFolder(xdg, false))
-        return xdg;
-    const QString fallback = QDir::tempPath() + QStringLiteral("/orvex-") + QString::number(::geteuid());
-    ::mkdir(QFile::encodeName(fallback).constData(), 0700);
-    if (isPrivateFolder(fallback, true))
-        return fallback;
-    return {};
-#endif
-}
 
 // "orvex-<user>-<hash>": one primary per user and application identity. The readable user part
 // keeps Windows pipe names, which are machine-wide, apart between users.
@@ -134,7 +102,7 @@ struct LocalInstanceApplication::Private {
 
 void LocalInstanceApplication::Private::decideRole(int timeoutMs, const QString &userData)
 {
-    folder = runtimeFolder();
+    folder = Platform::privateRuntimeFolder();
     if (folder.isEmpty()) {
         qWarning() << "Local instance: no private runtime folder; running without instance check";
         return;

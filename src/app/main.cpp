@@ -14,13 +14,16 @@
 #include "pipeline/pipelinemanager.h"
 #include "platform/platform.h"
 #include "ui/boundeddownloads.h"
+#include "ui/displayurlforqml.h"
 #include "ui/resourceimages.h"
 #include "ui/translation.h"
 #include "ui/videoelement.h"
 
 #include <QDebug>
+#include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QTextStream>
+#include <glib.h>
 #include <memory>
 
 namespace {
@@ -93,6 +96,12 @@ int main(int argc, char *argv[])
 
     qDebug() << "Setting up QCoreApplication";
     QCoreApplication::setOrganizationName(QStringLiteral("Orvex"));
+    // The desktop matches the window to its entry and icon by this name: the Wayland app id, and
+    // the application id properties on X11 (whose WM_CLASS stays "orvex", the entry's StartupWMClass).
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.orvex.Orvex"));
+    // The name the sound server gives the process: the window's media player's stream, which the
+    // pipelines' own stream properties do not reach, shows in a volume mixer as "Orvex".
+    g_set_application_name("Orvex");
     QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling, true);
     // Qt's own event dispatcher on the GUI thread: GLib sources run only where their owners put
     // them (the bus watches on the main-loop thread's context).
@@ -116,7 +125,7 @@ int main(int argc, char *argv[])
     if (app.isSecondary()) {
         qDebug() << "Secondary app is open, sending message";
         const QByteArray message = secondaryInstanceMessage(OrvexApp::arguments());
-        qDebug() << "Message: " << message;
+        qDebug() << "Message:" << message.size() << "bytes";
         app.sendMessage(message, secondaryMessageTimeoutMs);
         OrvexApp::exit(0);
         mainLoop.quitAndJoin();
@@ -178,6 +187,7 @@ int main(int argc, char *argv[])
         QCoreApplication::sendPostedEvents(manager, QEvent::MetaCall);
         qDebug() << "Register VideoElement type with qml system.";
         qmlRegisterType<VideoElement>("VideoElement", 1, 0, "VideoElement");
+        registerDisplayUrlForQml();
         DiagnosticsReporter reporter(manager, silenceExplainer);
         runMainWindow(app, manager, &reporter);
     }

@@ -40,7 +40,6 @@ OrvexApp::~OrvexApp() = default;
 
 void OrvexApp::parseUrlQuery(const QString &url)
 {
-    qDebug() << "OrvexApp::parseUrlQuery(" << url << ")";
     parseUrlQuery(QUrl(url, QUrl::TolerantMode));
 }
 
@@ -95,12 +94,11 @@ void OrvexApp::parseUrlQuery(const QUrl &url)
 void OrvexApp::onMessageReceived(quint32 instanceId, QByteArray message)
 {
     Q_UNUSED(instanceId)
-    qDebug() << "Message received: " << message;
+    qDebug() << "Message received:" << message.size() << "bytes";
     if (!message.contains(' '))
         return;
     const QList<QByteArray> tokens = message.split(' ');
     const QByteArray url = launchUrlToken(tokens);
-    qDebug() << "Messages split: " << url;
     parseUrlQuery(QString::fromUtf8(url));
 }
 

@@ -1,6 +1,7 @@
 // The application object's bridge into the window: every value the window shows is set by calling a function
 // "orvex_set_<key>" on the root object of the loaded document. GUI thread only.
 #include "logging/buildinfo.h"
+#include "logging/displayurl.h"
 #include "app/orvexapp.h"
 #include "ui/webpanelgraphics.h"
 
@@ -123,7 +124,7 @@ void OrvexApp::pushQmlValues()
     setQmlValue(QStringLiteral("sha"), QString::fromLatin1(BuildInfo::buildId));
     setQmlValue(QStringLiteral("version"), BuildInfo::versionText());
 
-    qDebug() << "All properties" << m_properties;
+    qDebug() << "All properties" << m_properties.keys();
     QString skin;
     for (auto entry = m_properties.cbegin(); entry != m_properties.cend(); ++entry) {
         const QString &key = entry.key();
@@ -152,6 +153,7 @@ void OrvexApp::showPlayer()
     const bool native = !m_nativePlayerSource.isEmpty() || !m_unicastSource.isEmpty();
     setQmlValue(QStringLiteral("player"), native ? QStringLiteral("native") : QStringLiteral("gst"));
     if (!m_nativePlayerSource.isEmpty()) {
+        qDebug().noquote() << "Native video player source: " << displayUrl(m_nativePlayerSource);
         setQmlValue(QStringLiteral("native_player_source"), m_nativePlayerSource);
         return;
     }

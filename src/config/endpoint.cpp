@@ -2,6 +2,7 @@
 #include "config/endpoint.h"
 
 #include "config/streampaths.h"
+#include "logging/displayurl.h"
 
 #include <QUrl>
 
@@ -53,9 +54,7 @@ QStringList multicastInterfaces()
 QString endpointAddress(const Endpoint &endpoint)
 {
     if (isUnicastEndpoint(endpoint))
-        return QUrl(endpoint.unicastUrl)
-            .adjusted(QUrl::RemoveUserInfo | QUrl::RemoveQuery | QUrl::RemoveFragment)
-            .toString();
+        return displayUrl(endpoint.unicastUrl);
     QStringList texts;
     for (const StreamPath &path : endpoint.paths)
         texts << pathAddress(path);

@@ -60,8 +60,7 @@ QStringList multicastInterfaces();
 
 // The endpoint as a person reads it: its address with the port, "239.1.1.1:5004",
 // "[ff3e::1]:5004", "192.0.2.1@232.1.1.1:5004", "239.1.1.1:5004,239.2.2.2:5004"; a unicast
-// endpoint's URL without its user name, query and fragment, which may hold secrets,
-// "https://cdn.example.org/live.m3u8".
+// endpoint's URL as displayUrl shows it, "https://cdn.example.org/…/live.m3u8".
 QString endpointAddress(const Endpoint &endpoint);
 // The same with the endpoint's protocol: "fec://239.1.1.1:5000", "https://cdn.example.org/live.m3u8".
 QString endpointUrl(const Endpoint &endpoint);

@@ -3,6 +3,7 @@
 
 #include "config/iniconfig.h"
 #include "config/streampaths.h"
+#include "logging/displayurl.h"
 #include "platform/platform.h"
 
 #include <QDebug>
@@ -15,6 +16,21 @@ bool isStreamProtocol(const QString &scheme)
 {
     return scheme == QLatin1String("fec") || scheme == QLatin1String("rtp")
            || scheme == QLatin1String("passthrough");
+}
+
+// A stream URL as the log names it: one that is no multicast endpoint (a unicast playlist, the
+// window's own player's source) in the form displayUrl shows, since it may carry a password or a
+// token; a multicast endpoint as written.
+QString loggedStreamUrl(const QString &value)
+{
+    return isStreamProtocol(QUrl(value).scheme()) ? value : displayUrl(value);
+}
+
+// A value of the query as the log names it: the stream URLs as above, every other value as it is.
+QString loggedValue(const QString &key, const QString &value)
+{
+    const bool streamKey = key == QLatin1String("globalUrl") || key == QLatin1String("failoverUrl");
+    return streamKey ? loggedStreamUrl(value) : value;
 }
 
 // A failoverUrl that is no multicast stream: its host and port; a unicast one (an HLS playlist,
@@ -46,7 +62,7 @@ void appendStream(LaunchUrl &launch, const HostPortSettings &settings, const QSt
     const std::optional<Endpoint> endpoint = why.isEmpty() ? readEndpoint(settings, &why) : std::nullopt;
     if (!endpoint) {
         if (++leftOut->unusable <= itemsLoggedOneByOne)
-            qWarning() << "Stream endpoint not usable, left out: " << value << "-" << why;
+            qWarning() << "Stream endpoint not usable, left out: " << loggedStreamUrl(value) << "-" << why;
         return;
     }
     const int index = launch.streams.merge(*endpoint);
@@ -78,10 +94,10 @@ bool isSwitch(const QString &key)
 LaunchUrl readLaunchUrl(const QUrl &url, const QList<Endpoint> &streams, double timeoutSeconds,
                         const LaunchSwitch &onSwitch)
 {
-    qDebug() << "parseUrlQuery(url): " << url.toString();
+    qDebug() << "parseUrlQuery(url): " << launchUrlForLog(url);
     LaunchUrl launch;
     if (!url.hasQuery()) {
-        qCritical() << "url has no query part: " << url;
+        qCritical() << "url has no query part: " << launchUrlForLog(url);
         return launch;
     }
     launch.hasQuery = true;
@@ -89,7 +105,6 @@ LaunchUrl readLaunchUrl(const QUrl &url, const QList<Endpoint> &streams, double 
     launch.timeoutSeconds = timeoutSeconds;
 
     launch.items = QUrlQuery(url).queryItems(QUrl::FullyDecoded);
-    qDebug() << "Query url items: " << launch.items;
 
     bool sawGlobalUrl = false;
     LeftOut leftOut;
@@ -98,7 +113,7 @@ LaunchUrl readLaunchUrl(const QUrl &url, const QList<Endpoint> &streams, double 
         const QString &key = item.first;
         const QString &value = item.second;
         if (++itemCount <= itemsLoggedOneByOne)
-            qDebug() << "Processing: " << key << " -> " << value;
+            qDebug() << "Processing: " << key << " -> " << loggedValue(key, value);
 
         if (key == QLatin1String("globalUrl")) {
             sawGlobalUrl = true;
@@ -108,7 +123,7 @@ LaunchUrl readLaunchUrl(const QUrl &url, const QList<Endpoint> &streams, double 
                 const HostPortSettings endpoint = streamEndpoint(stream, value, launch.timeoutSeconds, &why);
                 appendStream(launch, endpoint, value, &leftOut, why);
             } else {
-                qDebug() << "Using native player with: " << value;
+                qDebug() << "Using native player with: " << loggedValue(key, value);
                 launch.nativePlayerSource = value;
             }
         } else if (key == QLatin1String("failoverUrl")) {
@@ -121,9 +136,9 @@ LaunchUrl readLaunchUrl(const QUrl &url, const QList<Endpoint> &streams, double 
             if (!endpoint.host.isEmpty() && endpoint.port != -1)
                 appendStream(launch, endpoint, value, &leftOut);
             else if (why.isEmpty())
-                qWarning() << "failoverUrl arg not recognized format: " << value;
+                qWarning() << "failoverUrl arg not recognized format: " << loggedValue(key, value);
             else
-                qWarning() << "failoverUrl arg not recognized format: " << value << "-" << why;
+                qWarning() << "failoverUrl arg not recognized format: " << loggedValue(key, value) << "-" << why;
         } else if (key == QLatin1String("trace")) {
             launch.trace = value;
         } else if (key == QLatin1String("timeout")) {
@@ -160,4 +175,13 @@ LaunchUrl readLaunchUrl(const QUrl &url, const QList<Endpoint> &streams, double 
     if (!sawGlobalUrl)
         qCritical() << "url query has no globalUrl item";
     return launch;
+}
+
+QString launchUrlForLog(const QUrl &url)
+{
+    QStringList items;
+    for (const auto &item : QUrlQuery(url).queryItems(QUrl::FullyDecoded))
+        items << item.first + QLatin1Char('=') + loggedValue(item.first, item.second);
+    const QString place = url.adjusted(QUrl::RemoveUserInfo | QUrl::RemoveQuery | QUrl::RemoveFragment).toString();
+    return url.hasQuery() ? place + QLatin1Char('?') + items.join(QLatin1Char('&')) : place;
 }

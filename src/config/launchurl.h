@@ -40,3 +40,7 @@ using LaunchSwitch = std::function<void(const QString &key, const QString &value
 // every switch to onSwitch in query order.
 LaunchUrl readLaunchUrl(const QUrl &url, const QList<Endpoint> &streams, double timeoutSeconds,
                         const LaunchSwitch &onSwitch);
+
+// The launch URL as the log names it: its items in order, each stream URL that is no multicast
+// endpoint in the form displayUrl shows (logging/displayurl.h); no user, password or fragment.
+QString launchUrlForLog(const QUrl &url);

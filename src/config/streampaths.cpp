@@ -1,5 +1,6 @@
 #include "config/streampaths.h"
 
+
 #include <QHostAddress>
 #include <QRegularExpression>
 #include <QStringList>

@@ -2,7 +2,6 @@
 
 #include <QNetworkInterface>
 #include <QTextStream>
-#include <QUrl>
 
 bool carriesMulticast(const Platform::RouteEntry &route)
 {
@@ -65,11 +64,6 @@ NetworkSnapshot takeNetworkSnapshot()
     return snapshot;
 }
 
-QString reportableUrl(const QString &url)
-{
-    return QUrl(url).toString(QUrl::RemoveUserInfo | QUrl::RemoveQuery | QUrl::RemoveFragment);
-}
-
 QString diagnosticReport(const ReportInput &input)
 {
     QString text;
@@ -84,7 +78,7 @@ QString diagnosticReport(const ReportInput &input)
         out << "  (none)\n";
     for (int i = 0; i < input.endpoints.size(); ++i) {
         const ReportEndpoint &endpoint = input.endpoints.at(i);
-        out << "  " << i + 1 << ". " << reportableUrl(endpoint.url) << ": " << endpoint.state;
+        out << "  " << i + 1 << ". " << endpoint.url << ": " << endpoint.state;
         if (!endpoint.cause.isEmpty())
             out << " (" << endpoint.cause << ")";
         out << "\n";

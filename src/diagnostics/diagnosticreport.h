@@ -11,7 +11,7 @@
 // The plain-text report that a viewer without a picture hands to its IT desk: what it plays,
 // each endpoint's state and cause, the interfaces with their addresses and groups, the multicast
 // routes and the last statistics. It holds nothing secret: no environment, no cookies, no page
-// contents, and no query of an endpoint's URL (where tokens travel).
+// contents, and of a unicast endpoint's URL only what displayUrl shows (logging/displayurl.h).
 struct NetworkSnapshot {
     struct Interface {
         QString name;
@@ -32,7 +32,7 @@ bool carriesMulticast(const Platform::RouteEntry &route);
 NetworkSnapshot takeNetworkSnapshot();
 
 struct ReportEndpoint {
-    QString url;
+    QString url; // as endpointUrl writes it: a unicast URL in the form displayUrl shows
     QString state;
     QString cause; // why it was last silent; empty when none is known
 };
@@ -49,6 +49,3 @@ struct ReportInput {
 
 QString diagnosticReport(const ReportInput &input);
 
-// An endpoint's URL fit for the report: scheme, host, port and path; user, password, query and
-// fragment left out.
-QString reportableUrl(const QString &url);

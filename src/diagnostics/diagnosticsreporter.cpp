@@ -58,5 +58,9 @@ void DiagnosticsReporter::copyReport()
     const QString text = report();
     if (QClipboard *clipboard = QGuiApplication::clipboard())
         clipboard->setText(text);
-    qInfo().noquote() << "Diagnostics report copied to the clipboard:\n" + text;
+    // A line of its own for each of the report's lines, which the log keeps whole: a message's
+    // text is cut at the log's bound, and the report may be longer.
+    qInfo().noquote() << "Diagnostics report copied to the clipboard:";
+    for (const QString &line : text.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        qInfo().noquote() << "  " + line;
 }

@@ -1,5 +1,6 @@
 #include "logging/applogger.h"
 
+#include "logging/logfilecap.h"
 #include "platform/platform.h"
 
 #include <QCoreApplication>
@@ -20,7 +21,7 @@ BoundedLines &pendingLines()
 
 } // namespace
 
-AppLogger::AppLogger(QFile *file) : m_file(file)
+AppLogger::AppLogger(QFile *file, qint64 capBytes) : m_file(file), m_capBytes(capBytes)
 {
 }
 
@@ -77,10 +78,7 @@ bool AppLogger::isStarted() const
 // Under the delivery lock. A file that is not open takes nothing, so no write warning arises.
 void AppLogger::writeToFile(const QString &line)
 {
-    if (!m_file->isOpen())
-        return;
-    m_file->write(line.toUtf8() + '\n');   // text mode: '\n' becomes the platform's line end
-    m_file->flush();
+    appendCapped(*m_file, line.toUtf8() + '\n', m_capBytes);   // text mode: '\n' becomes the platform's line end
 }
 
 void reportNarrowedPermissions(const QFile &file, const QString &earlierMode)

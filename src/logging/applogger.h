@@ -1,5 +1,6 @@
 #pragma once
 
+#include "logging/logfilecap.h"
 #include "logging/messagehandler.h"
 
 #include <QObject>
@@ -14,7 +15,8 @@ class QFile;
 class AppLogger : public QObject, public LogLineWriter {
     Q_OBJECT
 public:
-    explicit AppLogger(QFile *file);
+    // The file grows to capBytes at most, then moves to NAME.1 (logging/logfilecap.h).
+    explicit AppLogger(QFile *file, qint64 capBytes = logFileCapBytes);
 
     // GUI thread. Opens the log, writes the held lines, then the two start lines.
     void start();
@@ -29,6 +31,7 @@ private:
     QFile *m_file;
     bool m_started = false;
     bool m_consoleEcho = false;
+    const qint64 m_capBytes;
 };
 
 // The warning that a log file others could read or write was made private to this user.

@@ -1,11 +1,12 @@
 #include "logging/jsonlogger.h"
 
 #include "logging/applogger.h"
+#include "logging/logfilecap.h"
 #include "platform/platform.h"
 
 #include <QFile>
 
-JsonLogger::JsonLogger(QFile *file) : m_file(file)
+JsonLogger::JsonLogger(QFile *file, qint64 capBytes) : m_file(file), m_capBytes(capBytes)
 {
 }
 
@@ -24,10 +25,7 @@ void JsonLogger::open()
 // JSON number as a double and prints a whole one below 2^64 without fraction or exponent.
 void JsonLogger::write(const QJsonDocument &document, const QJsonObject &appended)
 {
-    if (!m_file->isOpen())
-        return;
-    m_file->write(compactLine(document, appended));
-    m_file->flush();
+    appendCapped(*m_file, compactLine(document, appended), m_capBytes);
 }
 
 QByteArray JsonLogger::compactLine(const QJsonDocument &document, const QJsonObject &appended)

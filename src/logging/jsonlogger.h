@@ -1,5 +1,7 @@
 #pragma once
 
+#include "logging/logfilecap.h"
+
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QObject>
@@ -10,7 +12,8 @@ class QFile;
 class JsonLogger : public QObject {
     Q_OBJECT
 public:
-    explicit JsonLogger(QFile *file);
+    // The file grows to capBytes at most, then moves to NAME.1 (logging/logfilecap.h).
+    explicit JsonLogger(QFile *file, qint64 capBytes = logFileCapBytes);
 
     void open();
     // Appends the record when the log is open; drops it otherwise. The members of appended follow
@@ -21,4 +24,5 @@ public:
 
 private:
     QFile *m_file;
+    const qint64 m_capBytes;
 };

@@ -4,7 +4,9 @@
 #include "logging/jsonlogger.h"
 #include "logging/messagehandler.h"
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QTimer>
 
 namespace {
 // Set by createLogWriters on the GUI thread, never freed.
@@ -17,6 +19,11 @@ void createLogWriters(const QDir &folder)
     g_appLogger = new AppLogger(new QFile(folder.absoluteFilePath(QStringLiteral("orvex-app.log"))));
     setMessageHandlerLogger(g_appLogger);
     g_jsonLogger = new JsonLogger(new QFile(folder.absoluteFilePath(QStringLiteral("orvex-app.json"))));
+    // The summaries of a page's repeated console lines come due a second after their last line,
+    // also when the page has gone quiet.
+    auto *summaries = new QTimer(QCoreApplication::instance());
+    QObject::connect(summaries, &QTimer::timeout, [] { writeDueLogSummaries(); });
+    summaries->start(1000);
 }
 
 AppLogger *appLogger()

@@ -1,11 +1,14 @@
 #include "logging/messagehandler.h"
 
 #include "logging/buildinfo.h"
+#include "logging/repeatedwarnings.h"
 #include "logging/volumescale.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <mutex>
 
 namespace {
@@ -17,6 +20,7 @@ struct HandlerState {
     LogLineWriter *logger = nullptr;
     VolumeReceiver volumeReceiver;
     BoundedLines earlyLogLines;   // lines written while no writer exists
+    RepeatedWarnings pageLines;   // web pages' console lines: source, bounded text
 };
 
 HandlerState &state()
@@ -100,6 +104,60 @@ bool isDisplayLost(QtMsgType type, const QString &message)
     return type == QtWarningMsg && message.startsWith(QLatin1String("The X11 connection broke"));
 }
 
+// A web page's console line, as Qt WebEngine logs it when the page's view takes none itself:
+// category "js", the script's address as the file, no function.
+bool isPageConsoleLine(const QMessageLogContext &context)
+{
+    return isText(context.category, "js") && !context.function;
+}
+
+// A page may not raise a line above warning: its words are not the program's errors.
+QtMsgType pageLevel(QtMsgType type)
+{
+    return type == QtCriticalMsg || type == QtFatalMsg ? QtWarningMsg : type;
+}
+
+std::int64_t steadyNowMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// The number of bytes of text in UTF-8, counting units from from on, up to limit (past which it
+// stops); *end receives the first unit not counted.
+qint64 utf8Bytes(const QString &text, int from, qint64 limit, int *end)
+{
+    qint64 bytes = 0;
+    int at = from;
+    while (at < text.size()) {
+        const ushort unit = text.at(at).unicode();
+        const bool pair = QChar::isHighSurrogate(unit) && at + 1 < text.size() && text.at(at + 1).isLowSurrogate();
+        const int size = pair ? 4 : unit < 0x80 ? 1 : unit < 0x800 ? 2 : 3;
+        if (bytes + size > limit)
+            break;
+        bytes += size;
+        at += pair ? 2 : 1;
+    }
+    *end = at;
+    return bytes;
+}
+
+void deliver(const QString &line);
+
+// Needs the delivery lock.
+void deliverDueSummaries(std::int64_t nowMs)
+{
+    for (const RepeatedWarnings::Summary &summary : state().pageLines.due(nowMs)) {
+        const QString repeated = QString::fromStdString(repeatedText(summary.repeats));
+        const QString text = summary.otherKinds
+                                 ? QStringLiteral("Web page console lines of other kinds %1").arg(repeated)
+                                 : QStringLiteral("Web page console line of %1: %2 %3")
+                                       .arg(QString::fromStdString(summary.warning.source),
+                                            QString::fromStdString(summary.warning.message), repeated);
+        deliver(formatLogLine(QtWarningMsg, QMessageLogContext(), text, QDateTime::currentDateTime()));
+    }
+}
+
 // Needs the delivery lock.
 void deliver(const QString &line)
 {
@@ -130,13 +188,30 @@ void messageHandler(QtMsgType type, const QMessageLogContext &context, const QSt
     } else if (isVolumeMessage(context, message)) {
         forwardVolume(message);
     } else {
-        const QString line = formatLogLine(type, context, message, QDateTime::currentDateTime());
+        const bool pageLine = isPageConsoleLine(context);
+        if (pageLine)
+            type = pageLevel(type);
+        QString text = boundedMessage(message);
+        // A page's line stays one line of the log: with a line break of its own it could write
+        // lines that read as the program's.
+        if (pageLine)
+            text.replace(QLatin1Char('\n'), QLatin1Char(' ')).replace(QLatin1Char('\r'), QLatin1Char(' '));
+        const QString line = formatLogLine(type, context, text, QDateTime::currentDateTime());
         QStringList heldLines;
         {
             DeliveryScope scope;
             if (type == QtFatalMsg)
                 heldLines = state().earlyLogLines.lines;
-            deliver(line);
+            if (!pageLine) {
+                deliver(line);
+            } else {
+                const std::int64_t nowMs = steadyNowMs();
+                deliverDueSummaries(nowMs);
+                const RepeatedWarnings::Warning kind{boundedMessage(QString::fromUtf8(context.file)).toStdString(),
+                                                     text.toStdString(), std::string()};
+                if (state().pageLines.shouldWrite(kind, nowMs))
+                    deliver(line);
+            }
         }
         if (type == QtFatalMsg) {
             // The log may not exist yet: the reason for ending, and what led to it, must reach the
@@ -167,9 +242,11 @@ QString formatLogLine(QtMsgType type, const QMessageLogContext &context, const Q
     const QString timestamp = QString::asprintf("%04d-%02d-%02d.%02d:%02d:%02d", date.year(), date.month(),
                                                 date.day(), time.hour(), time.minute(), time.second());
     // One pass of a multi-argument arg(): a field reference inside the message, such as the %2F
-    // of a URL-encoded slash, stays as it is.
+    // of a URL-encoded slash, stays as it is. The recorded place is bounded like the text: a web
+    // page's console line names its script's address there.
     return lineTemplate(type).arg(QString::fromLatin1(BuildInfo::buildId),
-                                  QString::fromUtf8(context.file), QString::fromUtf8(context.function),
+                                  boundedMessage(QString::fromUtf8(context.file)),
+                                  boundedMessage(QString::fromUtf8(context.function)),
                                   QString::number(context.line), message, timestamp);
 }
 
@@ -191,6 +268,25 @@ void runInsideDelivery(const std::function<void()> &work)
     }
     DeliveryScope scope;
     work();
+}
+
+QString boundedMessage(const QString &message)
+{
+    if (message.size() * 3 <= maxMessageBytes)   // three bytes at most for each UTF-16 unit
+        return message;
+    const QString mark = QStringLiteral("… (%1 bytes cut)");
+    int kept = 0;
+    utf8Bytes(message, 0, maxMessageBytes, &kept);
+    if (kept == message.size())
+        return message;
+    int end = 0;
+    const qint64 cut = utf8Bytes(message, kept, std::numeric_limits<qint64>::max(), &end);
+    return message.left(kept) + mark.arg(cut);
+}
+
+void writeDueLogSummaries()
+{
+    runInsideDelivery([] { deliverDueSummaries(steadyNowMs()); });
 }
 
 void BoundedLines::append(QString line)

@@ -21,7 +21,22 @@ protected:
 // application-log writer, or turns the main window's "setVolume(...)" console line into a volume
 // change. Entered from every thread. Ends the process with 0 when Qt reports that the display
 // server has gone, where Qt would end it with 1.
+//
+// Every message's text is cut to maxMessageBytes. A web page's console line (what its scripts
+// write with console.log or console.error) is outside text: it is logged on one line (its line
+// breaks become spaces) at warning level at most, never as critical or fatal, and its repeats are
+// counted, per page and text, into one
+// "(repeated N times)" line a second (RepeatedWarnings), so that no page can fill the log.
 void messageHandler(QtMsgType type, const QMessageLogContext &context, const QString &message);
+
+// A message's text as the log keeps it: at most maxMessageBytes of UTF-8, cut after a whole
+// character and marked "… (N bytes cut)" with the number of bytes left out.
+constexpr int maxMessageBytes = 2 * 1024;
+QString boundedMessage(const QString &message);
+
+// Writes the summaries of web pages' repeated console lines that are due now. Any thread; the log
+// writers call it once a second, as every page line does.
+void writeDueLogSummaries();
 
 // The line for one message at the given local time.
 QString formatLogLine(QtMsgType type, const QMessageLogContext &context, const QString &message,

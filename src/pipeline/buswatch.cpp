@@ -1,7 +1,7 @@
 #include "pipeline/buswatch.h"
 
 #include "pipeline/gstowners.h"
-#include "pipeline/repeatedwarnings.h"
+#include "logging/repeatedwarnings.h"
 
 #include <QDebug>
 #include <atomic>

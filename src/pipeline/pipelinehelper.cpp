@@ -2,6 +2,7 @@
 
 #include "pipeline/decoderbin.h"
 #include "pipeline/gstowners.h"
+#include "pipeline/soundstreamname.h"
 
 #include <QDebug>
 #include <gst/audio/streamvolume.h>
@@ -47,6 +48,7 @@ bool PipelineHelper::play()
         return false;
     if (!m_videoSink)
         m_videoSink = std::make_unique<VideoSinkPart>(built);
+    nameSoundStreams(built);
     if (gst_element_set_state(built, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
         qWarning() << "The pipeline cannot go to PLAYING";
         return false;

@@ -277,7 +277,9 @@ StreamStatistics endpointFigures(const Endpoint &endpoint, int position, int cou
     StreamStatistics figures;
     if (isUnicastEndpoint(endpoint)) {
         figures.kind = QStringLiteral("unicast");
-        const bool playlist = QUrl(endpoint.unicastUrl).path().endsWith(QLatin1String(".m3u8"), Qt::CaseInsensitive);
+        // The last segment without its ";parameters" (a session identifier, say) names the format.
+        const QString name = QUrl(endpoint.unicastUrl).path().section(QLatin1Char('/'), -1).section(QLatin1Char(';'), 0, 0);
+        const bool playlist = name.endsWith(QLatin1String(".m3u8"), Qt::CaseInsensitive);
         figures.format = playlist ? QStringLiteral("HLS") : QStringLiteral("HTTP");
     } else {
         figures.kind = QStringLiteral("multicast");

@@ -1,5 +1,7 @@
 #include "ui/boundeddownloads.h"
 
+#include "logging/displayurl.h"
+
 #include <QBuffer>
 #include <QDebug>
 #include <QImageReader>
@@ -14,7 +16,7 @@ namespace {
 // The one line a cancelled download leaves in the log (through the image that asked for it).
 QString cancellation(const QUrl &url, const QString &reason)
 {
-    return QStringLiteral("Download cancelled: %1 %2").arg(url.toString(QUrl::RemoveUserInfo), reason);
+    return QStringLiteral("Download cancelled: %1 %2").arg(displayUrl(url), reason);
 }
 
 // Holds the network's reply and hands its body on only once it is complete and within the

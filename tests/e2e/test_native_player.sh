@@ -9,7 +9,7 @@ gst-launch-1.0 -q videotestsrc pattern=smpte num-buffers=1800 ! video/x-raw,widt
     ! timeoverlay font-desc="Sans 36" ! x264enc speed-preset=ultrafast ! h264parse ! mp4mux ! filesink location="$clip"
 
 e2e_start_orvex "orvex://open?globalUrl=file://$clip&appLog"
-e2e_check "the source goes to the native player" e2e_wait_log "Native video player source:  file://$clip" 30
+e2e_check "the source goes to the native player" e2e_wait_log "Native video player source:  file:///…/clip.mp4" 30
 e2e_check "the window switches to the native player" e2e_wait_log "Video player now is:  native" 30
 e2e_check "the pipeline manager stops retrying once the native player is chosen" \
     e2e_wait_log "Using native player: true" 30

@@ -1,18 +1,33 @@
 #!/usr/bin/env bash
-# The Debian package as an administrator and a desktop user meet it: scripts/package.sh builds it
-# and its source package; the Debian and freedesktop checkers accept it; unpacked into a private
-# root, an orvex: link opened with xdg-open starts the installed viewer, which shows the sender's
-# picture, and a second link reaches the running copy.
+# The Debian package as a Debian maintainer, an administrator and a desktop user meet it:
+# scripts/package.sh builds it and its source package with dpkg-buildpackage; the program is
+# hardened and stripped, its symbols are in the -dbgsym package; lintian and the freedesktop
+# checkers accept it; unpacked into a private root, an orvex: link opened with xdg-open starts the
+# installed viewer, which shows the sender's picture, and a second link reaches the running copy.
 source "$(dirname "$0")/lib.sh"
 e2e_begin "$@"
 
-build=$(cd "$(dirname "$ORVEX_BIN")" && pwd)
 version=$(sed -n '1s/^orvex (\([^)]*\)).*/\1/p' "$ORVEX_SOURCE_DIR/debian/changelog")
-deb="$build/orvex_${version}_$(dpkg --print-architecture).deb"
-rm -f "$deb" "$build/orvex_$version.dsc" "$build/orvex_$version.tar.xz"
-ORVEX_BUILD_DIR=$build bash "$ORVEX_SOURCE_DIR/scripts/package.sh" >"$E2E_WORK/package.log" 2>&1
+arch=$(dpkg --print-architecture)
+packages="$E2E_WORK/packages"
+deb="$packages/orvex_${version}_$arch.deb"
+dbgsym="$packages/orvex-dbgsym_${version}_$arch.deb"
+# The package builds the whole program again from a clean copy: at most four jobs beside the other
+# tests; its own tests are left to this suite.
+jobs=$(nproc)
+[ "$jobs" -le 4 ] || jobs=4
+started=$SECONDS
+# DH_VERBOSE shows every compiler line in the log.
+ORVEX_PACKAGE_DIR=$packages DEB_BUILD_OPTIONS="nocheck parallel=$jobs" DH_VERBOSE=1 \
+    bash "$ORVEX_SOURCE_DIR/scripts/package.sh" >"$E2E_WORK/package.log" 2>&1
 e2e_check "scripts/package.sh succeeds (see package.log)" test $? = 0
+e2e_log "the packages took $((SECONDS - started)) s to build with $jobs jobs"
 e2e_check "the package $(basename "$deb") is built" test -s "$deb"
+e2e_check "its debugging symbols $(basename "$dbgsym") are built" test -s "$dbgsym"
+compiled=$(grep -E '/usr/bin/c(c|\+\+) .* -o \S+\.o -c ' "$E2E_WORK/package.log")
+unfortified=$(grep -vc -- '-D_FORTIFY_SOURCE=2' <<<"$compiled")
+e2e_check "every file is compiled with dpkg-buildflags' fortified functions ($(wc -l <<<"$compiled") files, $unfortified without)" \
+    test -n "$compiled" -a "$unfortified" = 0
 
 info=$(dpkg-deb --info "$deb")
 e2e_check "the package is orvex $version" grep -qx " Version: $version" <<<"$info"
@@ -21,12 +36,14 @@ for needed in libqt5quick5 libgstreamer1.0-0 qml-module-qtwebengine qml-module-q
     gstreamer1.0-qt5 gstreamer1.0-libav gstreamer1.0-plugins-bad; do
     e2e_check "it depends on $needed" grep -qE "(^|, )$needed( |,|$)" <<<"$depends"
 done
+e2e_check "it recommends qtwayland5, for Wayland desktops" \
+    grep -qE "(^|, )qtwayland5( |,|$)" <<<"$(sed -n 's/^ Recommends: //p' <<<"$info")"
 e2e_check "its trigger refreshes the desktop database" \
     bash -c "dpkg-deb --ctrl-tarfile '$deb' | tar -xOf - ./triggers | grep -qx 'activate-noawait /usr/share/applications'"
 
 contents=$(dpkg-deb --contents "$deb" | awk '{print $6}')
 for file in ./usr/bin/orvex ./usr/share/applications/org.orvex.Orvex.desktop \
-    ./usr/share/metainfo/org.orvex.Orvex.metainfo.xml ./usr/share/man/man1/orvex.1.gz \
+    ./usr/share/metainfo/org.orvex.orvex.metainfo.xml ./usr/share/man/man1/orvex.1.gz \
     ./usr/share/doc/orvex/copyright ./usr/share/doc/orvex/changelog.gz; do
     e2e_check "it holds $file" grep -qx -- "$file" <<<"$contents"
 done
@@ -35,18 +52,53 @@ for size in 16 22 24 32 48 64 128 256; do
         grep -qx -- "./usr/share/icons/hicolor/${size}x$size/apps/org.orvex.Orvex.png" <<<"$contents"
 done
 
-lintian --no-tag-display-limit "$deb" >"$E2E_WORK/lintian.log" 2>&1
+# Every tag that --pedantic shows counts; the info tags that remain are explained in
+# debian/orvex.lintian-overrides.
+lintian --pedantic --info --tag-display-limit 0 "$packages/orvex_${version}_$arch.changes" \
+    >"$E2E_WORK/lintian.log" 2>&1
 lintian_code=$?
-e2e_check "lintian reports no error ($(grep -c '^E:' "$E2E_WORK/lintian.log") errors, exit code $lintian_code)" \
-    bash -c "[ $lintian_code = 0 ] && ! grep -q '^E:' '$E2E_WORK/lintian.log'"
+tags=$(grep -cE '^[EWP]: ' "$E2E_WORK/lintian.log")
+e2e_check "lintian --pedantic accepts the source, binary and symbol packages ($tags tags, exit code $lintian_code)" \
+    test "$lintian_code" = 0 -a "$tags" = 0
 
 root="$E2E_WORK/root"
 dpkg-deb -x "$deb" "$root"
-e2e_check "the AppStream metadata is valid" \
-    appstreamcli validate --no-net "$root/usr/share/metainfo/org.orvex.Orvex.metainfo.xml"
-e2e_check "the desktop entry is valid" desktop-file-validate "$root/usr/share/applications/org.orvex.Orvex.desktop"
+dpkg-deb -x "$dbgsym" "$E2E_WORK/dbgsym"
+program="$root/usr/bin/orvex"
+sections=$(readelf -SW "$program")
+e2e_check "the program is stripped: no symbol table, no debugging sections, no .comment" \
+    bash -c "! grep -qE ' \.(symtab|debug_[a-z]+|comment) ' <<<'$sections'"
+dynamic=$(readelf -dW "$program")
+e2e_check "the program binds all symbols at start (bindnow)" grep -qE 'FLAGS.*\bNOW\b|BIND_NOW' <<<"$dynamic"
+e2e_check "the program is position independent" grep -qE 'FLAGS_1.*\bPIE\b' <<<"$dynamic"
+e2e_check "its relocations are read-only after start (relro)" grep -q 'GNU_RELRO' <<<"$(readelf -lW "$program")"
+build_id=$(readelf -nW "$program" | sed -n 's/.*Build ID: *//p')
+e2e_check "the -dbgsym package holds the program's symbols under its build id ($build_id)" \
+    test -n "$build_id" -a -s "$E2E_WORK/dbgsym/usr/lib/debug/.build-id/${build_id:0:2}/${build_id:2}.debug"
 
-dpkg-source -x "$build/orvex_$version.dsc" "$E2E_WORK/source" >"$E2E_WORK/dpkg-source.log" 2>&1
+metainfo="$root/usr/share/metainfo/org.orvex.orvex.metainfo.xml"
+entry="$root/usr/share/applications/org.orvex.Orvex.desktop"
+e2e_check "appstreamcli validate --pedantic accepts the AppStream metadata" \
+    appstreamcli validate --pedantic --no-net "$metainfo"
+e2e_check "the desktop entry is valid" desktop-file-validate "$entry"
+for language in de fr es; do
+    for key in Name GenericName Comment Keywords; do
+        e2e_check "the desktop entry has $key[$language]" grep -q "^$key\[$language\]=." "$entry"
+    done
+    for element in name summary p caption; do
+        e2e_check "the AppStream metadata has <$element xml:lang=\"$language\">" \
+            grep -q "<$element xml:lang=\"$language\">" "$metainfo"
+    done
+done
+e2e_check "the AppStream metadata names the homepage" grep -q '<url type="homepage">https://' "$metainfo"
+skin_shots=$(ls "$ORVEX_SOURCE_DIR"/packaging/screenshots/*.png | wc -l)
+e2e_check "the AppStream metadata shows the screenshots of packaging/screenshots ($skin_shots)" \
+    test "$skin_shots" -gt 0 -a "$(grep -c '<image>https://.*/screenshots/[a-z]*\.png</image>' "$metainfo")" = "$skin_shots"
+e2e_check "the AppStream metadata lists the release $version of debian/changelog" \
+    grep -q "<release version=\"$version\" date=\"[0-9-]*\">" "$metainfo"
+e2e_check "the AppStream metadata has its content rating" grep -q '<content_rating type="oars-1.1"' "$metainfo"
+
+dpkg-source -x "$packages/orvex_$version.dsc" "$E2E_WORK/source" >"$E2E_WORK/dpkg-source.log" 2>&1
 e2e_check "the source package unpacks, with its debian/rules and the CMake project" \
     test -x "$E2E_WORK/source/debian/rules" -a -f "$E2E_WORK/source/CMakeLists.txt"
 
@@ -91,7 +143,7 @@ xdg-open "$second_url" >"$E2E_WORK/xdg-open-second.log" 2>&1 &
 second=$!
 e2e_wait_exit "$second" 30
 e2e_check "the second xdg-open ends with 0 (got $E2E_EXIT_CODE)" test "$E2E_EXIT_CODE" = 0
-e2e_check "the running copy receives the second link" e2e_wait_log_matching "Message received: .*passthrough://239\.1\.1\.9:5004&skin=google" 30
+e2e_check "the running copy receives the second link" e2e_wait_log_matching "parseUrlQuery\(url\): .*passthrough://239\.1\.1\.9:5004&skin=google" 30
 e2e_check "the running copy adds the second link's endpoint" \
     e2e_wait_log 'PipelineManager::addHostPortSettings  "239.1.1.9"' 30
 e2e_check "--help and --version did not reach the running copy, the second link alone did" \

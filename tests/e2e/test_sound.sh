@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # What the user hears follows the slider and the mute button for every pipeline: half the level at
 # the slider's starting 50, silence across a failover while muted, the level back after unmuting.
-# The viewer plays into the null sink of a private sound server.
+# The viewer plays into the null sink of a private sound server, which a volume mixer would show
+# as the viewer's: its stream carries the application's name and icon and the role "video".
 source "$(dirname "$0")/lib.sh"
 e2e_begin "$@"
 e2e_start_sound_server
@@ -10,6 +11,17 @@ export ORVEX_PASSTHROUGH_TIMEOUT_MS=2000
 # wait_for_playing COUNT: waits until COUNT pipelines have gone to PLAYING.
 wait_for_playing() {
     e2e_wait_log_count 'busCallback(): got STATE_CHANGED  PAUSED - PLAYING' "$1" 30
+}
+
+# check_stream_named PIPELINE: checks the properties of the one stream that plays into the sound server.
+check_stream_named() {
+    local inputs property
+    inputs=$(pactl list sink-inputs)
+    e2e_check "the $1 pipeline plays one stream into the sound server" \
+        test "$(grep -c '^Sink Input #' <<<"$inputs")" = 1
+    for property in 'application.name = "Orvex"' 'application.icon_name = "org.orvex.Orvex"' 'media.role = "video"'; do
+        e2e_check "the $1 pipeline's stream carries $property" grep -qF -- "$property" <<<"$inputs"
+    done
 }
 
 e2e_send_fec 239.1.1.1 5000
@@ -22,6 +34,7 @@ e2e_wait_sound 30 e2e_level_near 0.5
 rms=$E2E_RMS
 e2e_check "the sound plays at the slider's starting 50: about half the full level (RMS $rms of $E2E_FULL_RMS)" \
     e2e_level_near 0.5 "$rms"
+check_stream_named FEC
 
 e2e_wait_window
 mute_x=$((WIN_X + 25))
@@ -38,6 +51,7 @@ e2e_check "the viewer fails over" e2e_wait_log "Creating passthrough pipeline" 3
 e2e_check "the failover pipeline plays" wait_for_playing 2
 plays_into_sound_server() { [ "$(pactl list short sink-inputs | wc -l)" -ge 1 ]; }
 e2e_check "the failover pipeline plays into the sound server" e2e_wait_until 30 plays_into_sound_server
+check_stream_named passthrough
 # The new pipeline starts muted: no waiting for silence here.
 rms=$(e2e_sound_rms)
 e2e_check "still muted after the failover: silence (RMS $rms)" test "$rms" -eq 0
@@ -48,5 +62,18 @@ e2e_wait_sound 30 e2e_level_near 0.5
 rms=$E2E_RMS
 e2e_check "unmuted: the level is back at the slider's 50 (RMS $rms of $E2E_FULL_RMS)" e2e_level_near 0.5 "$rms"
 
+e2e_close_orvex
+
+# The window's own media player (a clip with sound) plays outside the pipelines: its stream carries
+# the program's name as the sound server knows the process.
+clip="$E2E_WORK/clip.mp4"
+gst-launch-1.0 -q mp4mux name=mux ! filesink location="$clip" \
+    videotestsrc num-buffers=900 ! video/x-raw,width=320,height=180,framerate=30/1 \
+    ! x264enc speed-preset=ultrafast ! h264parse ! queue ! mux. \
+    audiotestsrc num-buffers=1300 ! audioconvert ! avenc_aac ! aacparse ! queue ! mux.
+e2e_start_orvex "orvex://open?globalUrl=file://$clip"
+e2e_check "the media player plays into the sound server" e2e_wait_until 60 plays_into_sound_server
+e2e_check "the media player's stream carries application.name = \"Orvex\"" \
+    grep -qF 'application.name = "Orvex"' <<<"$(pactl list sink-inputs)"
 e2e_close_orvex
 e2e_end

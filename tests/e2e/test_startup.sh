@@ -26,8 +26,10 @@ second=$!
 e2e_wait_exit "$second" 30
 e2e_check "a second copy exits with 0 (got $E2E_EXIT_CODE)" test "$E2E_EXIT_CODE" = 0
 e2e_check "the second copy says it is secondary" e2e_wait_log "Secondary app is open, sending message" 30
+# The log names a message's size and then the launch URL it reads from it.
 e2e_check "the first copy receives the second's arguments" \
-    e2e_wait_log "Message received:  \"$ORVEX_BIN $second_url\"" 30
+    e2e_wait_log "Message received: $(printf '%s %s' "$ORVEX_BIN" "$second_url" | wc -c) bytes" 30
+e2e_check "and reads the second's launch URL" e2e_wait_log "parseUrlQuery(url):  \"$second_url\"" 30
 e2e_check "the first copy announces the second's endpoint" \
     e2e_wait_log 'PipelineManager::addHostPortSettings  "239.1.1.9"' 30
 announced=$(grep -o 'addHostPortSettings  "[0-9.]*"' "$ORVEX_LOG" | tail -n2 | tr '\n' ' ')

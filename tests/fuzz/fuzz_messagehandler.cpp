@@ -1,7 +1,9 @@
 // The message handler, given any message text and context. The volume changes only for the main
 // window's own line: text beginning "setVolume(" logged by its volume function through QML's
 // console; then exactly once, to a level within the slider's 0..100, and the line is not logged.
-// Every other message is logged and changes nothing.
+// Every other message changes nothing and is logged, its text cut to the handler's bound; a web
+// page's console line (category "js", no function) is logged, on one line and never above
+// warning, or counted as a repeat.
 //
 // Input: byte 0 the message type (debug, info, warning, critical: a fatal message ends the
 // process by design); byte 1 picks the file, function and category recorded with the message,
@@ -9,6 +11,7 @@
 // the message.
 #include "fuzzsupport.h"
 #include "logging/applogger.h"
+#include "logging/buildinfo.h"
 #include "logging/messagehandler.h"
 
 #include <QFile>
@@ -106,8 +109,34 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     } else {
         if (volumeCalls().count != 0)
             propertyBroken("a message that is not the window's volume line changed the volume");
-        if (!logged)
+        const bool pageLine = isText(category, "js") && !function;
+        if (!logged && !pageLine)
             propertyBroken("a message that is not the window's volume line was not logged");
+        if (logged) {
+            QFile written(log.fileName());
+            written.open(QIODevice::ReadOnly);
+            const QByteArray lines = written.readAll();
+            // The level's letter follows the build identifier: "( dfecf2b0 :W)". The text and the
+            // recorded file and function are each bounded and marked; the timestamp, the build
+            // identifier and the brackets come around them. A summary of a page's repeated lines
+            // that came due meanwhile holds the page's address and text.
+            const QByteArray levelMark = QByteArray("(") + BuildInfo::buildId + ':';
+            const qint64 bound = 3 * (maxMessageBytes + 32) + 64;
+            const int levelAt = int(std::strlen("2025-03-14.09:30:05 ")) + levelMark.size();
+            for (const QByteArray &line : lines.split('\n')) {
+                if (line.isEmpty())
+                    continue;
+                // A page's console line and the summaries are one line each; a program's text
+                // may hold line breaks.
+                const bool lineStart = line.indexOf(levelMark) == levelAt - levelMark.size();
+                if (pageLine && !lineStart)
+                    propertyBroken("a web page's console line was logged as more than one line");
+                if (pageLine && (line.at(levelAt) == 'C' || line.at(levelAt) == 'F'))
+                    propertyBroken("a web page's console line was logged above warning");
+                if (line.size() > bound)
+                    propertyBroken("a line longer than the handler's bound was logged");
+            }
+        }
     }
 
     return 0;

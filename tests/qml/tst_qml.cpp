@@ -18,6 +18,7 @@
 #include <QtQuickTest>
 #include <QtWebEngine>
 
+#include "ui/displayurlforqml.h"
 #include "ui/videoelement.h"
 
 namespace {
@@ -150,6 +151,7 @@ int main(int argc, char **argv)
     QQuickWindow::setSceneGraphBackend(QSGRendererInterface::Software);
     QtWebEngine::initialize();
     qmlRegisterType<VideoElement>("VideoElement", 1, 0, "VideoElement");
+    registerDisplayUrlForQml();
     Setup setup;
     return quick_test_main_with_setup(argc, argv, "tst_qml", nullptr, &setup);
 }

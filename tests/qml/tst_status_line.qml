@@ -61,9 +61,10 @@ TestCase {
     // With the native player the line shows that player's own error, not the stream's status.
     function test_native_player_error() {
         win.orvex_show_status("This link names no stream")
-        win.orvex_set_native_player_source("file:///nonexistent/clip.mp4")
+        win.orvex_set_native_player_source("file:///nonexistent/private/clip.mp4?token=SECRET")
         tryVerify(function() { return win.nativePlayerStatus !== "" }, 5000)
         var text = findChild(win, "statusText").text
-        verify(text.indexOf("cannot play file:///nonexistent/clip.mp4: ") === 0, text)
+        verify(text.indexOf("cannot play file:///\u2026/clip.mp4: ") === 0, text)
+        verify(text.indexOf("SECRET") < 0 && text.indexOf("private") < 0, text)
     }
 }

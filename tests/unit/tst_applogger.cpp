@@ -6,6 +6,7 @@
 #include "filelines.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <QTextCodec>
@@ -217,6 +218,37 @@ private slots:
         QVERIFY(written.open(QIODevice::ReadOnly | QIODevice::Text));
         QCOMPARE(QString::fromUtf8(written.readAll()),
                  expected.arg(1000000) + '\n' + expected.arg(60) + '\n' + expected.arg(12) + '\n');
+    }
+
+    // Each log grows to its cap, then moves to NAME.1 once (an older NAME.1 goes) and starts anew
+    // private to its owner: two files at most, the newest lines in NAME.
+    void filesAreCappedAndRotatedOnce()
+    {
+        QTemporaryDir dir;
+        const qint64 cap = 1000;
+        QFile textFile(dir.filePath(QStringLiteral("orvex-app.log")));
+        AppLogger text(&textFile, cap);
+        text.start();
+        QFile jsonFile(dir.filePath(QStringLiteral("orvex-app.json")));
+        JsonLogger json(&jsonFile, cap);
+        json.open();
+        for (int i = 0; i < 100; ++i) {
+            text.writeLine(QStringLiteral("line %1 ").arg(i, 3, 10, QLatin1Char('0')) + QString(40, QLatin1Char('x')));
+            json.write(record(i));
+        }
+        for (QFile *file : {&textFile, &jsonFile}) {
+            const QString name = file->fileName();
+            QVERIFY2(QFileInfo(name).size() <= cap, qPrintable(name));
+            QVERIFY2(QFileInfo(name + ".1").size() <= cap, qPrintable(name));
+            QVERIFY2(QFileInfo(name + ".1").size() > cap / 2, qPrintable(name));
+            QVERIFY(!QFile::exists(name + ".2"));
+            QCOMPARE(QFileInfo(name).permissions() & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
+        }
+        const QStringList newest = fileLines(textFile.fileName());
+        QVERIFY(newest.last().startsWith(QLatin1String("line 099 ")));
+        QVERIFY(fileLines(textFile.fileName() + ".1").last().startsWith(
+            QStringLiteral("line %1 ").arg(newest.first().mid(5, 3).toInt() - 1, 3, 10, QLatin1Char('0'))));
+        QVERIFY(QFile(jsonFile.fileName()).size() > 0);
     }
 };
 

@@ -3,6 +3,7 @@
 // an absurd picture size or lead to a local file stay empty with one warning.
 #include "capturedmessages.h"
 #include "privatenetwork.h"
+#include "logging/displayurl.h"
 #include "ui/boundeddownloads.h"
 
 #include <QBuffer>
@@ -152,7 +153,7 @@ private slots:
         QCOMPARE(image->property("status").toInt(), warning.isEmpty() ? int(Ready) : int(Error));
         const QStringList cancelled = CapturedMessages::all().filter("Download cancelled:");
         QCOMPARE(cancelled.size(), warning.isEmpty() ? 0 : 1);
-        const QString cancelledUrl = name == "local" ? m_server->localFileUrl() : m_server->url(name);
+        const QString cancelledUrl = displayUrl(name == "local" ? m_server->localFileUrl() : m_server->url(name));
         if (!warning.isEmpty())
             QVERIFY2(cancelled.first().contains(cancelledUrl + " " + warning), qPrintable(cancelled.first()));
     }

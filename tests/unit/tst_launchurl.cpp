@@ -184,6 +184,29 @@ private slots:
         QVERIFY2(anyMessageContains(message), qPrintable(CapturedMessages::all().join('\n')));
     }
 
+    // The log names a unicast stream URL only as displayUrl shows it, wherever it names one; the
+    // player still gets the whole URL.
+    void unicastSecretsStayOutOfTheLog_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addRow("fallback") << "failoverUrl";
+        QTest::addRow("native player") << "globalUrl";
+    }
+    void unicastSecretsStayOutOfTheLog()
+    {
+        QFETCH(QString, key);
+        const QString secret = QStringLiteral("http://alice:pa55word@cdn.example.org/auth/SECRETPATH/live.m3u8;jsessionid=SECRETSEMI?token=SECRET123#t");
+        const QString url = "orvex://open?globalUrl=passthrough://239.1.1.1:5004&" + key + "="
+                            + QString::fromLatin1(QUrl::toPercentEncoding(secret)) + "&skin=zoom";
+        app()->parseUrlQuery(url);
+        const QStringList messages = CapturedMessages::all();
+        QVERIFY2(!messages.filter("cdn.example.org/…/live.m3u8").isEmpty(), qPrintable(messages.join('\n')));
+        for (const char *part : {"alice", "pa55word", "SECRET"})
+            QVERIFY2(messages.filter(QLatin1String(part)).isEmpty(), qPrintable(messages.filter(QLatin1String(part)).join('\n')));
+        const bool native = key == "globalUrl";
+        QCOMPARE(native ? app()->m_nativePlayerSource : app()->m_streams.last().unicastUrl, secret);
+    }
+
     void noQueryChangesNothing()
     {
         app()->parseUrlQuery(QStringLiteral("orvex://open?globalUrl=fec://a:1&skin=webex"));

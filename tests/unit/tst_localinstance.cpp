@@ -14,6 +14,9 @@
 #include <memory>
 #include <vector>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 // How long the tests wait for a copy to do what it must: generous, since every wait ends as soon as
 // the copy has done it, and a loaded machine may start a process slowly.
 constexpr int patienceMs = 60000;
@@ -247,25 +250,52 @@ void TestLocalInstance::busyPrimaryStillGetsMessage()
     QTRY_COMPARE_WITH_TIMEOUT(primary->messages(), QList<QByteArray>{"while busy"}, patienceMs);
 }
 
+// Without XDG_RUNTIME_DIR the copies meet in orvex-UID under the temporary folder, which they
+// make private; when someone else made that folder first, or left it open, in orvex-UID under
+// the user's cache folder instead.
 void TestLocalInstance::runtimeFolderFallback_data()
 {
     QTest::addColumn<bool>("xdgSet");
-    QTest::addRow("XDG_RUNTIME_DIR unset") << false;
-    QTest::addRow("XDG_RUNTIME_DIR missing") << true;
+    QTest::addColumn<QString>("claim");
+    QTest::addRow("XDG_RUNTIME_DIR unset") << false << "";
+    QTest::addRow("XDG_RUNTIME_DIR missing") << true << "";
+    QTest::addRow("temporary folder's open to others") << false << "open";
+    QTest::addRow("temporary folder's owned by another user") << false << "owned";
+    QTest::addRow("temporary folder's a link to the user's own") << false << "link";
 }
 
 void TestLocalInstance::runtimeFolderFallback()
 {
     QFETCH(bool, xdgSet);
+    QFETCH(QString, claim);
     m_environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+    m_environment.remove(QStringLiteral("XDG_CACHE_HOME"));
     if (xdgSet)
         m_environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtime->filePath(QStringLiteral("missing")));
     m_environment.insert(QStringLiteral("TMPDIR"), m_runtime->path());
+    const QString home = m_runtime->filePath(QStringLiteral("home"));
+    QVERIFY(QDir().mkpath(home));
+    m_environment.insert(QStringLiteral("HOME"), home);
+    const QByteArray claimed = QFile::encodeName(m_runtime->filePath(QStringLiteral("orvex-%1").arg(::geteuid())));
+    if (claim == "open") {
+        QVERIFY(::mkdir(claimed.constData(), 0700) == 0 && ::chmod(claimed.constData(), 0777) == 0);
+    } else if (claim == "owned") {
+        if (::geteuid() != 0)
+            QSKIP("only the administrator can make a folder for another user");
+        QVERIFY(::mkdir(claimed.constData(), 0700) == 0 && ::chown(claimed.constData(), 65534, 65534) == 0);
+    } else if (claim == "link") {
+        QVERIFY(QDir().mkpath(home + "/mine"));
+        QVERIFY(QFile::link(home + "/mine", QFile::decodeName(claimed)));
+    }
 
     Child *primary = startPrimary();
     QVERIFY(primary);
     const QFileInfo folder(QFileInfo(primary->serverName()).path());
-    QCOMPARE(folder.path(), m_runtime->path());
+    // Qt makes a missing XDG_RUNTIME_DIR as the application starts, private to the user.
+    const QString own = QStringLiteral("orvex-%1").arg(::geteuid());
+    const QString expected = xdgSet ? m_runtime->filePath(QStringLiteral("missing"))
+                             : claim.isEmpty() ? m_runtime->filePath(own) : home + "/.cache/" + own;
+    QCOMPARE(folder.filePath(), expected);
     QCOMPARE(folder.permissions(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadUser
                                        | QFile::WriteUser | QFile::ExeUser);
     QCOMPARE(sendFromSecondary("fallback"), QByteArray("secondary\nsent 1\n"));

@@ -281,6 +281,69 @@ private slots:
         QCOMPARE(held.bytes, qint64(2 * line.size()));
     }
 
+    // Every message's text is kept to maxMessageBytes of UTF-8, cut after a whole character.
+    void longTextIsCut_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("kept");
+        QTest::addColumn<int>("cut");
+        const QString ascii(maxMessageBytes, QLatin1Char('a'));
+        QTest::addRow("at the limit") << ascii << ascii << 0;
+        QTest::addRow("one byte over") << ascii + 'b' << ascii << 1;
+        QTest::addRow("a megabyte") << QString(1024 * 1024, QLatin1Char('c')) << QString(maxMessageBytes, QLatin1Char('c'))
+                                    << 1024 * 1024 - maxMessageBytes;
+        // 'a' then two-byte letters: the last one that fits whole ends one byte short of the limit.
+        QTest::addRow("two-byte letters") << 'a' + QString(2000, QChar(0xe9)) << 'a' + QString(1023, QChar(0xe9))
+                                          << 2 * 977;
+        const QString pair = QString::fromUcs4(U"\U0001F600");
+        QTest::addRow("four-byte pairs kept whole") << QString(600, QLatin1Char(' ')) + pair.repeated(400)
+                                                    << QString(600, QLatin1Char(' ')) + pair.repeated(362)
+                                                    << 4 * 38;
+    }
+    void longTextIsCut()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, kept);
+        QFETCH(int, cut);
+        const QString bounded = boundedMessage(text);
+        QCOMPARE(bounded, cut == 0 ? kept : kept + QStringLiteral("… (%1 bytes cut)").arg(cut));
+        CapturedLog log;
+        logDebug(text);
+        QCOMPARE(log.lines().size(), 1);
+        QVERIFY(log.lines().first().contains(bounded + QStringLiteral(" [::0]")));
+    }
+
+    // A web page's console line, as Qt WebEngine writes it: never above warning, and its repeats
+    // counted into one summary; the program's own critical lines stay critical.
+    void pageConsoleLines()
+    {
+        CapturedLog log;
+        const QMessageLogContext page("https://qa.example.org/flood.js", 7, nullptr, "js");
+        const QString flood = QStringLiteral("flood ") + QString(1024 * 1024, QLatin1Char('x'));
+        for (int i = 0; i < 200; ++i)
+            messageHandler(QtCriticalMsg, page, flood);
+        messageHandler(QtCriticalMsg, page, QStringLiteral("another page line"));
+        messageHandler(QtCriticalMsg, QMessageLogContext(), QStringLiteral("the program's own error"));
+        // A line break of the page's would make a line that reads as the program's.
+        messageHandler(QtWarningMsg, page, QStringLiteral("one\r\n2025-03-14.09:30:05 ( dfecf2b0 :C) forged"));
+        QStringList lines = log.lines();
+        QCOMPARE(lines.size(), 4);
+        QVERIFY2(lines.at(3).contains(QStringLiteral(":W) one  2025-03-14.09:30:05 ( dfecf2b0 :C) forged [")),
+                 qPrintable(lines.at(3)));
+        QVERIFY2(lines.at(0).contains(QStringLiteral(":W) flood x")), qPrintable(lines.at(0).left(80)));
+        QVERIFY(lines.at(0).contains(QStringLiteral("… (%1 bytes cut)").arg(flood.size() - maxMessageBytes)));
+        QVERIFY(lines.at(0).size() < maxMessageBytes + 200);
+        QVERIFY(lines.at(1).contains(QStringLiteral(":W) another page line [https://qa.example.org/flood.js::7]")));
+        QVERIFY(lines.at(2).contains(QStringLiteral(":C) the program's own error")));
+        // The summary comes due a second after the first line.
+        QTRY_VERIFY_WITH_TIMEOUT((writeDueLogSummaries(), anyLineContains(log.lines(), QStringLiteral("(repeated 199 times)"))),
+                                 10000);
+        lines = log.lines();
+        QCOMPARE(lines.size(), 5);
+        QVERIFY(lines.at(4).contains(QStringLiteral(":W) Web page console line of https://qa.example.org/flood.js: flood x")));
+        QVERIFY(lines.at(4).size() < maxMessageBytes + 250);
+    }
+
     void manyThreadsLogging()
     {
         const int threadCount = 8;

@@ -1,5 +1,5 @@
 // Which warnings of a pipeline are written and when, on a simulated clock: no pipelines, no waits.
-#include "pipeline/repeatedwarnings.h"
+#include "logging/repeatedwarnings.h"
 
 #include <QtTest>
 

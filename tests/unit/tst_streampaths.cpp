@@ -170,7 +170,7 @@ private slots:
                                   << "http://127.0.0.1:8080/live.m3u8";
         QTest::newRow("user, query and fragment left out")
             << "https" << "https://viewer:pw@cdn.example.org/e/live.m3u8?token=abc#t=1" << 443 << ""
-            << "https://cdn.example.org/e/live.m3u8";
+            << "https://cdn.example.org/…/live.m3u8";
         QTest::newRow("no URL") << "http" << "" << 80 << "it is no web address with a host" << "";
         QTest::newRow("no host") << "http" << "http:///live.m3u8" << 80 << "it is no web address with a host"
                                  << "http:///live.m3u8";

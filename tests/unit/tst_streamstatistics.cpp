@@ -137,8 +137,8 @@ private slots:
             << QVariantMap{{"kind", "multicast"}, {"format", "fec"}, {"endpoint", "fec://192.0.2.1@232.1.1.1:5000"},
                            {"source", "192.0.2.1"}, {"position", 1}, {"endpointCount", 2}};
         QTest::addRow("HLS playlist")
-            << endpointFrom({"cdn.example.org", 443, 5.0, "https", "https://cdn.example.org/e/LIVE.M3U8?token=abc"})
-            << QVariantMap{{"kind", "unicast"}, {"format", "HLS"}, {"endpoint", "https://cdn.example.org/e/LIVE.M3U8"},
+            << endpointFrom({"cdn.example.org", 443, 5.0, "https", "https://u:pw@cdn.example.org/e/LIVE.M3U8;jsessionid=x?token=abc"})
+            << QVariantMap{{"kind", "unicast"}, {"format", "HLS"}, {"endpoint", "https://cdn.example.org/…/LIVE.M3U8"},
                            {"position", 1}, {"endpointCount", 2}};
         QTest::addRow("another web stream")
             << endpointFrom({"192.0.2.1", 80, 5.0, "http", "http://192.0.2.1/live.ts"})

@@ -2,6 +2,8 @@
 // interface carries the groups: the multicast listener counting real datagrams, and the pipeline
 // manager wiring the fallback to the window's media player, the listener and the return.
 #include "endpointvalues.h"
+#include "diagnostics/diagnosticsreporter.h"
+#include "diagnostics/networksilenceexplainer.h"
 #include "pipeline/multicastlistener.h"
 #include "pipeline/pipelinehelper.h"
 #include "pipeline/pipelinehost.h"
@@ -40,7 +42,10 @@ public:
     QList<StreamStatistics> statistics;
 };
 
-const QString playlist = QStringLiteral("http://127.0.0.1:8080/live.m3u8?token=t");
+// Secrets wherever a URL can hold them; none may reach the status line or the report.
+const QString playlist =
+    QStringLiteral("http://alice:pa55word@127.0.0.1:8080/auth/SECRETPATH/live.m3u8;jsessionid=SECRETSEMI?token=SECRET123#t");
+const QString shownPlaylist = QStringLiteral("http://127.0.0.1:8080/…/live.m3u8");
 } // namespace
 
 class TestUnicastFallback : public QObject {
@@ -133,7 +138,13 @@ private slots:
         QVERIFY(manager.playsUnicast());
         QCOMPARE(unicast.count(), 1);
         QCOMPARE(unicast.last().first().toString(), playlist);
-        QCOMPARE(manager.statusText(), QStringLiteral("Fell back to unicast http://127.0.0.1:8080/live.m3u8 (fallback 1)"));
+        QCOMPARE(manager.statusText(), "Fell back to unicast " + shownPlaylist + " (fallback 1)");
+        NetworkSilenceExplainer explainer;
+        const QString report = DiagnosticsReporter(&manager, &explainer).report();
+        QVERIFY2(report.contains("Status line: Fell back to unicast " + shownPlaylist), qPrintable(report));
+        QVERIFY2(report.contains("2. " + shownPlaylist + ": current"), qPrintable(report));
+        for (const char *secret : {"SECRET", "alice", "pa55word", "auth"})
+            QVERIFY2(!report.contains(QLatin1String(secret)), secret);
         QCOMPARE(host.statistics.last().toVariantMap().value("kind").toString(), QStringLiteral("unicast"));
         QCOMPARE(host.statistics.last().format, QStringLiteral("HLS"));
         QTRY_VERIFY(manager.multicastListener().isListening());
@@ -166,14 +177,14 @@ private slots:
         manager.addHostPortSettings(QStringLiteral("239.1.1.1"), 5004, 5.0, QStringLiteral("rtp"));
         manager.startPipeline();
         QVERIFY(manager.playsUnicast());
-        QCOMPARE(manager.statusText(), QStringLiteral("Connecting to http://127.0.0.1:8080/live.m3u8\u2026"));
+        QCOMPARE(manager.statusText(), "Connecting to " + shownPlaylist + "\u2026");
 
         manager.unicastFailed(QStringLiteral("Not Found"));
         QVERIFY(manager.helper());
         QCOMPARE(manager.currentIndex(), 1);
         QCOMPARE(manager.failureCount(), 1);
         QCOMPARE(unicast.last().first().toString(), QString());
-        QCOMPARE(manager.statusText(), QStringLiteral("Cannot receive http://127.0.0.1:8080/live.m3u8: Not Found"));
+        QCOMPARE(manager.statusText(), "Cannot receive " + shownPlaylist + ": Not Found");
         QVERIFY(!manager.multicastListener().isListening());
     }
 };

@@ -1,4 +1,4 @@
-#include "pipeline/repeatedwarnings.h"
+#include "logging/repeatedwarnings.h"
 
 #include <tuple>
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-// Which warnings of one pipeline are written, and when. The first warning of a kind is written in
+// Which warnings of one pipeline (or lines of web pages' consoles) are written, and when. The first warning of a kind is written in
 // full at once; its repeats are only counted and written as one summary line a second at most,
 // and a last one after they stop or when the pipeline goes. A kind that has been quiet for a
 // second after its last line is forgotten, so its next warning is written in full again.

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <gst/gst.h>
+
+// Tells the sound server whose sound the pipeline plays: its sinks' streams carry the
+// application.name "Orvex", the application.icon_name "org.orvex.Orvex" and the media.role
+// "video", so that a volume mixer shows the viewer's name and icon beside its slider. PulseAudio's
+// and PipeWire's sinks take them as their "stream-properties"; other sinks have no such property
+// and are left alone. autoaudiosink makes its real sink only when it leaves NULL, inside itself,
+// so the pipeline names each sink that appears in it from then on as well as those it holds now.
+// Call before the pipeline leaves NULL; the pipeline's handler runs on whichever thread changes
+// the state, carries no data and goes with the pipeline.
+void nameSoundStreams(GstElement *pipeline);
