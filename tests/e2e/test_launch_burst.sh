@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # A burst of second launches: 20 at once, each about 127 KB with 2 900 endpoints. Every one is
 # received in full and read, the endpoint list stops at its cap with one line per launch, a short
-# launch afterwards still gets through, and the log grows by a bounded number of lines per launch
-# (its lines' length is the message handler's business).
+# launch afterwards still gets through, and the log grows by a bounded number of lines, and bytes,
+# per launch.
 source "$(dirname "$0")/lib.sh"
 e2e_begin "$@"
 
@@ -24,6 +24,7 @@ PY
 }
 
 lines_before=$(wc -l <"$ORVEX_LOG")
+bytes_before=$(wc -c <"$ORVEX_LOG")
 pids=()
 for n in $(seq 1 20); do
     url=$(launch_url "$n")
@@ -67,6 +68,9 @@ e2e_wait_exit "$big" 30
 
 lines=$(($(wc -l <"$ORVEX_LOG") - lines_before))
 e2e_check "the log grows by at most 300 lines a launch ($lines lines for 22)" test "$lines" -le $((22 * 300))
+# Each line's length is bounded by the message handler (2 KiB): the launches' own echoes stay short.
+bytes=$(($(wc -c <"$ORVEX_LOG") - bytes_before))
+e2e_check "the log grows by less than 100 KB a launch ($bytes bytes for 22)" test "$bytes" -lt $((22 * 100000))
 
 e2e_close_orvex
 e2e_end
