@@ -345,6 +345,10 @@
         <source>%1, silent for %2 s</source>
         <translation>%1, seit %2 s still</translation>
     </message>
+    <message>
+        <source>%1, %2</source>
+        <translation>%1, %2</translation>
+    </message>
 </context>
 <context>
     <name>trace</name>

@@ -345,6 +345,10 @@
         <source>%1, silent for %2 s</source>
         <translation>%1, en silencio desde hace %2 s</translation>
     </message>
+    <message>
+        <source>%1, %2</source>
+        <translation>%1, %2</translation>
+    </message>
 </context>
 <context>
     <name>trace</name>
