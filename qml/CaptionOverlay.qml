@@ -7,6 +7,8 @@ import QtQuick 2.12
 Rectangle {
     id: captionOverlay
     property alias text: captionText.text
+    // The height of the controls over the picture's bottom.
+    property real controlsInset: 0
     readonly property int padding: Math.round(captionText.font.pixelSize / 3)
 
     state: "close"
@@ -17,7 +19,7 @@ Rectangle {
     visible: state === "open" && text !== ""
     anchors.horizontalCenter: parent.horizontalCenter
     anchors.bottom: parent.bottom
-    anchors.bottomMargin: Math.round(parent.height / 20)
+    anchors.bottomMargin: Math.round(parent.height / 20) + controlsInset
     width: Math.min(parent.width * 0.9, captionText.implicitWidth + 2 * padding)
     height: captionText.paintedHeight + 2 * padding
     color: "#cc000000"
@@ -25,6 +27,8 @@ Rectangle {
     Text {
         id: captionText
         objectName: "captionText"
+        // The caption author's words, shown as words: never markup, never a picture.
+        textFormat: Text.PlainText
         anchors.centerIn: parent
         width: parent.width - 2 * captionOverlay.padding
         color: "white"

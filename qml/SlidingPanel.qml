@@ -2,7 +2,8 @@ import QtQuick 2.12
 
 // A web panel beside or below the video area (captions below, Q&A on the right) that slides open
 // and closed. The window binds its width or height to extent. Its web page (WebPanel.qml) is made
-// when the panel's first address arrives: until then the program runs no web engine at all.
+// when the panel's first address arrives: until then the program runs no web engine at all. A
+// closed panel is not visible, so that neither Tab nor a screen reader finds its page.
 Item {
     id: panel
     // The page's object name ("ccWebView", "orvexQaWebview") and its panel name ("cc", "qa").
@@ -13,8 +14,10 @@ Item {
     property real openExtent
     property real extent: 0
     readonly property Item page: pageHolder.item
+    // The program has given the panel an address (show).
+    property bool given: false
 
-    visible: false
+    visible: given && extent > 0
     state: "close"
     Accessible.role: Accessible.Pane
     states: [
@@ -29,6 +32,15 @@ Item {
         id: pageHolder
         anchors.fill: parent
         onLoaded: item.ignoreCertificateErrors = Qt.binding(function() { return panel.ignoreCertificateErrors })
+    }
+
+    // The program gives the panel an address and says whether it opens.
+    function show(address, open) {
+        console.log("Updating " + panelName + "Url", address, open)
+        setAddress(address)
+        given = true
+        state = open ? "open" : "close"
+        console.log("Final state for " + panelName + " webview", state)
     }
 
     // An empty address makes no page; a page once made takes every address.

@@ -1,82 +1,121 @@
 import QtQuick 2.12
 import QtQuick.Controls 2.15
+import QtQuick.Layouts 1.15
+import "health.js" as Health
 
-// The statistics popup: Version and SHA, then one row per figure the stream reports.
-Popup {
+// The statistics card over the picture: the stream's health first, a graph of the last minute's
+// bitrate and loss, one row per figure the stream reports, the version and build last. A dialog
+// named "Statistics" whose rows a screen reader reads as "label: value".
+Dialog {
     id: popup
     property string versionText
     property string shaText
-    // {label, value} per row below Version and SHA (see statistics.js).
+    // {label, value} per figure (see statistics.js).
     property var rows: []
+    // The last minute's samples (streamhistory.js) and the health mark's verdict (health.js).
+    property var history: []
+    property var health: ({ level: Health.good, reason: "" })
 
     // "Copy diagnostics": the program puts its report on the clipboard.
     signal copyDiagnostics()
 
+    // A click on the logo strip or the video area, each with its own toggle (popupToggle), starting
+    // at 1 so that the first click only arms it. Closing the card otherwise leaves the toggles alone.
+    function toggleFrom(area) {
+        if (area.popupToggle === 0) {
+            open()
+            area.popupToggle = 1
+        } else {
+            close()
+            area.popupToggle = 0
+        }
+    }
+
+    title: qsTr("Statistics")
+    header: null
     x: 100
     y: 100
+    width: 380
     modal: true
     focus: true
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutsideParent
-    padding: 10
+    padding: 14
 
-    // One cell. A text wider than its cell, such as a long endpoint, is drawn smaller rather than
-    // cut off; only below the smallest size is it elided.
-    component StatsCell: Rectangle {
-        property alias text: cellText.text
-        height: 20
+    background: Rectangle {
+        radius: 12
+        color: "#f0202124"
+        border.color: "#40ffffff"
+    }
+
+    // A text of the card: light on its dark glass, wrapping rather than cut or shrunk.
+    component CardText: Text {
+        textFormat: Text.PlainText
         color: "white"
-
-        Text {
-            id: cellText
-            anchors.fill: parent
-            verticalAlignment: Text.AlignVCenter
-            fontSizeMode: Text.HorizontalFit
-            minimumPointSize: 6
-            elide: Text.ElideRight
-        }
+        font.pixelSize: 13
+        wrapMode: Text.Wrap
+        Accessible.ignored: true
     }
 
-    // Label and value of one row.
-    component StatsRow: Row {
-        property alias label: labelCell.text
-        property alias value: valueCell.text
-        property alias valueObjectName: valueCell.objectName
-        spacing: 10
-        StatsCell { id: labelCell; width: 110 }
-        StatsCell { id: valueCell; width: 180 }
+    // Label and value of one row, read together.
+    component StatsRow: RowLayout {
+        property string label
+        property string value
+        property alias valueObjectName: valueText.objectName
+        width: parent.width
+        spacing: 12
+        Accessible.role: Accessible.StaticText
+        Accessible.name: label + ": " + value
+        CardText { text: parent.label; color: "#c4c7c5"; Layout.preferredWidth: 130; Layout.alignment: Qt.AlignTop }
+        CardText { id: valueText; text: parent.value; Layout.fillWidth: true }
     }
 
-    Column {
+    contentItem: Column {
         spacing: 10
 
-        Row {
-            spacing: 10
+        RowLayout {
+            width: parent.width
+            spacing: 8
             Button {
                 objectName: "copyDiagnosticsButton"
-                width: 110
-                height: 20
                 text: qsTr("Copy diagnostics")
-                font.pixelSize: 11
+                font.pixelSize: 13
+                Layout.minimumHeight: 32
+                Accessible.name: text
                 onClicked: popup.copyDiagnostics()
             }
-            Rectangle {
-                width: 180
-                height: 20
-                color: "white"
-
-                Button {
-                    objectName: "statisticsClose"
-                    anchors.fill: parent
-                    height: 20
-                    text: qsTr("Close")
-                    Accessible.name: text
-                    onClicked: popup.close()
-                }
+            Item { Layout.fillWidth: true }
+            Button {
+                objectName: "statisticsClose"
+                text: qsTr("Close")
+                font.pixelSize: 13
+                Layout.minimumHeight: 32
+                Accessible.name: text
+                onClicked: popup.close()
             }
         }
 
-        StatsRow { label: qsTr("Version"); value: popup.versionText; valueObjectName: "versionValue" }
-        StatsRow { label: "SHA"; value: popup.shaText; valueObjectName: "shaValue" }
+        RowLayout {
+            objectName: "healthRow"
+            width: parent.width
+            spacing: 10
+            Accessible.role: Accessible.StaticText
+            Accessible.name: qsTr("Network: %1").arg(popup.health.reason)
+            Rectangle {
+                width: 14
+                height: 14
+                radius: 7
+                color: Health.colours[popup.health.level]
+                Layout.alignment: Qt.AlignTop
+                Layout.topMargin: 2
+            }
+            CardText { text: popup.health.reason; font.pixelSize: 15; font.bold: true; Layout.fillWidth: true }
+        }
+
+        HistoryGraph {
+            width: parent.width
+            height: 64
+            samples: popup.history
+        }
 
         Repeater {
             model: popup.rows
@@ -86,5 +125,9 @@ Popup {
                 valueObjectName: "stat " + modelData.label
             }
         }
+
+        Rectangle { width: parent.width; height: 1; color: "#40ffffff" }
+        StatsRow { label: qsTr("Version"); value: popup.versionText; valueObjectName: "versionValue" }
+        StatsRow { label: qsTr("Build"); value: popup.shaText; valueObjectName: "shaValue" }
     }
 }

@@ -28,6 +28,8 @@ Rectangle {
     Text {
         id: statusText
         objectName: "statusText"
+        // The stream's and the servers' words, shown as words: never markup, never a picture.
+        textFormat: Text.PlainText
         anchors.centerIn: parent
         width: parent.width - 2 * statusLine.padding
         color: "white"

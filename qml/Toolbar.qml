@@ -2,7 +2,10 @@ import QtQuick 2.12
 import QtQuick.Layouts 1.15
 
 // The toolbar at the window's bottom: mute and volume at the left, the captions and Q&A buttons
-// in the middle, the quit button at the right. The window sets the images of the current skin.
+// in the middle, the health mark and the quit button at the right. The window sets the images of
+// the current skin. A further control is a component of its own (a ToolbarButton, which takes the
+// row's height) placed in the middle row by one line; one with a menu says so by a property
+// menuOpen, which keeps the controls over the picture while it is true.
 Item {
     id: toolbar
     property alias color: background.color
@@ -10,11 +13,30 @@ Item {
     property alias captionsButton: orvexCC
     property alias questionsButton: orvexQA
     property real quitButtonWidth
+    // The network-health mark's verdict (health.js).
+    property var health
+    // The skin's look (skins.js): the word on the quit button's plate, the slider's colours, the
+    // top edge.
+    property var look
     property url quitImage
     property url quitHighlightedImage
+    // Over a playing picture the toolbar fades out while shownOver is false, and back in.
+    property bool shownOver: true
+    // A control's menu is open: the toolbar stays.
+    readonly property bool menuOpen: {
+        for (var i = 0; i < middleRow.children.length; ++i) {
+            if (middleRow.children[i].menuOpen === true)
+                return true
+        }
+        return false
+    }
 
     height: 51
     objectName: "toolbar"
+    opacity: shownOver ? 1 : 0
+    // Visible at once when called back, so that the press that follows a move finds the toolbar.
+    visible: shownOver || opacity > 0
+    Behavior on opacity { NumberAnimation { duration: 250 } }
     Accessible.role: Accessible.ToolBar
     Accessible.name: qsTr("Player controls")
 
@@ -34,6 +56,9 @@ Item {
             objectName: "orvexMute"
             Layout.preferredWidth: toolRow.width / 3
             Layout.fillHeight: true
+            accentColor: toolbar.look.accent
+            trackColor: toolbar.look.track
+            thumbColor: toolbar.look.thumb
         }
 
         Item {
@@ -41,24 +66,13 @@ Item {
             Layout.fillHeight: true
 
             Row {
+                id: middleRow
+                objectName: "toolbarMiddle"
                 anchors.horizontalCenter: parent.horizontalCenter
                 height: parent.height
 
-                PanelButton {
-                    id: orvexCC
-                    objectName: "orvexCC"
-                    height: parent.height
-                    color: toolbar.color
-                    hint: qsTr("Captions")
-                }
-
-                PanelButton {
-                    id: orvexQA
-                    objectName: "orvexQA"
-                    height: parent.height
-                    color: toolbar.color
-                    hint: qsTr("Questions and answers")
-                }
+                PanelButton { id: orvexCC; objectName: "orvexCC"; color: toolbar.color; hint: qsTr("Captions") }
+                PanelButton { id: orvexQA; objectName: "orvexQA"; color: toolbar.color; hint: qsTr("Questions and answers") }
             }
         }
 
@@ -68,19 +82,34 @@ Item {
             Layout.rightMargin: 6
             height: 51
 
-            ToolbarButton {
+            HealthMark {
+                objectName: "healthMark"
+                anchors.right: quitButton.left
+                anchors.rightMargin: 6
+                height: parent.height
+                health: toolbar.health
+            }
+
+            QuitButton {
+                id: quitButton
                 objectName: "orvexExit"
                 imageObjectName: "orvexExitImage"
                 hintObjectName: "orvexExitHint"
                 anchors.right: parent.right
                 height: parent.height
-                width: toolbar.quitButtonWidth
+                plateWidth: toolbar.quitButtonWidth
+                label: toolbar.look.quitLabel
                 color: toolbar.color
                 source: pointerOver ? toolbar.quitHighlightedImage : toolbar.quitImage
-                hint: qsTr("Quit")
-                // Quits once the click has been handled.
-                onActivated: Qt.callLater(Qt.quit)
             }
         }
+    }
+
+    // Over the buttons, whose images carry the toolbar's colour.
+    Rectangle {
+        objectName: "toolbarEdge"
+        width: parent.width
+        height: 3
+        color: toolbar.look.edge
     }
 }

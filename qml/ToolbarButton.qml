@@ -10,9 +10,13 @@ Rectangle {
     property alias hint: hintTip.text
     property alias hintObjectName: hintTip.objectName
     readonly property alias pointerOver: pointer.containsMouse
+    // The button's image, for what a button draws over it.
+    readonly property alias face: picture
     signal activated()
 
     color: "transparent"
+    width: 51
+    height: parent ? parent.height : 51
     activeFocusOnTab: true
     Keys.onSpacePressed: activated()
     Keys.onReturnPressed: activated()
@@ -25,6 +29,9 @@ Rectangle {
     Image {
         id: picture
         anchors.fill: parent
+        // Drawn at twice the size shown: smooth when scaled down, and on a screen of any scale.
+        smooth: true
+        mipmap: true
     }
 
     MouseArea {

@@ -19,9 +19,11 @@ Rectangle {
     // The unicast stream that the native player plays while multicast is away; empty for none.
     property string unicastSource: ""
     property alias status: statusLine.text
+    // The height of the controls over the picture's bottom, which the captions stay above.
+    property real controlsInset: 0
     // Closed captions of GStreamer's stream, over its picture.
     readonly property Item captionOverlay: captionOverlay
-    // The area's own toggle of the statistics popup (see the window's togglePopup).
+    // The area's own toggle of the statistics popup (StatisticsPopup.toggleFrom).
     property int popupToggle: 1
     // A click on GStreamer's picture; a double click on either player's; the mouse wheel over the
     // area (angleDelta as in WheelEvent).
@@ -149,6 +151,7 @@ Rectangle {
             CaptionOverlay {
                 id: captionOverlay
                 objectName: "captionOverlay"
+                controlsInset: videoArea.controlsInset
             }
         }
 

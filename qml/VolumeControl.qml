@@ -13,6 +13,10 @@ Item {
     property alias sliderShown: orvexVolumeSlider.visible
     property alias sliderWidth: orvexVolumeSlider.width
     property alias value: orvexVolumeSlider.value
+    // The slider's colours: the part up to the thumb, the rest of the track, the thumb.
+    property color accentColor: "#2d8cff"
+    property color trackColor: "#8a8a8a"
+    property color thumbColor: "white"
     readonly property bool muted: state === "mute"
     // A click on the mute button; the person's move of the slider, with its new value.
     signal muteClicked()
@@ -67,6 +71,36 @@ Item {
         Accessible.name: qsTr("Volume")
         Accessible.description: qsTr("%1 of %2").arg(Math.round(value)).arg(to)
         onMoved: volumeControl.moved(value)
+
+        // A track 4 px high, filled up to the thumb, and a round thumb of 18 px: both stand out
+        // from the toolbar of every skin.
+        background: Rectangle {
+            objectName: "volumeTrack"
+            x: orvexVolumeSlider.leftPadding
+            y: orvexVolumeSlider.topPadding + (orvexVolumeSlider.availableHeight - height) / 2
+            width: orvexVolumeSlider.availableWidth
+            height: 4
+            radius: 2
+            color: volumeControl.trackColor
+
+            Rectangle {
+                objectName: "volumeFill"
+                width: orvexVolumeSlider.visualPosition * parent.width
+                height: parent.height
+                radius: 2
+                color: volumeControl.accentColor
+            }
+        }
+        handle: Rectangle {
+            objectName: "volumeThumb"
+            x: orvexVolumeSlider.leftPadding + orvexVolumeSlider.visualPosition * (orvexVolumeSlider.availableWidth - width)
+            y: orvexVolumeSlider.topPadding + (orvexVolumeSlider.availableHeight - height) / 2
+            width: 18
+            height: 18
+            radius: 9
+            color: volumeControl.thumbColor
+            scale: orvexVolumeSlider.pressed ? 1.15 : 1
+        }
 
         MouseArea {
             anchors.fill: parent

@@ -2,8 +2,8 @@ import QtQuick 2.5
 import QtQuick.Controls 2.15
 import QtQuick.Layouts 1.15
 import QtQuick.Window 2.12
-import "statistics.js" as Statistics
 import "volumescale.js" as VolumeScale
+import "skins.js" as Skins
 
 // The viewer's main window. The program sets its values only through the orvex_ functions
 // below; the window answers with the signals mute() and unmute() and the console line
@@ -41,16 +41,18 @@ Window {
     property real quitButtonWidth: zoom_quit_button_width
     property string toolbarColor: zoom_black
     property bool ignore_certificate_errors: false
-    // The statistics popup's rows below Version and SHA, one {label, value} per figure the stream has.
-    property var statisticsRows: []
+    // The statistics card's rows, one {label, value} per figure the stream has (StreamFigures.qml).
+    readonly property alias statisticsRows: streamFigures.rows
+    // The whole look of the skin (skins.js): besides the above, the quit label and the colours.
+    property var skinLook: skinLooks.zoom
     property string versionText: ""
     property string shaText: ""
-    // What full screen returns to: windowed or maximised.
-    property int visibilityBeforeFullScreen: Window.Windowed
     property string protocol: "passthrough"
     property bool usingNativePlayer: false
     property int sliderWidth: 120
     property bool muted: false
+    // The last level heard before silence, where unmuting returns to.
+    property real levelBeforeMute: VolumeScale.usual
     // The status line's texts: the program's for the stream, the native player's own for its source.
     property string streamStatus: ""
     // The launch's captions page; without one the captions button switches the stream's own captions.
@@ -63,6 +65,7 @@ Window {
     property real volumeWheelRest: 0
     // While a web panel's page has the keyboard, the window's keys are its letters.
     readonly property bool webPanelHasFocus: holdsFocus(ccContainer) || holdsFocus(qaWebviewContainer)
+    readonly property bool fullScreen: visibility === Window.FullScreen
 
     property string quitButton: buttonImage("end")
     property string quitButtonHighlighted: buttonImage("end_highlighted")
@@ -79,14 +82,7 @@ Window {
     property string mutedButtonHighlighted: buttonImage("muted_highlighted")
     property string unmutedButtonHighlighted: buttonImage("unmuted_highlighted")
 
-    // The looks that orvex_set_skin accepts, in the order its refusal lists them.
-    property var skinLooks: ({
-        "zoom": { prefix: "zoom", color: zoom_black, quitWidth: zoom_quit_button_width },
-        "microsoft": { prefix: "msteams", color: microsoft_black, quitWidth: microsoft_quit_button_width },
-        "webex": { prefix: "webex_light", color: webex_white, quitWidth: std_quit_button_width },
-        "google": { prefix: "google", color: pure_white, quitWidth: std_quit_button_width },
-        "webcast": { prefix: "webex_light", color: webex_white, quitWidth: std_quit_button_width }
-    })
+    readonly property var skinLooks: Skins.looks(mainWindow)
 
     // The slider's starting value is the user's volume from the first moment: the native player
     // and the program start from it, not from their own full-volume default.
@@ -119,6 +115,7 @@ Window {
             imagesPrefix = look.prefix
             toolbarColor = look.color
             quitButtonWidth = look.quitWidth
+            skinLook = look
         } catch (error) {
             console.log("Got an error", error)
         }
@@ -205,7 +202,7 @@ Window {
 
     // figures: the stream's statistics (see statistics.js).
     function orvex_update_statistics(figures) {
-        statisticsRows = Statistics.rows(figures)
+        streamFigures.update(figures, Date.now())
     }
 
     // ---- Volume and mute ----
@@ -219,6 +216,7 @@ Window {
             setMuteStateForImages("mute")
             sendMuteSignals(true)
         } else {
+            levelBeforeMute = value
             console.log("Unmuted via slider")
             setMuteStateForImages("unmute")
             setMute(false)
@@ -254,10 +252,10 @@ Window {
             unmute()
     }
 
-    // Unmuting always restores the usual volume, not the one before muting.
+    // Unmuting returns to the level heard before the mute (by the button, the key or the slider).
     function toggleMute() {
         muted = !muted
-        handleVolumeSlider(muted ? VolumeScale.silent : VolumeScale.usual)
+        handleVolumeSlider(muted ? VolumeScale.silent : levelBeforeMute)
     }
 
     // Up and Down, and the mouse wheel: the slider moves and the sound follows, as if moved by hand.
@@ -267,13 +265,12 @@ Window {
             handleVolumeSlider(value)
     }
 
-    // angleDelta: the wheel's turn in eighths of a degree; a usual notch is 120.
+    // angleDelta: the wheel's turn in eighths of a degree.
     function turnVolumeWheel(angleDelta) {
-        volumeWheelRest += angleDelta.y
-        var steps = volumeWheelRest > 0 ? Math.floor(volumeWheelRest / 120) : Math.ceil(volumeWheelRest / 120)
-        volumeWheelRest -= steps * 120
-        if (steps !== 0)
-            stepVolume(steps)
+        var turn = VolumeScale.wheelSteps(volumeWheelRest + angleDelta.y)
+        volumeWheelRest = turn.rest
+        if (turn.steps !== 0)
+            stepVolume(turn.steps)
     }
 
     // ---- Panels ----
@@ -287,48 +284,38 @@ Window {
     }
 
     function showPanel(panel, button, value, open) {
-        console.log("Updating " + panel.panelName + "Url", value, open)
-        panel.setAddress(value)
+        panel.show(value, open)
         button.visible = value !== ""
-        panel.visible = true
-        panel.state = open ? "open" : "close"
-        console.log("Final state for " + panel.panelName + " webview", panel.state)
-    }
-
-    // ---- Statistics ----
-
-    // The logo strip and the video area each keep their own toggle, starting at 1, so that the
-    // first click only arms it. Closing the popup otherwise leaves the toggles alone.
-    function togglePopup(area) {
-        if (area.popupToggle === 0) {
-            popup.open()
-            area.popupToggle = 1
-        } else {
-            popup.close()
-            area.popupToggle = 0
-        }
     }
 
     // ---- Full screen ----
 
-    function toggleFullScreen() {
-        if (visibility === Window.FullScreen) {
-            leaveFullScreen()
-            return
-        }
-        console.log("Entering full screen")
-        visibilityBeforeFullScreen = visibility === Window.Maximized ? Window.Maximized : Window.Windowed
-        visibility = Window.FullScreen
-    }
-
-    function leaveFullScreen() {
-        if (visibility !== Window.FullScreen)
-            return
-        console.log("Leaving full screen")
-        visibility = visibilityBeforeFullScreen
-    }
+    FullScreenSwitch { id: fullScreenSwitch; window: mainWindow }
+    function toggleFullScreen() { fullScreenSwitch.toggle() }
+    function leaveFullScreen() { fullScreenSwitch.leave() }
 
     // ---- Layout ----
+
+    // Controls stay while the user has something open among them or points at them.
+    ControlsWatch {
+        id: controls
+        objectName: "controlsFade"
+        picturePlaying: allVideoWrapper.player !== "" && allVideoWrapper.status === ""
+        opened: popup.opened || panelOpen(ccContainer) || panelOpen(qaWebviewContainer) || toolAreaWrapper.menuOpen
+                || holdsFocus(toolAreaWrapper)
+        pointedItems: fullScreen ? [toolAreaWrapper, logoArea] : [toolAreaWrapper]
+    }
+    onActiveFocusItemChanged: controls.wake()
+
+    StreamFigures {
+        id: streamFigures
+        playing: controls.picturePlaying
+        status: allVideoWrapper.status
+    }
+
+    function panelOpen(panel) {
+        return panel.given && panel.state === "open"
+    }
 
     LogoStrip {
         id: logoArea
@@ -336,25 +323,32 @@ Window {
         anchors.top: parent.top
         anchors.left: parent.left
         width: parent.width
+        z: 1
+        // In full screen the strip lies over the picture and goes with the toolbar.
+        shownOver: !fullScreen || controls.shown
         color: headerColor
         onClicked: {
             if (protocol === "fec" || protocol === "rtp")
-                togglePopup(logoArea)
+                popup.toggleFrom(logoArea)
         }
     }
 
     VideoArea {
         id: allVideoWrapper
         objectName: "allVideoWrapper"
-        anchors.top: logoArea.bottom
-        anchors.bottom: ccContainer.top
+        // The picture takes the whole window but for the logo strip outside full screen and the
+        // open panels; the toolbar lies over it.
+        anchors.top: fullScreen ? parent.top : logoArea.bottom
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: ccContainer.extent > 0 ? ccContainer.extent + toolAreaWrapper.height : 0
         anchors.left: parent.left
         anchors.right: qaWebviewContainer.left
+        controlsInset: controls.shown && anchors.bottomMargin === 0 ? toolAreaWrapper.height : 0
         status: usingNativePlayer ? nativePlayerStatus : streamStatus
         nativeVolume: VolumeScale.playerVolume(volumeControl.value)
         nativeMuted: muted
         focus: true
-        onClicked: togglePopup(allVideoWrapper)
+        onClicked: popup.toggleFrom(allVideoWrapper)
         onDoubleClicked: toggleFullScreen()
         onWheelTurned: turnVolumeWheel(angleDelta)
         onUnicastPlaying: mainWindow.unicastPlaying()
@@ -367,8 +361,11 @@ Window {
         anchors.bottom: parent.bottom
         anchors.left: parent.left
         width: parent.width
+        shownOver: controls.shown
         color: toolbarColor
         quitButtonWidth: mainWindow.quitButtonWidth
+        look: skinLook
+        health: streamFigures.health
         quitImage: quitButton
         quitHighlightedImage: quitButtonHighlighted
 
@@ -443,7 +440,9 @@ Window {
         objectName: "statisticsPopup"
         versionText: mainWindow.versionText
         shaText: mainWindow.shaText
-        rows: statisticsRows
+        rows: streamFigures.rows
+        history: streamFigures.history
+        health: streamFigures.health
         onCopyDiagnostics: mainWindow.copyDiagnostics()
     }
 }

@@ -25,6 +25,7 @@ Window {
                 anchors.margins: 20
                 padding: 10
                 contentItem: Text {
+                    textFormat: Text.PlainText
                     text: qsTr("The Orvex Multicast App cannot run under remote sessions.")
                 }
             }

@@ -31,6 +31,7 @@ Window {
                 anchors.margins: 20
                 padding: 10
                 contentItem: Text {
+                    textFormat: Text.PlainText
                     text: qsTr("Packet Tracer Mode")
                 }
             }

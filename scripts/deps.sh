@@ -13,8 +13,9 @@ PACKAGES=(
   gstreamer1.0-plugins-bad gstreamer1.0-plugins-ugly gstreamer1.0-libav
   gstreamer1.0-gl gstreamer1.0-qt5 gstreamer1.0-x
   xvfb xauth x11-utils imagemagick libgl1-mesa-dri mesa-utils
-  iproute2 util-linux procps python3 nftables xclip fonts-dejavu-core xdotool libx11-dev tesseract-ocr tesseract-ocr-deu openbox
+  iproute2 util-linux procps python3 nftables xclip fonts-dejavu-core xdotool libx11-dev libxfixes-dev tesseract-ocr tesseract-ocr-deu tesseract-ocr-fra tesseract-ocr-spa openbox
   pulseaudio pulseaudio-utils
+  libsystemd-dev systemd systemd-journal-remote
   dbus-daemon libglib2.0-bin at-spi2-core python3-pyatspi gir1.2-atspi-2.0
   python3-gi python3-gst-1.0 gir1.2-gstreamer-1.0 gir1.2-gst-plugins-base-1.0
   clang libclang-rt-14-dev

@@ -33,6 +33,13 @@
     </message>
 </context>
 <context>
+    <name>HealthMark</name>
+    <message>
+        <source>Network: %1</source>
+        <translation>Netzwerk: %1</translation>
+    </message>
+</context>
+<context>
     <name>LogoStrip</name>
     <message>
         <source>Logo</source>
@@ -44,6 +51,13 @@
     <message>
         <source>cannot play %1: %2</source>
         <translation>%1 kann nicht abgespielt werden: %2</translation>
+    </message>
+</context>
+<context>
+    <name>QuitButton</name>
+    <message>
+        <source>Leave</source>
+        <translation>Verlassen</translation>
     </message>
 </context>
 <context>
@@ -59,6 +73,18 @@
     <message>
         <source>Copy diagnostics</source>
         <translation>Diagnose kopieren</translation>
+    </message>
+    <message>
+        <source>Statistics</source>
+        <translation>Statistik</translation>
+    </message>
+    <message>
+        <source>Network: %1</source>
+        <translation>Netzwerk: %1</translation>
+    </message>
+    <message>
+        <source>Build</source>
+        <translation>Build</translation>
     </message>
 </context>
 <context>
@@ -113,7 +139,35 @@
     </message>
     <message>
         <source>interface %1 does not exist</source>
-        <translation>Schnittstelle %1 gibt es nicht</translation>
+        <translation>die Schnittstelle %1 existiert nicht</translation>
+    </message>
+    <message>
+        <source>interface %1 is down</source>
+        <translation>die Schnittstelle %1 ist ausgeschaltet</translation>
+    </message>
+    <message>
+        <source>interface %1 has no address</source>
+        <translation>die Schnittstelle %1 hat keine Adresse</translation>
+    </message>
+    <message>
+        <source>the group %1 is not joined on %2</source>
+        <translation>der Gruppe %1 ist auf %2 nicht beigetreten</translation>
+    </message>
+    <message>
+        <source>packets reach %1 but the system drops them (reverse-path filter)</source>
+        <translation>Pakete erreichen %1, doch das System verwirft sie (Rückwegfilter)</translation>
+    </message>
+    <message>
+        <source>packets reach %1 but the system drops them (a firewall rule)</source>
+        <translation>Pakete erreichen %1, doch das System verwirft sie (eine Firewall-Regel)</translation>
+    </message>
+    <message>
+        <source>joined on %1, no packets reach the interface (the network does not forward this group)</source>
+        <translation>auf %1 beigetreten, doch keine Pakete erreichen die Schnittstelle (das Netz leitet diese Gruppe nicht weiter)</translation>
+    </message>
+    <message>
+        <source>no packets (the sender may be silent)</source>
+        <translation>keine Pakete (der Sender schweigt vielleicht)</translation>
     </message>
     <message>
         <source>interface %1 is switched off</source>
@@ -124,32 +178,12 @@
         <translation>Schnittstelle %1 ist ohne Verbindung (Kabel oder Gegenstelle)</translation>
     </message>
     <message>
-        <source>interface %1 has no address</source>
-        <translation>Schnittstelle %1 hat keine Adresse</translation>
-    </message>
-    <message>
-        <source>the group %1 is not joined on %2</source>
-        <translation>der Gruppe %1 wurde auf %2 nicht beigetreten</translation>
-    </message>
-    <message>
-        <source>packets reach %1 but the system drops them (reverse-path filter)</source>
-        <translation>Pakete erreichen %1, aber das System verwirft sie (Reverse-Path-Filter)</translation>
-    </message>
-    <message>
-        <source>packets reach %1 but the system drops them (a firewall rule)</source>
-        <translation>Pakete erreichen %1, aber das System verwirft sie (eine Firewall-Regel)</translation>
-    </message>
-    <message>
         <source>no packets since %1 (the sender stopped or the network stopped forwarding)</source>
         <translation>keine Pakete seit %1 (der Sender hat aufgehört oder das Netz leitet nicht mehr weiter)</translation>
     </message>
     <message>
         <source>joined on %1 at %2, no packet of this group has reached the interface</source>
         <translation>auf %1 um %2 beigetreten, kein Paket dieser Gruppe hat die Schnittstelle erreicht</translation>
-    </message>
-    <message>
-        <source>no packets (the sender may be silent)</source>
-        <translation>keine Pakete (der Sender sendet vielleicht nicht)</translation>
     </message>
     <message>
         <source>%1: %2; %3: %4</source>
@@ -191,12 +225,12 @@
         <translation>Fragen und Antworten</translation>
     </message>
     <message>
-        <source>Quit</source>
-        <translation>Beenden</translation>
-    </message>
-    <message>
         <source>Player controls</source>
         <translation>Wiedergabesteuerung</translation>
+    </message>
+    <message>
+        <source>Quit</source>
+        <translation>Beenden</translation>
     </message>
 </context>
 <context>
@@ -242,6 +276,29 @@
     </message>
 </context>
 <context>
+    <name>health</name>
+    <message>
+        <source>%1% of the packets lost in the last minute</source>
+        <translation>%1 % der Pakete in der letzten Minute verloren</translation>
+    </message>
+    <message>
+        <source>No picture yet</source>
+        <translation>Noch kein Bild</translation>
+    </message>
+    <message>
+        <source>Multicast is silent: a unicast stream stands in</source>
+        <translation>Multicast schweigt: ein Unicast-Strom springt ein</translation>
+    </message>
+    <message>
+        <source>Path %1 silent for %2 s</source>
+        <translation>Pfad %1 seit %2 s stumm</translation>
+    </message>
+    <message>
+        <source>The network delivers the stream without trouble</source>
+        <translation>Das Netzwerk liefert den Strom ohne Störung</translation>
+    </message>
+</context>
+<context>
     <name>main</name>
     <message>
         <source>Orvex</source>
@@ -265,6 +322,17 @@
     <message>
         <source>The Orvex Multicast App cannot run under remote sessions.</source>
         <translation>Die Orvex Multicast App kann nicht in Remote-Sitzungen laufen.</translation>
+    </message>
+</context>
+<context>
+    <name>skins</name>
+    <message>
+        <source>End</source>
+        <translation>Beenden</translation>
+    </message>
+    <message>
+        <source>Leave</source>
+        <translation>Verlassen</translation>
     </message>
 </context>
 <context>

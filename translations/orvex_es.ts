@@ -33,6 +33,13 @@
     </message>
 </context>
 <context>
+    <name>HealthMark</name>
+    <message>
+        <source>Network: %1</source>
+        <translation>Red: %1</translation>
+    </message>
+</context>
+<context>
     <name>LogoStrip</name>
     <message>
         <source>Logo</source>
@@ -44,6 +51,13 @@
     <message>
         <source>cannot play %1: %2</source>
         <translation>no se puede reproducir %1: %2</translation>
+    </message>
+</context>
+<context>
+    <name>QuitButton</name>
+    <message>
+        <source>Leave</source>
+        <translation>Salir</translation>
     </message>
 </context>
 <context>
@@ -59,6 +73,18 @@
     <message>
         <source>Copy diagnostics</source>
         <translation>Copiar diagnóstico</translation>
+    </message>
+    <message>
+        <source>Statistics</source>
+        <translation>Estadísticas</translation>
+    </message>
+    <message>
+        <source>Network: %1</source>
+        <translation>Red: %1</translation>
+    </message>
+    <message>
+        <source>Build</source>
+        <translation>Compilación</translation>
     </message>
 </context>
 <context>
@@ -109,19 +135,15 @@
     </message>
     <message>
         <source>no network route for multicast on this machine</source>
-        <translation>no hay ruta de red para multicast en este equipo</translation>
+        <translation>ninguna ruta de red para multidifusión en este equipo</translation>
     </message>
     <message>
         <source>interface %1 does not exist</source>
         <translation>la interfaz %1 no existe</translation>
     </message>
     <message>
-        <source>interface %1 is switched off</source>
+        <source>interface %1 is down</source>
         <translation>la interfaz %1 está desactivada</translation>
-    </message>
-    <message>
-        <source>interface %1 is down (no link: its cable or the far end)</source>
-        <translation>la interfaz %1 está caída (sin enlace: su cable o el otro extremo)</translation>
     </message>
     <message>
         <source>interface %1 has no address</source>
@@ -129,7 +151,7 @@
     </message>
     <message>
         <source>the group %1 is not joined on %2</source>
-        <translation>no se ha unido al grupo %1 en %2</translation>
+        <translation>el grupo %1 no está unido en %2</translation>
     </message>
     <message>
         <source>packets reach %1 but the system drops them (reverse-path filter)</source>
@@ -140,16 +162,28 @@
         <translation>los paquetes llegan a %1 pero el sistema los descarta (una regla del cortafuegos)</translation>
     </message>
     <message>
+        <source>joined on %1, no packets reach the interface (the network does not forward this group)</source>
+        <translation>unido en %1, ningún paquete llega a la interfaz (la red no reenvía este grupo)</translation>
+    </message>
+    <message>
+        <source>no packets (the sender may be silent)</source>
+        <translation>ningún paquete (puede que el emisor esté en silencio)</translation>
+    </message>
+    <message>
+        <source>interface %1 is switched off</source>
+        <translation>la interfaz %1 está desactivada</translation>
+    </message>
+    <message>
+        <source>interface %1 is down (no link: its cable or the far end)</source>
+        <translation>la interfaz %1 está caída (sin enlace: su cable o el otro extremo)</translation>
+    </message>
+    <message>
         <source>no packets since %1 (the sender stopped or the network stopped forwarding)</source>
         <translation>ningún paquete desde las %1 (el emisor se detuvo o la red dejó de reenviar)</translation>
     </message>
     <message>
         <source>joined on %1 at %2, no packet of this group has reached the interface</source>
         <translation>unido en %1 a las %2, ningún paquete de este grupo ha llegado a la interfaz</translation>
-    </message>
-    <message>
-        <source>no packets (the sender may be silent)</source>
-        <translation>ningún paquete (puede que el emisor no envíe)</translation>
     </message>
     <message>
         <source>%1: %2; %3: %4</source>
@@ -191,12 +225,12 @@
         <translation>Preguntas y respuestas</translation>
     </message>
     <message>
-        <source>Quit</source>
-        <translation>Salir</translation>
-    </message>
-    <message>
         <source>Player controls</source>
         <translation>Controles de reproducción</translation>
+    </message>
+    <message>
+        <source>Quit</source>
+        <translation>Salir</translation>
     </message>
 </context>
 <context>
@@ -242,6 +276,29 @@
     </message>
 </context>
 <context>
+    <name>health</name>
+    <message>
+        <source>%1% of the packets lost in the last minute</source>
+        <translation>%1 % de los paquetes perdidos en el último minuto</translation>
+    </message>
+    <message>
+        <source>No picture yet</source>
+        <translation>Todavía no hay imagen</translation>
+    </message>
+    <message>
+        <source>Multicast is silent: a unicast stream stands in</source>
+        <translation>El multicast calla: un flujo unicast lo sustituye</translation>
+    </message>
+    <message>
+        <source>Path %1 silent for %2 s</source>
+        <translation>Ruta %1 en silencio desde hace %2 s</translation>
+    </message>
+    <message>
+        <source>The network delivers the stream without trouble</source>
+        <translation>La red entrega el flujo sin problemas</translation>
+    </message>
+</context>
+<context>
     <name>main</name>
     <message>
         <source>Orvex</source>
@@ -265,6 +322,17 @@
     <message>
         <source>The Orvex Multicast App cannot run under remote sessions.</source>
         <translation>La aplicación Orvex Multicast no puede funcionar en sesiones remotas.</translation>
+    </message>
+</context>
+<context>
+    <name>skins</name>
+    <message>
+        <source>End</source>
+        <translation>Finalizar</translation>
+    </message>
+    <message>
+        <source>Leave</source>
+        <translation>Salir</translation>
     </message>
 </context>
 <context>

@@ -33,6 +33,13 @@
     </message>
 </context>
 <context>
+    <name>HealthMark</name>
+    <message>
+        <source>Network: %1</source>
+        <translation>Réseau : %1</translation>
+    </message>
+</context>
+<context>
     <name>LogoStrip</name>
     <message>
         <source>Logo</source>
@@ -44,6 +51,13 @@
     <message>
         <source>cannot play %1: %2</source>
         <translation>impossible de lire %1 : %2</translation>
+    </message>
+</context>
+<context>
+    <name>QuitButton</name>
+    <message>
+        <source>Leave</source>
+        <translation>Quitter</translation>
     </message>
 </context>
 <context>
@@ -59,6 +73,18 @@
     <message>
         <source>Copy diagnostics</source>
         <translation>Copier le diagnostic</translation>
+    </message>
+    <message>
+        <source>Statistics</source>
+        <translation>Statistiques</translation>
+    </message>
+    <message>
+        <source>Network: %1</source>
+        <translation>Réseau : %1</translation>
+    </message>
+    <message>
+        <source>Build</source>
+        <translation>Compilation</translation>
     </message>
 </context>
 <context>
@@ -116,12 +142,8 @@
         <translation>l’interface %1 n’existe pas</translation>
     </message>
     <message>
-        <source>interface %1 is switched off</source>
+        <source>interface %1 is down</source>
         <translation>l’interface %1 est désactivée</translation>
-    </message>
-    <message>
-        <source>interface %1 is down (no link: its cable or the far end)</source>
-        <translation>l’interface %1 est hors service (pas de liaison : son câble ou l’autre extrémité)</translation>
     </message>
     <message>
         <source>interface %1 has no address</source>
@@ -133,11 +155,27 @@
     </message>
     <message>
         <source>packets reach %1 but the system drops them (reverse-path filter)</source>
-        <translation>les paquets atteignent %1 mais le système les rejette (filtre de chemin inverse)</translation>
+        <translation>des paquets atteignent %1 mais le système les rejette (filtre de chemin inverse)</translation>
     </message>
     <message>
         <source>packets reach %1 but the system drops them (a firewall rule)</source>
-        <translation>les paquets atteignent %1 mais le système les rejette (une règle de pare-feu)</translation>
+        <translation>des paquets atteignent %1 mais le système les rejette (une règle de pare-feu)</translation>
+    </message>
+    <message>
+        <source>joined on %1, no packets reach the interface (the network does not forward this group)</source>
+        <translation>rejoint sur %1, aucun paquet n’atteint l’interface (le réseau ne transmet pas ce groupe)</translation>
+    </message>
+    <message>
+        <source>no packets (the sender may be silent)</source>
+        <translation>aucun paquet (l’émetteur est peut-être muet)</translation>
+    </message>
+    <message>
+        <source>interface %1 is switched off</source>
+        <translation>l’interface %1 est désactivée</translation>
+    </message>
+    <message>
+        <source>interface %1 is down (no link: its cable or the far end)</source>
+        <translation>l’interface %1 est hors service (pas de liaison : son câble ou l’autre extrémité)</translation>
     </message>
     <message>
         <source>no packets since %1 (the sender stopped or the network stopped forwarding)</source>
@@ -146,10 +184,6 @@
     <message>
         <source>joined on %1 at %2, no packet of this group has reached the interface</source>
         <translation>rejoint sur %1 à %2, aucun paquet de ce groupe n’a atteint l’interface</translation>
-    </message>
-    <message>
-        <source>no packets (the sender may be silent)</source>
-        <translation>aucun paquet (l’émetteur est peut-être muet)</translation>
     </message>
     <message>
         <source>%1: %2; %3: %4</source>
@@ -191,12 +225,12 @@
         <translation>Questions et réponses</translation>
     </message>
     <message>
-        <source>Quit</source>
-        <translation>Quitter</translation>
-    </message>
-    <message>
         <source>Player controls</source>
         <translation>Commandes de lecture</translation>
+    </message>
+    <message>
+        <source>Quit</source>
+        <translation>Quitter</translation>
     </message>
 </context>
 <context>
@@ -242,6 +276,29 @@
     </message>
 </context>
 <context>
+    <name>health</name>
+    <message>
+        <source>%1% of the packets lost in the last minute</source>
+        <translation>%1 % des paquets perdus dans la dernière minute</translation>
+    </message>
+    <message>
+        <source>No picture yet</source>
+        <translation>Pas encore d’image</translation>
+    </message>
+    <message>
+        <source>Multicast is silent: a unicast stream stands in</source>
+        <translation>Le multicast est muet : un flux unicast le remplace</translation>
+    </message>
+    <message>
+        <source>Path %1 silent for %2 s</source>
+        <translation>Chemin %1 muet depuis %2 s</translation>
+    </message>
+    <message>
+        <source>The network delivers the stream without trouble</source>
+        <translation>Le réseau achemine le flux sans problème</translation>
+    </message>
+</context>
+<context>
     <name>main</name>
     <message>
         <source>Orvex</source>
@@ -265,6 +322,17 @@
     <message>
         <source>The Orvex Multicast App cannot run under remote sessions.</source>
         <translation>L’application Orvex Multicast ne peut pas fonctionner dans une session à distance.</translation>
+    </message>
+</context>
+<context>
+    <name>skins</name>
+    <message>
+        <source>End</source>
+        <translation>Terminer</translation>
+    </message>
+    <message>
+        <source>Leave</source>
+        <translation>Quitter</translation>
     </message>
 </context>
 <context>

@@ -1,23 +1,25 @@
 // Orvex: a viewer for live video delivered by IP multicast. main wires the process-wide objects
-// together and takes one of four roads: hand the launch to the running copy, warn about a remote
-// session, trace packets, or play.
+// together and takes one of five roads: check the endpoints' readiness, hand the launch to the
+// running copy, warn about a remote session, trace packets, or play.
 #include "app/glibmainloop.h"
 #include "app/orvexapp.h"
+#include "app/readinesscheck.h"
 #include "app/startup.h"
 #include "config/iniconfig.h"
 #include "diagnostics/diagnosticsreporter.h"
 #include "diagnostics/networksilenceexplainer.h"
 #include "logging/applogger.h"
+#include "logging/journalwriter.h"
 #include "logging/jsonlogger.h"
 #include "logging/logwriters.h"
 #include "logging/messagehandler.h"
 #include "pipeline/pipelinemanager.h"
 #include "platform/platform.h"
+#include "platform/systemjournal.h"
 #include "ui/boundeddownloads.h"
-#include "ui/displayurlforqml.h"
 #include "ui/resourceimages.h"
 #include "ui/translation.h"
-#include "ui/videoelement.h"
+#include "ui/qmltypes.h"
 
 #include <QDebug>
 #include <QGuiApplication>
@@ -75,6 +77,10 @@ void runMainWindow(OrvexApp &app, PipelineManager *manager, DiagnosticsReporter 
 
 int main(int argc, char *argv[])
 {
+    // The readiness check is a road of its own: no window, no running copy asked, no pipeline.
+    if (isReadinessCheck(argc, argv))
+        return runReadinessCheck(argc, argv);
+
     // "--help" and "--version" are answered before anything starts: no window, no running copy asked.
     const QString reply = commandLineReply(argc, argv);
     if (!reply.isNull()) {
@@ -158,6 +164,8 @@ int main(int argc, char *argv[])
     QObject::connect(&app, &OrvexApp::restartPipeline, manager, &PipelineManager::restartPipeline,
                      Qt::QueuedConnection);
     QObject::connect(&app, &OrvexApp::webinarIdSignal, manager, &PipelineManager::webinarID);
+    QObject::connect(&app, &OrvexApp::webinarIdSignal, &app,
+                     [](const QString &webinarId) { JournalWriter::instance().setWebinarId(webinarId); });
     QObject::connect(&app, &OrvexApp::perfLogSignal, jsonLogger(), &JsonLogger::open);
     QObject::connect(&app, &OrvexApp::appLogSignal, appLogger(), &AppLogger::start);
     QObject::connect(&app, &OrvexApp::setTestPattern, manager, &PipelineManager::setTestPattern);
@@ -165,6 +173,7 @@ int main(int argc, char *argv[])
 
     if (argc > 1)
         app.parseUrlQuery(QString::fromLocal8Bit(argv[1]));
+    Platform::replaceShownArguments(argc, argv, shownArguments(argc, argv));
 
     const StartupSettings &startup = startupSettings();
     app.scheduleTestPattern(startup.useTestPattern);
@@ -186,8 +195,7 @@ int main(int argc, char *argv[])
         // received and decoded while the window loads (the load holds this thread for about a second).
         QCoreApplication::sendPostedEvents(manager, QEvent::MetaCall);
         qDebug() << "Register VideoElement type with qml system.";
-        qmlRegisterType<VideoElement>("VideoElement", 1, 0, "VideoElement");
-        registerDisplayUrlForQml();
+        registerWindowTypes();
         DiagnosticsReporter reporter(manager, silenceExplainer);
         runMainWindow(app, manager, &reporter);
     }

@@ -2,6 +2,7 @@
 
 #include "config/launchurl.h"
 #include "diagnostics/networkreport.h"
+#include "logging/journalwriter.h"
 #include "pipeline/bytecounter.h"
 
 #include <QDebug>
@@ -54,6 +55,8 @@ void OrvexApp::parseUrlQuery(const QUrl &url)
             emit gstLogSignal(value);
         else if (key == QLatin1String("webinar_id"))
             emit webinarIdSignal(value);
+        else if (key == QLatin1String("journal"))
+            JournalWriter::instance().setEnabled(journalSwitchedOn(value));
     });
     if (!launch.hasQuery)
         return;

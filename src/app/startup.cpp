@@ -1,6 +1,7 @@
 #include "app/startup.h"
 
 #include "logging/buildinfo.h"
+#include "logging/journalwriter.h"
 
 #include <QSurfaceFormat>
 #include <QThread>
@@ -67,6 +68,7 @@ QString commandLineReply(int argc, const char *const *argv)
         return {};
     return QStringLiteral(
         "Usage: orvex [LAUNCH-URL]\n"
+        "  or:  orvex --check [--duration SECONDS] [--json] LAUNCH-URL\n"
         "  or:  orvex --help | --version\n"
         "\n"
         "Shows a live video stream delivered by IP multicast. A web page starts the viewer through\n"
@@ -75,30 +77,47 @@ QString commandLineReply(int argc, const char *const *argv)
         "Launch URL (only its query is read), for example:\n"
         "  orvex://open?globalUrl=fec://239.1.1.1:5000&failoverUrl=passthrough://239.1.1.2:5004&timeout=3\n"
         "\n"
-        "Main keys:\n"
-        "  globalUrl=PROTOCOL://GROUP:PORT\n"
-        "      stream endpoint: fec (VP8, FEC and Opus on ports PORT..PORT+3), passthrough or rtp\n"
-        "      (MPEG-TS on one port); any other URL plays in the window's own media player\n"
-        "  failoverUrl=PROTOCOL://GROUP:PORT\n"
-        "      a further endpoint, tried when the current one stays silent\n"
+        "Launch keys (the README's table says the same):\n"
+        "  globalUrl=fec://GROUP:PORT, rtp://..., passthrough://..., or any other URL\n"
+        "      the stream endpoint: fec (VP8, FEC and Opus on ports PORT..PORT+3), passthrough or\n"
+        "      rtp (MPEG-TS on one port); any other URL plays in the window's own media player\n"
+        "  failoverUrl=PROTOCOL://GROUP:PORT, or an http or https URL\n"
+        "      a further endpoint, tried in order when the current one fails; an http or https one\n"
+        "      is the unicast fallback\n"
         "  timeout=SECONDS\n"
         "      silence before a fec endpoint fails over\n"
         "  maximumFailureCount=N, failureMessageUrl=URL\n"
-        "      after N failovers the URL opens in the Q&A panel\n"
-        "  multicastIface=NAME\n"
-        "      interface on which the fec video socket joins the group\n"
+        "      after that many failovers in a row the URL opens in the Q&A panel\n"
         "  trace=GROUP:PORT\n"
         "      count the datagrams of one group instead of playing\n"
-        "  skin=NAME\n"
-        "      toolbar look: zoom, microsoft, webex, google, webcast\n"
-        "  qaUrl=URL, ccUrl=URL\n"
-        "      Q&A and captions panels; qaUrl:on and ccUrl:on open them\n"
+        "  multicastIface=NAME, several comma-separated, or list:Linux(eth0),Win(Ethernet 2)\n"
+        "      the interfaces on which every socket of every stream kind joins its group\n"
         "  appLog, perfLog\n"
         "      write ~/orvex-app.log and ~/orvex-app.json\n"
+        "  webinar_id=TEXT\n"
+        "      written into the performance records and the journal entries\n"
+        "  skin=zoom, microsoft, webex, google or webcast\n"
+        "      the toolbar's look\n"
+        "  qaUrl=URL, ccUrl=URL (qaUrl:on and ccUrl:on open the panel)\n"
+        "      the Q&A and captions web panels\n"
+        "  journal=off\n"
+        "      no entries in the systemd journal (also a journal=off line of the configuration file)\n"
+        "  cc=on\n"
+        "      show the stream's own closed captions from the start\n"
+        "  logo=IMAGE-URL, headerColor=COLOUR, ignoreCertificateErrors=true\n"
+        "      the logo strip, its colour, and the panels' tolerance of bad certificates\n"
         "\n"
         "Configuration file of key=value lines, the first found of:\n"
         "  the file named by ORVEX_CONFIG_INI\n"
         "  ./orvex.ini (the current folder)\n"
         "  ~/orvex.ini\n"
         "  ~/orvex.ini.txt\n");
+}
+
+QList<QByteArray> shownArguments(int argc, const char *const *argv)
+{
+    QList<QByteArray> shown;
+    for (int i = 1; i < argc; ++i)
+        shown.append(journalUrl(QString::fromLocal8Bit(argv[i])).toLocal8Bit());
+    return shown;
 }

@@ -36,3 +36,7 @@ QByteArray secondaryInstanceMessage(const QStringList &arguments);
 // ("--version"); a null string for anything else, which is the launch URL as always. Needs no
 // application object, so that the answer opens no window and never reaches a running copy.
 QString commandLineReply(int argc, const char *const *argv);
+
+// The command-line arguments 1 and on as the system may show them (journalUrl: a launch URL
+// without its user, password, query or fragment), for Platform::replaceShownArguments.
+QList<QByteArray> shownArguments(int argc, const char *const *argv);

@@ -1,6 +1,7 @@
 #include "config/iniconfig.h"
 
 #include "logging/applogger.h"
+#include "logging/journalwriter.h"
 #include "logging/jsonlogger.h"
 #include "logging/logwriters.h"
 #include "platform/platform.h"
@@ -154,6 +155,8 @@ void IniConfig::applyLine(const QString &line)
     } else if (key == QLatin1String("ignoreCertificateErrors")) {
         record.ignoreCertificateErrors = value;
         qDebug() << "ignoreCertificateErrors found";
+    } else if (key == QLatin1String("journal")) {
+        record.journal = value;
     } else if (key == QLatin1String("ignoreRemoteSessionDetection")) {
         record.ignoreRemoteSessionDetection = true;
         qDebug() << "Ignoring detection of remote sessions";
@@ -226,6 +229,7 @@ IniSettings *loadConfiguration(QHash<QString, QString> &properties)
         qDebug() << "Turning on JSON log from config";
         jsonLogger()->open();
     }
+    JournalWriter::instance().setEnabled(journalSwitchedOn(record->journal));
 
     StartupSettings &startup = startupSettings();
     startup.useTestPattern = record->useTestPattern;

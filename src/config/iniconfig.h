@@ -20,6 +20,7 @@ struct IniSettings {
     bool simulateStats = false;
     bool ignoreRemoteSessionDetection = false;
     bool writeToConsole = false;
+    QString journal; // "off": no records in the system's journal
 };
 
 // Locates and parses the configuration file; also selects the multicast interface.

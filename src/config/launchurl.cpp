@@ -65,6 +65,7 @@ void appendStream(LaunchUrl &launch, const HostPortSettings &settings, const QSt
             qWarning() << "Stream endpoint not usable, left out: " << loggedStreamUrl(value) << "-" << why;
         return;
     }
+    ++launch.namedCount;
     const int index = launch.streams.merge(*endpoint);
     if (index < 0)
         ++leftOut->forRoom;
@@ -87,7 +88,7 @@ HostPortSettings streamEndpoint(const QUrl &stream, const QString &value, double
 bool isSwitch(const QString &key)
 {
     return key == QLatin1String("perfLog") || key == QLatin1String("appLog") || key == QLatin1String("gstLog")
-           || key == QLatin1String("webinar_id");
+           || key == QLatin1String("webinar_id") || key == QLatin1String("journal");
 }
 } // namespace
 

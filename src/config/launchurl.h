@@ -20,6 +20,8 @@ struct LaunchUrl {
     // (none when it names no usable one).
     EndpointList streams;
     std::optional<Endpoint> firstNamed;
+    // How many of the endpoints this launch names are usable (the list's cap aside).
+    int namedCount = 0;
     // The timeout for endpoints named from now on (the last "timeout" item, 0 when it is no number).
     double timeoutSeconds = 0.0;
     // Set by the launch where it names them; the last item of a key wins.
@@ -31,7 +33,7 @@ struct LaunchUrl {
     std::optional<QString> multicastInterface;
 };
 
-// A switch of the query ("perfLog", "appLog", "gstLog", "webinar_id") and its value, handed on as
+// A switch of the query ("perfLog", "appLog", "gstLog", "webinar_id", "journal") and its value, handed on as
 // soon as it is read, so that a log it starts holds the messages of the items after it.
 using LaunchSwitch = std::function<void(const QString &key, const QString &value)>;
 

@@ -110,19 +110,22 @@ UserText NetworkSilenceExplainer::joinRefusal(const Endpoint &endpoint)
 
 void NetworkSilenceExplainer::waitingFor(const Endpoint &endpoint)
 {
-    m_watch = Watch{endpointAddress(endpoint), m_clock.elapsed(), QDateTime::currentDateTime(), false};
-    m_samples.clear();
-    sample();
-    m_sampler.start();
+    m_watches.insert(endpointAddress(endpoint), Watch{m_clock.elapsed(), QDateTime::currentDateTime(), false});
+    if (!m_sampler.isActive()) {
+        sample();
+        m_sampler.start();
+    }
 }
 
 void NetworkSilenceExplainer::heard(const Endpoint &endpoint)
 {
-    if (m_watch.address == endpointAddress(endpoint))
-        m_watch.heard = true;
+    const auto watch = m_watches.find(endpointAddress(endpoint));
+    if (watch != m_watches.end())
+        watch->heard = true;
 }
 
-SilenceFacts NetworkSilenceExplainer::gather(const StreamPath &path, const QString &interfaceName,
+SilenceFacts NetworkSilenceExplainer::gather(const Watch &watch, const QDateTime &lastPacketAt,
+                                             const StreamPath &path, const QString &interfaceName,
                                              qint64 silentSinceMs) const
 {
     const QHostAddress group = groupOf(path);
@@ -137,12 +140,11 @@ SilenceFacts NetworkSilenceExplainer::gather(const StreamPath &path, const QStri
     facts.interfaceHasAddress = !QNetworkInterface::interfaceFromName(interfaceName).addressEntries().isEmpty();
     facts.joined = isJoined(path, interfaceName);
     const qint64 nowMs = m_clock.elapsed();
-    const QDateTime lastPacketAt = m_lastPacketAt.value(m_watch.address);
-    facts.heard = m_watch.heard || lastPacketAt.isValid();
-    facts.silentSince = (m_watch.heard ? QDateTime::currentDateTime().addMSecs(silentSinceMs - nowMs)
-                                       : (lastPacketAt.isValid() ? lastPacketAt : m_watch.joinedAt))
+    facts.heard = watch.heard || lastPacketAt.isValid();
+    facts.silentSince = (watch.heard ? QDateTime::currentDateTime().addMSecs(silentSinceMs - nowMs)
+                                     : (lastPacketAt.isValid() ? lastPacketAt : watch.joinedAt))
                             .time();
-    const Sample *before = sampleFrom(silentSinceMs + (m_watch.heard ? clearOfLastPacketMs : 0));
+    const Sample *before = sampleFrom(silentSinceMs + (watch.heard ? clearOfLastPacketMs : 0));
     if (!before)
         return facts;
     const bool ipv6 = group.protocol() == QAbstractSocket::IPv6Protocol;
@@ -157,17 +159,20 @@ SilenceFacts NetworkSilenceExplainer::gather(const StreamPath &path, const QStri
 
 UserText NetworkSilenceExplainer::whySilent(const Endpoint &endpoint, bool failedStart)
 {
-    m_sampler.stop();
     if (endpoint.paths.isEmpty())
         return UserText();
     const QString address = endpointAddress(endpoint);
-    if (m_watch.address != address)
-        m_watch = Watch{address, m_clock.elapsed(), QDateTime::currentDateTime(), false};
+    // Ends the watch: the next try waits anew.
+    const Watch watch = m_watches.contains(address) ? m_watches.take(address)
+                                                    : Watch{m_clock.elapsed(), QDateTime::currentDateTime(), false};
+    if (m_watches.isEmpty())
+        m_sampler.stop();
     const qint64 nowMs = m_clock.elapsed();
     const qint64 silentSinceMs =
-        m_watch.heard ? qMax(m_watch.joinedAtMs, nowMs - sourceTimeoutMs(endpoint)) : m_watch.joinedAtMs;
-    if (m_watch.heard)
+        watch.heard ? qMax(watch.joinedAtMs, nowMs - sourceTimeoutMs(endpoint)) : watch.joinedAtMs;
+    if (watch.heard)
         m_lastPacketAt.insert(address, QDateTime::currentDateTime().addMSecs(silentSinceMs - nowMs));
+    const QDateTime lastPacketAt = m_lastPacketAt.value(address);
 
     // Each path's most telling cause over its interfaces.
     QList<QPair<SilenceCause, SilenceFacts>> perPath;
@@ -175,7 +180,7 @@ UserText NetworkSilenceExplainer::whySilent(const Endpoint &endpoint, bool faile
         const QStringList interfaces = receivingInterfaces(endpoint, path);
         std::optional<QPair<SilenceCause, SilenceFacts>> told;
         for (const QString &interfaceName : interfaces.isEmpty() ? QStringList{QString()} : interfaces) {
-            const SilenceFacts facts = gather(path, interfaceName, silentSinceMs);
+            const SilenceFacts facts = gather(watch, lastPacketAt, path, interfaceName, silentSinceMs);
             const SilenceCause cause = silenceCause(facts);
             qDebug() << "Silence of" << pathAddress(path) << "on" << interfaceName << "- up" << facts.interfaceUp
                      << "running" << facts.interfaceRunning << "joined"
@@ -212,6 +217,5 @@ UserText NetworkSilenceExplainer::whySilent(const Endpoint &endpoint, bool faile
                        .arg(second);
     }
     m_causes.insert(address, text.english());
-    m_watch.heard = false;
     return text;
 }

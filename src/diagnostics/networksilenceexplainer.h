@@ -40,9 +40,8 @@ private:
         Platform::IpCounters ipv4;
         Platform::IpCounters ipv6;
     };
-    // What is known of the endpoint that waits or plays now.
+    // What is known of an endpoint that waits or plays now.
     struct Watch {
-        QString address;     // endpointAddress
         qint64 joinedAtMs = 0;
         QDateTime joinedAt;
         bool heard = false;
@@ -54,12 +53,14 @@ private:
     void sample();
     // The first sample at or after the moment, or the last one before it; none without samples.
     const Sample *sampleFrom(qint64 atMs) const;
-    SilenceFacts gather(const StreamPath &path, const QString &interfaceName, qint64 silentSinceMs) const;
+    SilenceFacts gather(const Watch &watch, const QDateTime &lastPacketAt, const StreamPath &path,
+                        const QString &interfaceName, qint64 silentSinceMs) const;
 
     QElapsedTimer m_clock;
     QTimer m_sampler;
     std::deque<Sample> m_samples;
-    Watch m_watch;
+    // The endpoints (by endpointAddress) that wait or play, from waitingFor to whySilent.
+    QHash<QString, Watch> m_watches;
     // When each endpoint that played last received a packet: a later try that hears nothing still
     // dates the silence from there.
     QHash<QString, QDateTime> m_lastPacketAt;

@@ -3,6 +3,7 @@
 #include "config/streampaths.h"
 #include "pipeline/silenceexplainer.h"
 #include "pipeline/sourcetimeouts.h"
+#include "pipeline/streamjournal.h"
 #include "pipeline/statustexts.h"
 
 #include <QDebug>
@@ -47,6 +48,7 @@ std::optional<UserText> FailoverPolicy::started(qint64 nowMs)
     if (std::exchange(m_fallingBack, false) && playsUnicast()) {
         const UserText text = fellBackText(*endpoint, ++m_fallbackCount);
         qInfo().noquote() << text.english();
+        journalSwitch(JournalRecord::Fallback, *endpoint, m_currentIndex + 1, text.english());
         m_keepStatusText = true;
         return text;
     }
@@ -93,10 +95,13 @@ FailoverDecision FailoverPolicy::failed(const Failure &failure, qint64 nowMs, in
     if (!reason.isEmpty())
         qDebug() << "Stream" << (failedEndpoint ? endpointAddress(*failedEndpoint) : QString()) << "failed:" << reason
                  << "- try failover...";
+    const int failedIndex = m_currentIndex;
     if (m_currentIndex >= 0 && ++m_currentIndex >= m_endpoints.size())
         m_currentIndex = 0;
     decision.failureCount = ++m_failureCount;
     if (failedEndpoint) {
+        journalFailover(*failedEndpoint, failedIndex + 1, cause.isEmpty() ? reason : cause.english(),
+                        m_endpoints.at(m_currentIndex), m_currentIndex + 1);
         decision.status = retryingText(*failedEndpoint, reason, cause, m_endpoints.at(m_currentIndex),
                                        m_currentIndex + 1, m_endpoints.size());
         m_keepStatusText = true;
@@ -152,6 +157,7 @@ FailoverDecision FailoverPolicy::multicastHeard()
     decision.failureCount = m_failureCount;
     decision.status = multicastBackText(m_endpoints.at(index), ++m_returnCount);
     qInfo().noquote() << decision.status->english();
+    journalSwitch(JournalRecord::Return, m_endpoints.at(index), index + 1, decision.status->english());
     return decision;
 }
 

@@ -6,6 +6,7 @@
 #include "pipeline/decoderbin.h"
 #include "pipeline/elementsearch.h"
 #include "pipeline/gstowners.h"
+#include "pipeline/streamjournal.h"
 
 #include <QDebug>
 #include <QJsonArray>
@@ -393,7 +394,9 @@ StreamStatistics StatisticsSampler::sample(qint64 elapsedMs)
     m_latest = figures;
     if (++m_samplesSinceLog >= samplesPerLogLine) {
         m_samplesSinceLog = 0;
-        qDebug().noquote() << "Stream statistics:" << figures.summary();
+        const QString summary = figures.summary();
+        qDebug().noquote() << "Stream statistics:" << summary;
+        journalStatistics(JournalRecord::Statistics, figures, QStringLiteral("Stream statistics: ") + summary);
     }
     return figures;
 }

@@ -2,6 +2,7 @@
 
 #include "logging/buildinfo.h"
 #include "logging/jsonlogger.h"
+#include "pipeline/streamjournal.h"
 #include "platform/platform.h"
 
 #include <QDebug>
@@ -55,8 +56,14 @@ void UlpFecHelper::logTick(qint64 elapsedMs)
     emit update(lowBits(m_context.audioRtpBytes), lowBits(m_context.audioRtcpBytes),
                 lowBits(m_context.videoRtpBytes), lowBits(m_context.videoRtcpBytes));
 
-    if (m_recordSchedule.takeDue(elapsedMs) && m_jsonLogger)
-        m_jsonLogger->write(record, latestStatistics().toJson());
+    if (m_recordSchedule.takeDue(elapsedMs)) {
+        if (m_jsonLogger)
+            m_jsonLogger->write(record, latestStatistics().toJson());
+        journalStatistics(JournalRecord::Performance, latestStatistics(),
+                          QStringLiteral("Performance record after %1 s: %2")
+                              .arg(elapsedSeconds)
+                              .arg(latestStatistics().summary()));
+    }
 }
 
 quint64 UlpFecHelper::totalBytes() const

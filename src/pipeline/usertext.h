@@ -1,13 +1,15 @@
 #pragma once
 
 #include <QString>
-#include <QList>
-#include <QPair>
 #include <QStringList>
 
+#include <memory>
+#include <vector>
+
 // A text for the user, made from a template marked for translation (QT_TRANSLATE_NOOP with the
-// context "Status") and its arguments (five at most), plain words or texts of their own: its English
-// words go to the log, the same words in the user's language to the window.
+// context "Status") and its arguments (five at most): its English words go to the log, the same words in the
+// user's language to the window. An argument may be a UserText itself, in the same language as the
+// whole.
 class UserText {
 public:
     UserText() = default;
@@ -15,7 +17,6 @@ public:
 
     UserText arg(const QString &argument) const;
     UserText arg(int argument) const { return arg(QString::number(argument)); }
-    // A text of its own, shown in the same language as this one.
     UserText arg(const UserText &argument) const;
     bool isEmpty() const { return !m_source; }
 
@@ -24,11 +25,13 @@ public:
     QString shown() const;
 
 private:
-    // The pattern filled with the arguments, each in English or in the user's language.
-    QString filled(const QString &pattern, bool translated) const;
+    // A plain word, or a text of its own (then plain is unused).
+    struct Argument {
+        QString plain;
+        std::shared_ptr<const UserText> text;
+    };
+    QString filled(const QString &pattern, bool inEnglish) const;
 
     const char *m_source = nullptr;
-    QStringList m_arguments;
-    // The arguments that are texts of their own, by their place; the others are m_arguments'.
-    QList<QPair<int, UserText>> m_texts;
+    std::vector<Argument> m_arguments;
 };

@@ -412,14 +412,31 @@ sys.exit(0 if ok else 1)
 PY
 }
 
-# The video area of the main window: everything above the 51 px toolbar (no logo, no panels).
+# The video area of the main window: the whole window, the toolbar lying over its bottom (no logo,
+# no panels).
 e2e_video_area() {
     e2e_window_geometry || return 1
     VIDEO_X=$WIN_X
     VIDEO_Y=$WIN_Y
     VIDEO_W=$WIN_W
-    VIDEO_H=$((WIN_H - 51))
+    VIDEO_H=$WIN_H
     VIDEO_GEOMETRY="${VIDEO_W}x${VIDEO_H}+${VIDEO_X}+${VIDEO_Y}"
+}
+
+# e2e_start_window_manager: openbox on the test's display, which honours full-screen requests and
+# gives the keyboard to the window that xdotool activates.
+e2e_start_window_manager() {
+    command -v openbox >/dev/null || { e2e_fail "openbox is installed (scripts/deps.sh)"; e2e_end; }
+    openbox >"$E2E_WORK/openbox.log" 2>&1 &
+    E2E_PIDS+=($!)
+}
+
+# e2e_wake_controls: a small move of the pointer over the window's upper middle, which brings
+# back the toolbar that fades over a playing picture; returns once it has faded in.
+e2e_wake_controls() {
+    e2e_window_geometry || return 1
+    timeout 10 xdotool mousemove $((WIN_X + WIN_W / 2)) $((WIN_Y + WIN_H / 4)) mousemove_relative 2 2
+    sleep 0.5
 }
 
 # e2e_video_text [PART]: the text in the video area, or in its bottom 1/PART, read from a screenshot

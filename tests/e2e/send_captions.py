@@ -8,7 +8,8 @@ byte pair of field 1 and an empty pair of field 2, as caption meta. x264enc writ
 into SEI messages (ATSC A/53 user data), as broadcast encoders do. The pairs spell TEXT on
 caption channel 1 over and over, every few seconds:
 
-- popon: the text is loaded into the hidden memory and shown at once by End Of Caption;
+- popon: the text is loaded into the hidden memory and shown at once by End Of Caption; a text
+  with line breaks fills as many rows (up to four, ending on row 14), one line a row;
 - rollup: roll-up captions of two rows, the text ending in a carriage return.
 
 Control codes are sent twice, as real caption encoders send them; every byte has odd parity.
@@ -28,8 +29,8 @@ REPEAT_FRAMES = 4 * FRAME_RATE  # a new round of the same caption every 4 s
 RCL, EDM, CR, ENM, EOC, RU2 = 0x20, 0x2C, 0x2D, 0x2E, 0x2F, 0x25
 # Preamble address code: row 15, white, indent 0 (in the second byte range of row 15).
 PAC_ROW15 = (0x14, 0x70)
-# Row 14 for the pop-on text: a row that roll-up with two rows never reaches.
-PAC_ROW14 = (0x14, 0x50)
+# Rows 11 to 14 for the pop-on text (row 14 last: a row that roll-up with two rows never reaches).
+PAC_POPON_ROWS = [(0x10, 0x50), (0x13, 0x50), (0x13, 0x70), (0x14, 0x50)]
 
 
 def odd_parity(byte):
@@ -51,7 +52,12 @@ def text_pairs(text):
 def caption_round(text, mode):
     if mode == "rollup":
         return control(RU2) + [PAC_ROW15, PAC_ROW15] + text_pairs(text) + control(CR)
-    return (control(RCL) + control(ENM) + [PAC_ROW14, PAC_ROW14] + text_pairs(text) + control(EOC))
+    lines = text.split("\n")
+    rows = PAC_POPON_ROWS[len(PAC_POPON_ROWS) - len(lines):]
+    body = []
+    for pac, line in zip(rows, lines):
+        body += [pac, pac] + text_pairs(line)
+    return control(RCL) + control(ENM) + body + control(EOC)
 
 
 def main():

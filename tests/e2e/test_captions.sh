@@ -16,6 +16,7 @@ toolbar_middle() {
 
 button_shown() {
     local stddev
+    e2e_wake_controls
     e2e_screenshot "$E2E_WORK/toolbar.png"
     stddev=$(e2e_region_stddev "$E2E_WORK/toolbar.png" "$(toolbar_middle)")
     python3 -c "import sys; sys.exit(0 if float('$stddev') > 0.02 else 1)"

@@ -6,9 +6,7 @@ source "$(dirname "$0")/lib.sh"
 e2e_begin "$@"
 e2e_start_sound_server
 
-command -v openbox >/dev/null || { e2e_fail "openbox is installed (scripts/deps.sh)"; e2e_end; }
-openbox >"$E2E_WORK/openbox.log" 2>&1 &
-E2E_PIDS+=($!)
+e2e_start_window_manager
 
 xdo() { timeout 10 xdotool "$@"; }
 
@@ -76,7 +74,7 @@ keys m
 e2e_check "m mutes" e2e_wait_log "::mute( true ) - volume element found." 30
 e2e_check "muted: silence" level_becomes 0
 keys m
-e2e_check "m again unmutes: the sound is back at the usual 50%" level_becomes 50
+e2e_check "m again unmutes: the sound is back at the 40% before the mute" level_becomes 40
 
 windowed=$(window_size)
 xdo mousemove "$picture_x" "$picture_y" click --repeat 2 --delay 80 1

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # What the user hears follows the slider and the mute button for every pipeline: half the level at
-# the slider's starting 50, silence across a failover while muted, the level back after unmuting.
+# the slider's starting 50, silence across a failover while muted, and unmuting (by the button or
+# "m") brings back the level heard before the mute: 30 after the failover, then 40.
 # The viewer plays into the null sink of a private sound server, which a volume mixer would show
 # as the viewer's: its stream carries the application's name and icon and the role "video".
 source "$(dirname "$0")/lib.sh"
@@ -37,6 +38,19 @@ e2e_check "the sound plays at the slider's starting 50: about half the full leve
 check_stream_named FEC
 
 e2e_wait_window
+WIN_ID=$(timeout 10 xdotool search --onlyvisible --name '^Orvex$' | head -n1)
+# keys KEY...: presses the keys in the viewer's window.
+keys() {
+    timeout 10 xdotool windowactivate --sync "$WIN_ID" >/dev/null 2>&1
+    timeout 10 xdotool key --delay 100 "$@"
+}
+# level_near FRACTION RMS: within 0.05 of FRACTION of the full level, so that 30 and 40 differ.
+level_near() { e2e_level_near "$1" "$2" 0.05; }
+keys Down Down Down Down
+e2e_wait_sound 30 level_near 0.3
+rms=$E2E_RMS
+e2e_check "four steps down: the level of the slider's 30 (RMS $rms)" level_near 0.3 "$rms"
+
 mute_x=$((WIN_X + 25))
 mute_y=$((WIN_Y + WIN_H - 25))
 xdotool mousemove "$mute_x" "$mute_y" click 1
@@ -58,9 +72,20 @@ e2e_check "still muted after the failover: silence (RMS $rms)" test "$rms" -eq 0
 
 xdotool mousemove "$mute_x" "$mute_y" click 1
 e2e_check "unmuting reaches the pipeline" e2e_wait_log "::mute( false ) - volume element found." 30
-e2e_wait_sound 30 e2e_level_near 0.5
+e2e_wait_sound 30 level_near 0.3
 rms=$E2E_RMS
-e2e_check "unmuted: the level is back at the slider's 50 (RMS $rms of $E2E_FULL_RMS)" e2e_level_near 0.5 "$rms"
+e2e_check "unmuted: the level before the mute, 30, is back (RMS $rms of $E2E_FULL_RMS)" level_near 0.3 "$rms"
+
+keys Up Up
+e2e_wait_sound 30 level_near 0.4
+keys m
+e2e_wait_sound 30 e2e_silent
+rms=$E2E_RMS
+e2e_check "m at 40 mutes (RMS $rms)" test "$rms" -eq 0
+keys m
+e2e_wait_sound 30 level_near 0.4
+rms=$E2E_RMS
+e2e_check "m again: the level before the mute, 40, is back (RMS $rms)" level_near 0.4 "$rms"
 
 e2e_close_orvex
 

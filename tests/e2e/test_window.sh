@@ -83,10 +83,12 @@ video_painted() {
     python3 -c "import sys; sys.exit(0 if $deviation > 0.1 else 1)"
 }
 
-# Text of the statistics popup (window 100,100, 320 wide, as high as its rows), lower-cased.
+# Text of the statistics card (window 100,100, 380 wide, as high as its rows: light on dark glass),
+# lower-cased, line by line.
 popup_text() {
-    convert "$1" -crop "320x420+$((WIN_X + 100))+$((WIN_Y + 100))" +repage -resize 300% "$E2E_WORK/popup.png"
-    OMP_THREAD_LIMIT=1 tesseract "$E2E_WORK/popup.png" - 2>/dev/null | tr 'A-Z' 'a-z'
+    convert "$1" -crop "380x640+$((WIN_X + 100))+$((WIN_Y + 100))" +repage -colorspace Gray -negate -resize 300% \
+        "$E2E_WORK/popup.png"
+    OMP_THREAD_LIMIT=1 tesseract "$E2E_WORK/popup.png" - --psm 6 2>/dev/null | tr 'A-Z' 'a-z'
 }
 
 # Two clicks on the video area are kept apart by more than the double-click interval.
@@ -98,8 +100,8 @@ click_video() {
 }
 
 close_popup() {
-    # The popup's Close button: second column of the first row.
-    xdo mousemove $((WIN_X + 100 + 10 + 110 + 10 + 90)) $((WIN_Y + 100 + 10 + 10)) click 1
+    # The card's Close button: at the right end of its first row (card 380 wide, padding 14).
+    xdo mousemove $((WIN_X + 100 + 380 - 14 - 25)) $((WIN_Y + 100 + 14 + 16)) click 1
 }
 
 # until_shot NAME SECONDS COMMAND...: screenshots until the command, given the file, succeeds.
@@ -116,6 +118,32 @@ until_shot() {
 }
 
 toolbar_is() { [ "$(toolbar_colour "$2")" = "$1" ]; }
+
+# slider_contrast FILE: the WCAG contrast against the toolbar of the volume slider's filled part,
+# its thumb (the slider stands at 50) and the rest of its track, read along the track's middle row
+# (slider 120 px wide right of the 51 px mute button, track 4 px high in the toolbar's middle).
+slider_contrast() {
+    local toolbar row=$((WIN_H - 26))
+    toolbar=$(toolbar_colour "$1")
+    python3 - "$toolbar" "$(pixel "$1" $((51 + 18)) "$row")" "$(pixel "$1" $((51 + 60)) "$row")" \
+        "$(pixel "$1" $((51 + 105)) "$row")" <<'PY'
+import sys
+def luminance(colour):
+    def channel(v):
+        v /= 255
+        return v / 12.92 if v <= 0.03928 else ((v + 0.055) / 1.055) ** 2.4
+    r, g, b = (int(colour[i:i + 2], 16) for i in (1, 3, 5))
+    return 0.2126 * channel(r) + 0.7152 * channel(g) + 0.0722 * channel(b)
+toolbar = luminance(sys.argv[1])
+def contrast(colour):
+    a, b = sorted((luminance(colour), toolbar))
+    return (b + 0.05) / (a + 0.05)
+print(" ".join(f"{name} {contrast(c):.2f}" for name, c in zip(("fill", "thumb", "track"), sys.argv[2:5])))
+PY
+}
+slider_stands_out() {
+    slider_contrast "$1" | awk '{ exit !($2 >= 3 && $4 >= 3 && $6 >= 3) }'
+}
 # With the logo strip (90 px) and the Q&A panel (300 px), the 16:9 picture is wider than the video
 # area's shape: bars above and below it.
 bar_is_black() { [ "$(pixel "$1" $(((WIN_W - 300) / 2)) $((90 + 8)))" = "#000000" ]; }
@@ -197,6 +225,8 @@ for row in "${skins[@]}"; do
     e2e_check "skin $skin: the Q&A panel is open again" until_shot "skin-$skin" 30 qa_width_is 300
     e2e_check "skin $skin: the video area shows the stream" until_shot "skin-$skin" 30 video_painted
     e2e_check "skin $skin: the bar above the picture is black" bar_is_black "$SHOTS/skin-$skin.png"
+    e2e_check "skin $skin: the slider's fill, thumb and track stand out from the toolbar at 3:1 or more ($(slider_contrast "$SHOTS/skin-$skin.png"))" \
+        slider_stands_out "$SHOTS/skin-$skin.png"
 done
 e2e_close_orvex
 
@@ -227,15 +257,9 @@ mv "$ORVEX_LOG" "$ORVEX_LOG.passthrough"
 
 # ---- FEC stream at 5% loss: the popup's bitrate and FEC recovery ----
 
-# The popup's rows read one by one (OCR of the whole popup reads its two columns apart), one
-# lower-cased line each: "bitrate 1.6 mbit/s". Rows are 20 px high, 10 px apart, the first the Close button.
+# The card's rows, one lower-cased line each: "bitrate 1.6 mbit/s".
 popup_rows() {
-    local row
-    for row in $(seq 1 14); do
-        convert "$1" -crop "310x24+$((WIN_X + 105))+$((WIN_Y + 108 + row * 30))" +repage -resize 300% \
-            "$E2E_WORK/row.png"
-        OMP_THREAD_LIMIT=1 tesseract "$E2E_WORK/row.png" - --psm 7 2>/dev/null | tr 'A-Z' 'a-z'
-    done
+    popup_text "$1"
 }
 
 # popup_number TEXT REGEX: the first group of REGEX in the popup's text, or nothing.

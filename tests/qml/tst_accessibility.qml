@@ -39,7 +39,8 @@ TestCase {
         { item: "orvexVolumeSlider", name: "Volume", role: Accessible.Slider, description: "50 of 100", value: 50 },
         { item: "orvexCC", name: "Captions", role: Accessible.Button, checkable: true },
         { item: "orvexQA", name: "Questions and answers", role: Accessible.Button, checkable: true },
-        { item: "orvexExit", name: "Quit", role: Accessible.Button },
+        { item: "orvexExit", name: { zoom: "End", microsoft: "Leave", webex: "Leave", google: "Leave", webcast: "Leave" },
+          role: Accessible.Button },
         { item: "toolbar", name: "Player controls", role: Accessible.ToolBar },
         { item: "allVideoWrapper", name: "Video", role: Accessible.Graphic, description: "Double-click for full screen" },
         { item: "logoArea", name: "Logo", role: Accessible.Graphic },
@@ -69,7 +70,7 @@ TestCase {
             tryCompare(child("statisticsPopup"), "opened", true)
         }
         var seen = accessibility.describe(child(control.item))
-        compare(seen.name, control.name)
+        compare(seen.name, typeof control.name === "string" ? control.name : control.name[data.skin])
         compare(seen.role, control.role)
         if (control.description)
             compare(seen.description, control.description)
@@ -110,7 +111,7 @@ TestCase {
         compare(accessibility.describe(child(data.item)).checked, true)
     }
 
-    // Tab from the picture runs through the toolbar, then the panels' pages, and round again;
+    // Tab from the picture runs through the toolbar and round again, past the closed panels' pages;
     // Shift+Tab goes back. Every stop shows the focus mark.
     function test_tab_order_data() {
         return skins.map(function(skin) { return { tag: skin, skin: skin } })
@@ -119,7 +120,7 @@ TestCase {
     function test_tab_order(data) {
         win.orvex_set_skin(data.skin)
         // Tab from the picture: the toolbar from left to right, then the first panel's page.
-        var order = ["orvexMuteButton", "orvexVolumeSlider", "orvexCC", "orvexQA", "orvexExit", "ccWebView"]
+        var order = ["orvexMuteButton", "orvexVolumeSlider", "orvexCC", "orvexQA", "orvexExit", "orvexMuteButton"]
         verify(child("allVideoWrapper").activeFocus)
         order.forEach(function(name) {
             keyClick(Qt.Key_Tab)
@@ -127,10 +128,15 @@ TestCase {
             if (name.indexOf("orvex") === 0)
                 verify(focusMark(child(name)).visible, "focus mark on " + name)
         })
-        // Shift+Tab from the first button goes round to the last panel's page.
+        // Shift+Tab from the first button goes round to the last.
         child("orvexMuteButton").forceActiveFocus()
         keyClick(Qt.Key_Backtab)
-        tryVerify(function() { return isOrInside(win.activeFocusItem, child("orvexQaWebview")) }, 2000, "Shift+Tab")
+        tryVerify(function() { return isOrInside(win.activeFocusItem, child("orvexExit")) }, 2000, "Shift+Tab")
+        // An open panel's page is a stop after the toolbar.
+        win.orvex_set_qaUrl("about:blank", true)
+        tryCompare(child("qaWebviewContainer"), "width", 300)
+        keyClick(Qt.Key_Tab)
+        tryVerify(function() { return isOrInside(win.activeFocusItem, child("orvexQaWebview")) }, 5000, "Tab reaches the open page")
     }
 
     function isOrInside(item, container) {
@@ -167,6 +173,24 @@ TestCase {
         var mark = focusMark(child("orvexExit"))
         verify(!mark.visible, "no mark without focus")
         var ratio = contrast(mark.border.color, Qt.lighter(win.toolbarColor, 1))
+        verify(ratio >= 3, "contrast " + ratio.toFixed(2))
+    }
+
+    // The volume slider's track, its filled part and its thumb stand out against the toolbar of
+    // every skin (non-text contrast of 3 at least).
+    function test_slider_stands_out_data() {
+        var rows = []
+        skins.forEach(function(skin) {
+            ["volumeTrack", "volumeFill", "volumeThumb"].forEach(function(part) {
+                rows.push({ tag: skin + ": " + part, skin: skin, part: part })
+            })
+        })
+        return rows
+    }
+
+    function test_slider_stands_out(data) {
+        win.orvex_set_skin(data.skin)
+        var ratio = contrast(child(data.part).color, Qt.lighter(win.toolbarColor, 1))
         verify(ratio >= 3, "contrast " + ratio.toFixed(2))
     }
 

@@ -120,34 +120,6 @@ TestCase {
         })
     }
 
-    // A long value is drawn smaller, whole, within its cell.
-    function test_long_values_shrink_to_fit_data() {
-        return [
-            { tag: "short", endpoint: "fec://239.1.1.1:5000" },
-            { tag: "longest group and port", endpoint: "passthrough://239.255.255.255:65535" },
-        ]
-    }
-
-    function test_long_values_shrink_to_fit(data) {
-        win.orvex_update_statistics({ endpoint: data.endpoint, position: 1, endpointCount: 1 })
-        var popup = child("statisticsPopup")
-        popup.open()
-        tryCompare(popup, "opened", true)
-        var cell = statCell("Endpoint")
-        var text = cell.children[0]
-        waitForRendering(text)
-        compare(text.text, data.endpoint)
-        verify(!text.truncated, "not cut off")
-        verify(text.contentWidth <= cell.width, text.contentWidth + " fits in " + cell.width)
-    }
-
-    function test_version_and_sha_cells() {
-        win.orvex_set_version("4.9.1")
-        win.orvex_set_sha(" dfecf2b0 ")
-        compare(child("versionValue").text, "4.9.1")
-        compare(child("shaValue").text, " dfecf2b0 ")
-    }
-
     function test_slider_value_data() {
         return [
             { tag: "zero mutes", value: 0, signalled: "mute", state: "mute", line: "setVolume(0)" },
@@ -184,9 +156,13 @@ TestCase {
         verify(logged("setVolume(0)"))
     }
 
-    function test_toggle_restores_fifty_not_the_old_volume() {
+    function test_toggle_restores_the_level_before_the_mute_data() {
+        return [ { tag: "30", level: 30 }, { tag: "40", level: 40 } ]
+    }
+
+    function test_toggle_restores_the_level_before_the_mute(data) {
         var slider = child("orvexVolumeSlider")
-        win.handleVolumeSlider(30)
+        win.handleVolumeSlider(data.level)
         qmlLog.restart()
         unmuteSpy.clear()
 
@@ -198,10 +174,10 @@ TestCase {
         compare(qmlLog.lines().filter(function(l) { return l.indexOf("setVolume(") === 0 }), ["setVolume(0)"])
 
         win.toggleMute()
-        compare(slider.value, 50)
+        compare(slider.value, data.level)
         compare(unmuteSpy.count, 1)
         verify(!win.muted)
-        verify(logged("setVolume(50)"))
+        verify(logged("setVolume(" + data.level + ")"))
     }
 
     function test_invalid_mute_state_is_refused() {
@@ -309,10 +285,11 @@ TestCase {
         var panel = child(data.panel)
         verify(!panel.visible)
         win[data.setter](data.value, data.open)
-        verify(panel.visible)
         compare(child(data.button).visible, data.value !== "")
         compare(panel.state, data.open ? "open" : "close")
         tryCompare(panel, data.size, data.open ? data.openSize : 0)
+        // A closed panel is hidden: neither Tab nor a screen reader meets its page.
+        compare(panel.visible, data.open)
     }
 
     function test_panel_button_images() {
@@ -580,12 +557,16 @@ TestCase {
             { tag: "m with a button focused", start: 30, key: Qt.Key_M, value: 0, line: "setVolume(0)", muted: true,
               focus: "orvexExit" },
             { tag: "m unmutes to the usual volume", start: 0, key: Qt.Key_M, value: 50, line: "setVolume(50)" },
+            { tag: "m unmutes to the level before a slide to silence", before: 35, start: 0, key: Qt.Key_M,
+              value: 35, line: "setVolume(35)" },
         ]
     }
 
     function test_volume_keys(data) {
         win.requestActivate()
         tryCompare(win, "active", true)
+        if (data.before)
+            win.handleVolumeSlider(data.before)
         win.handleVolumeSlider(data.start)
         if (data.focus)
             child(data.focus).forceActiveFocus()
@@ -692,7 +673,7 @@ TestCase {
             { tag: "unmute", button: "orvexMuteImage", hint: "orvexMuteHint", text: "Unmute (M)", muted: true },
             { tag: "captions", button: "orvexCC", hint: "orvexCCHint", text: "Captions" },
             { tag: "questions", button: "orvexQA", hint: "orvexQAHint", text: "Questions and answers" },
-            { tag: "quit", button: "orvexExit", hint: "orvexExitHint", text: "Quit" },
+            { tag: "quit", button: "orvexExit", hint: "orvexExitHint", text: "End" },
         ]
     }
 

@@ -18,8 +18,7 @@
 #include <QtQuickTest>
 #include <QtWebEngine>
 
-#include "ui/displayurlforqml.h"
-#include "ui/videoelement.h"
+#include "ui/qmltypes.h"
 
 namespace {
 
@@ -150,8 +149,7 @@ int main(int argc, char **argv)
     // web views draw in software instead.
     QQuickWindow::setSceneGraphBackend(QSGRendererInterface::Software);
     QtWebEngine::initialize();
-    qmlRegisterType<VideoElement>("VideoElement", 1, 0, "VideoElement");
-    registerDisplayUrlForQml();
+    registerWindowTypes();
     Setup setup;
     return quick_test_main_with_setup(argc, argv, "tst_qml", nullptr, &setup);
 }

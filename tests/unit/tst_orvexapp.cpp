@@ -6,6 +6,8 @@
 #include "app/startup.h"
 
 #include <QElapsedTimer>
+#include <QFile>
+#include <QRegularExpression>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QQmlApplicationEngine>
@@ -246,6 +248,37 @@ private slots:
         const QString reply = ::commandLineReply(int(arguments.size()), argv.data());
         QCOMPARE(reply.isNull(), expectedStart.isNull());
         QVERIFY2(reply.startsWith(expectedStart), qPrintable(reply));
+    }
+
+    // --help (and the manual page made from it) and the README's table of launch keys say the
+    // same: every key of the table with its effect, in the same words, and no key more.
+    void helpAndReadmeListTheSameKeys()
+    {
+        QFile readme(qEnvironmentVariable("ORVEX_SOURCE_DIR") + "/README.md");
+        QVERIFY2(readme.open(QIODevice::ReadOnly | QIODevice::Text), qPrintable(readme.fileName()));
+        const QStringList lines = QString::fromUtf8(readme.readAll()).split('\n');
+        const int header = lines.indexOf("| key | value | effect |");
+        QVERIFY(header >= 0);
+        const char *argv[] = {"orvex", "--help", nullptr};
+        const QString help = ::commandLineReply(2, argv).simplified();
+        int helpEntries = 0;
+        for (const QString &line : ::commandLineReply(2, argv).split('\n')) {
+            if (line.startsWith("  ") && !line.startsWith("      ") && line.contains(QRegularExpression("^  [a-z]+[A-Za-z_]*[=,]")))
+                ++helpEntries;
+        }
+        int rows = 0;
+        for (int i = header + 2; i < lines.size() && lines.at(i).startsWith('|'); ++i, ++rows) {
+            const QStringList cells = lines.at(i).split('|');
+            QCOMPARE(cells.size(), 5);
+            const QString effect = QString(cells.at(3)).remove('`').simplified();
+            QVERIFY2(help.contains(effect), qPrintable("--help lacks: " + effect));
+            for (QString key : cells.at(1).split(',')) {
+                key = key.remove('`').simplified();
+                QVERIFY2(help.contains(key), qPrintable("--help lacks the key " + key));
+            }
+        }
+        QVERIFY(rows > 10);
+        QCOMPARE(helpEntries, rows);
     }
 
     void secondaryMessageJoinsArguments()

@@ -40,13 +40,17 @@ private slots:
         QTest::addColumn<QString>("language");
         QTest::addColumn<QString>("connecting");
         QTest::addColumn<QString>("noSignal");
+        QTest::addColumn<QString>("withCause");
 
         QTest::addRow("de") << "de" << u8"Verbindung mit 239.1.1.1:5004 wird hergestellt…"
-                            << u8"Kein Signal von 239.1.1.1:5004 — versuche 239.1.1.2:5004 (2 von 3)";
+                            << u8"Kein Signal von 239.1.1.1:5004 — versuche 239.1.1.2:5004 (2 von 3)"
+                            << u8"Kein Signal von 239.1.1.1:5004: die Schnittstelle eth1 ist ausgeschaltet — neuer Versuch";
         QTest::addRow("fr") << "fr" << u8"Connexion à 239.1.1.1:5004…"
-                            << u8"Aucun signal de 239.1.1.1:5004 — essai de 239.1.1.2:5004 (2 sur 3)";
+                            << u8"Aucun signal de 239.1.1.1:5004 — essai de 239.1.1.2:5004 (2 sur 3)"
+                            << u8"Aucun signal de 239.1.1.1:5004 : l’interface eth1 est désactivée — nouvel essai";
         QTest::addRow("es") << "es" << u8"Conectando con 239.1.1.1:5004…"
-                            << u8"Sin señal de 239.1.1.1:5004 — probando 239.1.1.2:5004 (2 de 3)";
+                            << u8"Sin señal de 239.1.1.1:5004 — probando 239.1.1.2:5004 (2 de 3)"
+                            << u8"Sin señal de 239.1.1.1:5004: la interfaz eth1 está desactivada — reintentando";
     }
 
     void statusTexts()
@@ -54,6 +58,7 @@ private slots:
         QFETCH(QString, language);
         QFETCH(QString, connecting);
         QFETCH(QString, noSignal);
+        QFETCH(QString, withCause);
         Q_INIT_RESOURCE(translations);
         QTranslator translator;
         QVERIFY(translator.load("orvex_" + language, ":/i18n"));
@@ -65,8 +70,14 @@ private slots:
                                           .arg("239.1.1.2:5004")
                                           .arg(2)
                                           .arg(3);
+        // The cause, a text of its own, is said in the same language as the whole.
+        const UserText causeText = UserText(QT_TRANSLATE_NOOP("Status", "No signal from %1: %2 — retrying"))
+                                       .arg("239.1.1.1:5004")
+                                       .arg(UserText(QT_TRANSLATE_NOOP("Status", "interface %1 is down")).arg("eth1"));
         QCOMPARE(connectingText.shown(), connecting);
         QCOMPARE(noSignalText.shown(), noSignal);
+        QCOMPARE(causeText.shown(), withCause);
+        QCOMPARE(causeText.english(), QString(u8"No signal from 239.1.1.1:5004: interface eth1 is down — retrying"));
         QCOMPARE(connectingText.english(), QString(u8"Connecting to 239.1.1.1:5004…"));
         QCOMPARE(noSignalText.english(), QString(u8"No signal from 239.1.1.1:5004 — trying 239.1.1.2:5004 (2 of 3)"));
         QCoreApplication::removeTranslator(&translator);

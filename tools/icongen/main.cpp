@@ -29,7 +29,9 @@ struct Skin {
     QColor accent;
     QColor hover; // the raised plate behind a button under the pointer
     int quitWidth;
-    const char *quitLabel; // empty: a round button with a handset only
+    // The label the window writes on the plate in the user's language; empty: a round button with
+    // a handset only.
+    const char *quitLabel;
 };
 
 const Skin kSkins[] = {
@@ -193,7 +195,8 @@ QImage button(const Skin &skin, Look look, const IconPainter &icon)
     return image;
 }
 
-// The quit button: a red plate, rounder when it has no label, with a handset and the label.
+// The quit button: a red plate, rounder when it has no label, with a handset; the window writes
+// the label on the plate's free part (Toolbar.qml), in the user's language.
 QImage endButton(const Skin &skin, bool highlighted)
 {
     QImage image = blankImage(skin.quitWidth, kButton, skin.background);
@@ -216,18 +219,10 @@ QImage endButton(const Skin &skin, bool highlighted)
         drawHandset(p, Qt::white, 1.0);
         return image;
     }
-    const bool withHandset = skin.quitWidth > 150;
-    QRectF textArea = plate;
-    if (withHandset) {
-        p.save();
+    if (skin.quitWidth > 150) {
         p.translate(plate.left() + 44, plate.center().y() + 2);
         drawHandset(p, Qt::white, 0.75);
-        p.restore();
-        textArea.setLeft(plate.left() + 72);
     }
-    p.setPen(Qt::white);
-    p.setFont(boldFont(28));
-    p.drawText(textArea, Qt::AlignCenter, skin.quitLabel);
     return image;
 }
 

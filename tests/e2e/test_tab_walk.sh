@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# Tab through the window as a keyboard user with a screen reader hears it on the real accessibility
+# bus (AT-SPI, through pyatspi), with both web panels given and closed: every focus stop is a
+# control whose name says what it shows, visible on screen, the walk goes round the toolbar without
+# a hidden stop, the closed panels are not reported visible, and "m" works at every stop.
+source "$(dirname "$0")/lib.sh"
+e2e_begin "$@"
+e2e_start_accessibility_bus
+e2e_start_window_manager
+
+atspi() {
+    timeout 60 /usr/bin/python3 "$ORVEX_SOURCE_DIR/tests/e2e/accessibility_bus.py" "$(basename "$ORVEX_BIN")" "$@"
+}
+events="$E2E_WORK/events.log"
+atspi listen >"$events" 2>"$E2E_WORK/listener.stderr" &
+E2E_PIDS+=($!)
+e2e_wait_log listening 60 "$events" || { e2e_fail "the listener registers with the accessibility registry"; e2e_end; }
+
+mkdir -p "$E2E_WORK/web"
+echo '<!DOCTYPE html><html><head><title>Panel page</title></head><body>panel</body></html>' >"$E2E_WORK/web/page.html"
+e2e_http_server "$E2E_WORK/web"
+
+e2e_send_ts 239.1.1.1 5004
+e2e_start_orvex "orvex://open?globalUrl=passthrough://239.1.1.1:5004&ccUrl=$E2E_HTTP_URL/page.html&qaUrl=$E2E_HTTP_URL/page.html&appLog"
+e2e_check "the viewer's window is on the accessibility bus" e2e_wait_until 60 atspi check frame Orvex
+e2e_check "the stream plays" e2e_wait_log "shows a picture" 60
+WIN_ID=$(timeout 10 xdotool search --onlyvisible --name '^Orvex$' | head -n1)
+timeout 10 xdotool windowactivate --sync "$WIN_ID" >/dev/null 2>&1
+
+# focus_events: how many objects have said that they took the focus.
+focus_events() { grep -c $'^object:state-changed:focused\t.*\t1\t' "$events"; }
+# last_stop: "ROLE<tab>NAME" of the object that last took the focus.
+last_stop() { grep $'^object:state-changed:focused\t.*\t1\t' "$events" | tail -n1 | cut -f2,3; }
+
+stops=()
+bad=()
+mutes=0
+for i in $(seq 1 6); do
+    before=$(focus_events)
+    timeout 10 xdotool key Tab
+    if ! e2e_wait_until 10 bash -c "[ \$(grep -c \$'^object:state-changed:focused\t.*\t1\t' '$events') -gt $before ]"; then
+        bad+=("Tab $i: no object took the focus")
+        continue
+    fi
+    stop=$(last_stop)
+    stops+=("$stop")
+    IFS=$'\t' read -r role name <<<"$stop"
+    [ -n "$name" ] || bad+=("Tab $i: $role without a name")
+    atspi check "$role" "$name" state=showing state=visible >/dev/null 2>&1 || bad+=("Tab $i: $role '$name' is not on screen")
+    # "m" works wherever the focus stands: it mutes and unmutes.
+    count=$(e2e_log_count "toggleMute()")
+    timeout 10 xdotool key m
+    sleep 0.3
+    timeout 10 xdotool key m
+    e2e_wait_until 10 bash -c "[ \$(grep -c 'Mute value via slider' '$ORVEX_LOG') -ge $((mutes + 2)) ]" && mutes=$((mutes + 2)) \
+        || bad+=("Tab $i: m did nothing at $role '$name'")
+done
+e2e_log "stops: $(printf '%s | ' "${stops[@]}")"
+e2e_check "every Tab stop is a named control on screen, where m works (${bad[*]:-no fault})" test "${#bad[@]}" = 0
+walk=$(printf '%s\n' "${stops[@]}")
+for name in $'push button\tMute' $'slider\tVolume' $'push button\tCaptions' $'push button\tQuestions and answers' $'push button\tEnd'; do
+    e2e_check "the walk reaches ${name/$'\t'/ }" grep -qF -- "$name" <<<"$walk"
+done
+e2e_check "after the five controls the walk goes round to the first" test "${stops[0]:-}" = "${stops[5]:-x}"
+for panel in Captions "Questions and answers"; do
+    e2e_check "the closed $panel panel is not reported visible" atspi check panel "$panel" state=!visible state=!showing
+done
+e2e_close_orvex
+e2e_end
