@@ -171,7 +171,7 @@
     </message>
     <message>
         <source>interface %1 is switched off</source>
-        <translation>Schnittstelle %1 ist ausgeschaltet</translation>
+        <translation>die Schnittstelle %1 ist ausgeschaltet</translation>
     </message>
     <message>
         <source>interface %1 is down (no link: its cable or the far end)</source>
