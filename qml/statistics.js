@@ -5,8 +5,8 @@
 // packetsReceived and packetsLost, fecRecovered and fecUnrecovered, width and height, frameRate,
 // decoder, colourConversion, the audioTrack that plays, endpoint with its position among
 // endpointCount, the sender (source) the endpoint names, encryption with
-// packetsFailedAuthentication, and paths: {packets, silentSeconds while silent} for each path of an
-// endpoint with two).
+// packetsFailedAuthentication, and paths: {packets, bitrate, silentSeconds while silent} for each
+// path of an endpoint with two).
 
 // Bits per second as "3.2 Mbit/s", or whole kbit/s below 1 Mbit/s.
 function formatBitrate(bitsPerSecond) {
@@ -22,9 +22,12 @@ function formatLoss(received, lost) {
     return sent > 0 && lost > 0 ? lost + " (" + (100 * lost / sent).toFixed(1) + "%)" : String(lost)
 }
 
-// One path's packets, those from another sender ignored, and its silence while it lasts: "8123 packets, silent for 12 s".
+// One path's packets, its own bitrate where known, those from another sender ignored, and its
+// silence while it lasts: "8123 packets, 1.7 Mbit/s", "8123 packets, 0 kbit/s, silent for 12 s".
 function formatPath(path) {
     var text = qsTr("%1 packets").arg(path.packets)
+    if (path.bitrate !== undefined)
+        text = qsTr("%1, %2").arg(text).arg(formatBitrate(path.bitrate))
     if (path.strangers !== undefined)
         text = qsTr("%1, %2 packets from another sender ignored").arg(text).arg(path.strangers)
     return path.silentSeconds !== undefined ? qsTr("%1, silent for %2 s").arg(text).arg(path.silentSeconds) : text

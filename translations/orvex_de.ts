@@ -207,6 +207,50 @@
             <source>Cannot decrypt the stream from %1: %2</source>
             <translation>Der Datenstrom von %1 kann nicht entschlüsselt werden: %2</translation>
         </message>
+        <message>
+            <source>interface %1 is switched off</source>
+            <translation>die Schnittstelle %1 ist ausgeschaltet</translation>
+        </message>
+        <message>
+            <source>interface %1 is down (no link: its cable or the far end)</source>
+            <translation>Schnittstelle %1 ist ohne Verbindung (Kabel oder Gegenstelle)</translation>
+        </message>
+        <message>
+            <source>no packets since %1 (the sender stopped or the network stopped forwarding)</source>
+            <translation>keine Pakete seit %1 (der Sender hat aufgehört oder das Netz leitet nicht mehr weiter)</translation>
+        </message>
+        <message>
+            <source>joined on %1 at %2, no packet of this group has reached the interface</source>
+            <translation>auf %1 um %2 beigetreten, kein Paket dieser Gruppe hat die Schnittstelle erreicht</translation>
+        </message>
+        <message>
+            <source>%1: %2; %3: %4</source>
+            <translation>%1: %2; %3: %4</translation>
+        </message>
+        <message>
+            <source>cannot join %1: %2</source>
+            <translation>%1 kann nicht beigetreten werden: %2</translation>
+        </message>
+        <message>
+            <source>the system has no interface for the group (no route for it, or no such interface)</source>
+            <translation>das System hat keine Schnittstelle für die Gruppe (keine Route dafür oder keine solche Schnittstelle)</translation>
+        </message>
+        <message>
+            <source>the system has joined as many groups as it allows</source>
+            <translation>das System ist so vielen Gruppen beigetreten, wie es zulässt</translation>
+        </message>
+        <message>
+            <source>the system does not allow this program to join it</source>
+            <translation>das System erlaubt diesem Programm den Beitritt nicht</translation>
+        </message>
+        <message>
+            <source>the system refused the join</source>
+            <translation>das System hat den Beitritt abgelehnt</translation>
+        </message>
+        <message>
+            <source>cannot join %1 from %2: %3</source>
+            <translation>%1 von %2 kann nicht beigetreten werden: %3</translation>
+        </message>
     </context>
     <context>
         <name>Toolbar</name>
@@ -422,6 +466,10 @@
         <message>
             <source>Failed authentication</source>
             <translation>Authentifizierung fehlgeschlagen</translation>
+        </message>
+        <message>
+            <source>%1, %2</source>
+            <translation>%1, %2</translation>
         </message>
     </context>
     <context>

@@ -207,6 +207,50 @@
             <source>Cannot decrypt the stream from %1: %2</source>
             <translation>No se puede descifrar la transmisión de %1: %2</translation>
         </message>
+        <message>
+            <source>interface %1 is switched off</source>
+            <translation>la interfaz %1 está desactivada</translation>
+        </message>
+        <message>
+            <source>interface %1 is down (no link: its cable or the far end)</source>
+            <translation>la interfaz %1 está caída (sin enlace: su cable o el otro extremo)</translation>
+        </message>
+        <message>
+            <source>no packets since %1 (the sender stopped or the network stopped forwarding)</source>
+            <translation>ningún paquete desde las %1 (el emisor se detuvo o la red dejó de reenviar)</translation>
+        </message>
+        <message>
+            <source>joined on %1 at %2, no packet of this group has reached the interface</source>
+            <translation>unido en %1 a las %2, ningún paquete de este grupo ha llegado a la interfaz</translation>
+        </message>
+        <message>
+            <source>%1: %2; %3: %4</source>
+            <translation>%1: %2; %3: %4</translation>
+        </message>
+        <message>
+            <source>cannot join %1: %2</source>
+            <translation>no se puede unir a %1: %2</translation>
+        </message>
+        <message>
+            <source>the system has no interface for the group (no route for it, or no such interface)</source>
+            <translation>el sistema no tiene interfaz para el grupo (no hay ruta o no existe esa interfaz)</translation>
+        </message>
+        <message>
+            <source>the system has joined as many groups as it allows</source>
+            <translation>el sistema se ha unido a tantos grupos como permite</translation>
+        </message>
+        <message>
+            <source>the system does not allow this program to join it</source>
+            <translation>el sistema no permite a este programa unirse</translation>
+        </message>
+        <message>
+            <source>the system refused the join</source>
+            <translation>el sistema rechazó la unión</translation>
+        </message>
+        <message>
+            <source>cannot join %1 from %2: %3</source>
+            <translation>no se puede unir a %1 desde %2: %3</translation>
+        </message>
     </context>
     <context>
         <name>Toolbar</name>
@@ -422,6 +466,10 @@
         <message>
             <source>Failed authentication</source>
             <translation>Autenticación fallida</translation>
+        </message>
+        <message>
+            <source>%1, %2</source>
+            <translation>%1, %2</translation>
         </message>
     </context>
     <context>

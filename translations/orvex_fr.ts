@@ -207,6 +207,50 @@
             <source>Cannot decrypt the stream from %1: %2</source>
             <translation>Impossible de déchiffrer le flux de %1 : %2</translation>
         </message>
+        <message>
+            <source>interface %1 is switched off</source>
+            <translation>l’interface %1 est désactivée</translation>
+        </message>
+        <message>
+            <source>interface %1 is down (no link: its cable or the far end)</source>
+            <translation>l’interface %1 est hors service (pas de liaison : son câble ou l’autre extrémité)</translation>
+        </message>
+        <message>
+            <source>no packets since %1 (the sender stopped or the network stopped forwarding)</source>
+            <translation>aucun paquet depuis %1 (l’émetteur s’est arrêté ou le réseau ne transmet plus)</translation>
+        </message>
+        <message>
+            <source>joined on %1 at %2, no packet of this group has reached the interface</source>
+            <translation>rejoint sur %1 à %2, aucun paquet de ce groupe n’a atteint l’interface</translation>
+        </message>
+        <message>
+            <source>%1: %2; %3: %4</source>
+            <translation>%1 : %2 ; %3 : %4</translation>
+        </message>
+        <message>
+            <source>cannot join %1: %2</source>
+            <translation>impossible de rejoindre %1 : %2</translation>
+        </message>
+        <message>
+            <source>the system has no interface for the group (no route for it, or no such interface)</source>
+            <translation>le système n’a pas d’interface pour le groupe (pas de route, ou pas d’interface de ce nom)</translation>
+        </message>
+        <message>
+            <source>the system has joined as many groups as it allows</source>
+            <translation>le système a rejoint autant de groupes qu’il en permet</translation>
+        </message>
+        <message>
+            <source>the system does not allow this program to join it</source>
+            <translation>le système n’autorise pas ce programme à le rejoindre</translation>
+        </message>
+        <message>
+            <source>the system refused the join</source>
+            <translation>le système a refusé l’adhésion</translation>
+        </message>
+        <message>
+            <source>cannot join %1 from %2: %3</source>
+            <translation>impossible de rejoindre %1 depuis %2 : %3</translation>
+        </message>
     </context>
     <context>
         <name>Toolbar</name>
@@ -422,6 +466,10 @@
         <message>
             <source>Failed authentication</source>
             <translation>Échec d’authentification</translation>
+        </message>
+        <message>
+            <source>%1, %2</source>
+            <translation>%1, %2</translation>
         </message>
     </context>
     <context>

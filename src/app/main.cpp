@@ -158,9 +158,9 @@ int main(int argc, char *argv[])
     qDebug() << "Creating pipeline manager";
     auto *manager = new PipelineManager(&app, jsonLogger(), {});
     manager->setBusWatchContext(mainLoop.context());
-    // Lives as long as the manager that asks it.
-    static NetworkSilenceExplainer silenceExplainer;
-    manager->setSilenceExplainer(&silenceExplainer);
+    // Lives as long as the manager that asks it: neither is deleted.
+    auto *silenceExplainer = new NetworkSilenceExplainer;
+    manager->setSilenceExplainer(silenceExplainer);
     // The window's volume line reaches the manager queued to its thread: Qt sends every message
     // written while a handler runs on the same thread straight to stderr, so the manager's own
     // messages would miss the log.
@@ -229,7 +229,7 @@ int main(int argc, char *argv[])
         QCoreApplication::sendPostedEvents(manager, QEvent::MetaCall);
         qDebug() << "Register VideoElement type with qml system.";
         registerWindowTypes();
-        DiagnosticsReporter reporter(manager, &silenceExplainer);
+        DiagnosticsReporter reporter(manager, silenceExplainer);
         MediaControls mediaControls({[manager](bool paused) { manager->setPaused(paused); },
                                      [&app](double level) { app.setWindowVolume(level); },
                                      [] { QCoreApplication::quit(); }});

@@ -92,10 +92,12 @@ void OrvexApp::parseUrlQuery(const QUrl &url)
             qputenv("ORVEX_MULTICAST_INTERFACE", launch.multicastInterface->toUtf8());
     }
 
-    for (const HostPortSettings &stream : qAsConst(m_streams))
+    for (const Endpoint &endpoint : qAsConst(m_streams)) {
+        const HostPortSettings stream = endpointSettings(endpoint);
         emit addHostPortSettings(stream.host, stream.port, stream.timeoutSeconds, stream.protocol, stream.url);
-    if (!launch.named.isEmpty()) {
-        const HostPortSettings &first = launch.named.first();
+    }
+    if (launch.firstNamed) {
+        const HostPortSettings first = endpointSettings(*launch.firstNamed);
         emit currentEndpointChosen(first.host, first.port, first.protocol, first.url);
     }
 

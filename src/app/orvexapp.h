@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/localinstanceapplication.h"
-#include "config/hostportsettings.h"
+#include "config/endpoint.h"
 #include "pipeline/pipelinehost.h"
 
 #include <QHash>
@@ -64,7 +64,7 @@ public:
 
     // Launch state. main sets m_engine and m_trace; the pipeline manager reads
     // m_maximumFailureCount (as PipelineHost); the configuration loader writes m_properties.
-    QList<HostPortSettings> m_streams;
+    QList<Endpoint> m_streams;
     QString m_trace;
     int m_packetCount = 1;
     double m_timeoutSeconds = 5.0;

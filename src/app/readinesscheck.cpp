@@ -87,7 +87,7 @@ public:
         m_clock.start();
         for (const CheckEndpoint &endpoint : m_plan.endpoints) {
             if (endpoint.isUnicast()) {
-                m_playlists.push_back(std::make_unique<PlaylistProbe>(endpoint.endpoint.url, m_durationMs));
+                m_playlists.push_back(std::make_unique<PlaylistProbe>(endpoint.endpoint.unicastUrl, m_durationMs));
                 m_playlists.back()->start();
                 continue;
             }
@@ -160,7 +160,7 @@ void journalTarget(const EndpointResult &endpoint, const TargetResult &result)
 void journalPlaylist(const EndpointResult &endpoint)
 {
     JournalFigures entry;
-    entry.endpoint = endpoint.plan.endpoint.url;
+    entry.endpoint = endpoint.plan.endpoint.unicastUrl;
     entry.kind = QStringLiteral("unicast");
     entry.position = endpoint.plan.position;
     entry.cause = endpoint.playlist.error;

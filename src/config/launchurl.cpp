@@ -46,17 +46,34 @@ HostPortSettings otherEndpoint(const QUrl &stream, const QString &value, double 
     return HostPortSettings{stream.host(), stream.port(defaultPort), timeoutSeconds, stream.scheme(), value};
 }
 
+// A launch names any number of items: so many are logged one by one, the rest counted in one line.
+constexpr int itemsLoggedOneByOne = 100;
+
+// What one launch left out of its endpoints.
+struct LeftOut {
+    int unusable = 0; // no pipeline could receive from them, or their address could not be read
+    int forRoom = 0;  // the list was full
+};
+
 // Merges the endpoint into the launch's streams and notes it among the endpoints the launch
 // names. An endpoint no pipeline could receive from, or whose address could not be read (why), is
-// left out, with a warning.
-void appendStream(LaunchUrl &launch, const HostPortSettings &endpoint, const QString &value, QString why = QString())
+// left out, with a warning for each of the first ones; one the full list has no room for is
+// counted.
+void appendStream(LaunchUrl &launch, const HostPortSettings &settings, const QString &value, LeftOut *leftOut,
+                  QString why = QString())
 {
-    const int index = why.isEmpty() ? launch.streams.merge(endpoint, &why) : -1;
-    if (index < 0) {
-        qWarning() << "Stream endpoint not usable, left out: " << loggedStreamUrl(value) << "-" << why;
+    const std::optional<Endpoint> endpoint = why.isEmpty() ? readEndpoint(settings, &why) : std::nullopt;
+    if (!endpoint) {
+        if (++leftOut->unusable <= itemsLoggedOneByOne)
+            qWarning() << "Stream endpoint not usable, left out: " << loggedStreamUrl(value) << "-" << why;
         return;
     }
-    launch.named.append(launch.streams.at(index));
+    ++launch.namedCount;
+    const int index = launch.streams.merge(*endpoint);
+    if (index < 0)
+        ++leftOut->forRoom;
+    else if (!launch.firstNamed)
+        launch.firstNamed = launch.streams.at(index);
 }
 
 // A stream URL's endpoint: its address (between "//" and the path, query or fragment) read as
@@ -83,7 +100,7 @@ bool isSwitch(const QString &key)
 }
 } // namespace
 
-LaunchUrl readLaunchUrl(const QUrl &url, const QList<HostPortSettings> &streams, double timeoutSeconds,
+LaunchUrl readLaunchUrl(const QUrl &url, const QList<Endpoint> &streams, double timeoutSeconds,
                         const LaunchSwitch &onSwitch)
 {
     qDebug() << "parseUrlQuery(url): " << launchUrlForLog(url);
@@ -99,10 +116,13 @@ LaunchUrl readLaunchUrl(const QUrl &url, const QList<HostPortSettings> &streams,
     launch.items = QUrlQuery(url).queryItems(QUrl::FullyDecoded);
 
     bool sawGlobalUrl = false;
+    LeftOut leftOut;
+    int itemCount = 0;
     for (const auto &item : qAsConst(launch.items)) {
         const QString &key = item.first;
         const QString &value = item.second;
-        qDebug() << "Processing: " << key << " -> " << loggedValue(key, value);
+        if (++itemCount <= itemsLoggedOneByOne)
+            qDebug() << "Processing: " << key << " -> " << loggedValue(key, value);
 
         if (key == QLatin1String("globalUrl")) {
             sawGlobalUrl = true;
@@ -110,7 +130,7 @@ LaunchUrl readLaunchUrl(const QUrl &url, const QList<HostPortSettings> &streams,
             if (isStreamProtocol(stream.scheme())) {
                 QString why;
                 const HostPortSettings endpoint = streamEndpoint(stream, value, launch.timeoutSeconds, &why);
-                appendStream(launch, endpoint, value, why);
+                appendStream(launch, endpoint, value, &leftOut, why);
             } else {
                 qDebug() << "Using native player with: " << loggedValue(key, value);
                 launch.nativePlayerSource = value;
@@ -123,7 +143,7 @@ LaunchUrl readLaunchUrl(const QUrl &url, const QList<HostPortSettings> &streams,
                     ? streamEndpoint(stream, value, launch.timeoutSeconds, &why)
                     : otherEndpoint(stream, value, launch.timeoutSeconds);
             if (!endpoint.host.isEmpty() && endpoint.port != -1)
-                appendStream(launch, endpoint, value);
+                appendStream(launch, endpoint, value, &leftOut);
             else if (why.isEmpty())
                 qWarning() << "failoverUrl arg not recognized format: " << loggedValue(key, value);
             else
@@ -156,6 +176,13 @@ LaunchUrl readLaunchUrl(const QUrl &url, const QList<HostPortSettings> &streams,
         }
     }
 
+    if (itemCount > itemsLoggedOneByOne)
+        qDebug() << "Processed" << itemCount - itemsLoggedOneByOne << "more items, not logged one by one";
+    if (leftOut.unusable > itemsLoggedOneByOne)
+        qWarning() << leftOut.unusable - itemsLoggedOneByOne << "more stream endpoints not usable, left out";
+    if (leftOut.forRoom > 0)
+        qWarning() << leftOut.forRoom << "stream endpoints left out: the list holds at most"
+                   << EndpointList::maximumEndpoints;
     if (!sawGlobalUrl)
         qCritical() << "url query has no globalUrl item";
     return launch;

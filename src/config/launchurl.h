@@ -16,9 +16,12 @@ struct LaunchUrl {
     bool hasQuery = false;
     // Every item of the query in order, key and value fully decoded, for the property table.
     QList<QPair<QString, QString>> items;
-    // The earlier endpoints with this launch's merged in, and this launch's own in the order it names them.
+    // The earlier endpoints with this launch's merged in, and the first endpoint this launch names
+    // (none when it names no usable one).
     EndpointList streams;
-    QList<HostPortSettings> named;
+    std::optional<Endpoint> firstNamed;
+    // How many of the endpoints this launch names are usable (the list's cap aside).
+    int namedCount = 0;
     // The timeout for endpoints named from now on (the last "timeout" item, 0 when it is no number).
     double timeoutSeconds = 0.0;
     // Set by the launch where it names them; the last item of a key wins.
@@ -39,7 +42,7 @@ using LaunchSwitch = std::function<void(const QString &key, const QString &value
 // Reads url, a launch URL of which only the query counts, given the endpoints announced so far and
 // the timeout that earlier launches set. Writes the messages of each item as it reads it and hands
 // every switch to onSwitch in query order.
-LaunchUrl readLaunchUrl(const QUrl &url, const QList<HostPortSettings> &streams, double timeoutSeconds,
+LaunchUrl readLaunchUrl(const QUrl &url, const QList<Endpoint> &streams, double timeoutSeconds,
                         const LaunchSwitch &onSwitch);
 
 // The launch URL as the log names it: its items in order, each stream URL that is no multicast

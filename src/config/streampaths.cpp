@@ -1,6 +1,5 @@
 #include "config/streampaths.h"
 
-#include "logging/displayurl.h"
 
 #include <QHostAddress>
 #include <QRegularExpression>
@@ -94,6 +93,11 @@ bool readPath(const QString &text, StreamPath *path, QString *why)
 }
 } // namespace
 
+QString pathAddress(const StreamPath &path)
+{
+    return pathText(path, true);
+}
+
 QList<StreamPath> parseStreamPaths(const QString &address, QString *why)
 {
     QString reason;
@@ -134,20 +138,6 @@ QString pathsHost(const QList<StreamPath> &paths)
     for (int i = 0; i < paths.size(); ++i)
         texts << pathText(paths.at(i), i + 1 < paths.size());
     return texts.join(QLatin1Char(','));
-}
-
-QString endpointAddress(const HostPortSettings &endpoint)
-{
-    if (isUnicastEndpoint(endpoint))
-        return displayUrl(endpoint.url);
-    const bool plain = !endpoint.host.contains(QLatin1Char('@')) && !endpoint.host.contains(QLatin1Char(','));
-    return (plain ? bracketed(endpoint.host) : endpoint.host) + QLatin1Char(':') + QString::number(endpoint.port);
-}
-
-QString endpointUrl(const HostPortSettings &endpoint)
-{
-    return isUnicastEndpoint(endpoint) ? endpointAddress(endpoint)
-                                       : endpoint.protocol + QStringLiteral("://") + endpointAddress(endpoint);
 }
 
 namespace {

@@ -1,25 +1,15 @@
 #pragma once
 
-#include "config/hostportsettings.h"
+#include "config/endpoint.h"
 
 #include <QList>
 #include <QString>
 
-// One way a stream reaches the viewer: a multicast group and port and, for source-specific
-// multicast, the one sender whose datagrams are wanted.
-struct StreamPath {
-    QString source; // IP literal without brackets; empty for any-source
-    QString group;  // IP literal without brackets, or a DNS name
-    int port = -1;  // -1 when the text names none
-};
-
-inline bool operator==(const StreamPath &a, const StreamPath &b)
-{
-    return a.source == b.source && a.group == b.group && a.port == b.port;
-}
-
 // The most paths one endpoint names: the stream and one redundant copy of it.
 constexpr int maximumStreamPaths = 2;
+
+// The text forms of endpoints and the rules of which can be received, for readEndpoint
+// (config/endpoint.h), the one reader of endpoint text.
 
 // Reads an endpoint's address as a launch URL writes it: one path, or two separated by a comma,
 // each [source@]group[:port], IPv6 literals in brackets (a lone bare IPv6 group is read too).
@@ -35,13 +25,6 @@ QList<StreamPath> streamPaths(const HostPortSettings &endpoint, QString *why = n
 // single any-source path is its bare group, as endpoints have always been; otherwise the paths
 // as a launch URL writes them, the last one without its port.
 QString pathsHost(const QList<StreamPath> &paths);
-
-// The endpoint as a person reads it: its address with the port, "239.1.1.1:5004",
-// "[ff3e::1]:5004", "192.0.2.1@232.1.1.1:5004", "239.1.1.1:5004,239.2.2.2:5004"; a unicast
-// endpoint's URL as displayUrl shows it, "https://cdn.example.org/…/live.m3u8".
-QString endpointAddress(const HostPortSettings &endpoint);
-// The same with the endpoint's protocol: "fec://239.1.1.1:5000", "https://cdn.example.org/live.m3u8".
-QString endpointUrl(const HostPortSettings &endpoint);
 
 // Whether a pipeline can receive from the endpoint. Each of its paths (above) names a host
 // that is an IPv4 or IPv6 literal or a DNS name (nothing that could end a value in a pipeline

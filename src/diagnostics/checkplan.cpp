@@ -38,17 +38,21 @@ CheckPlan planCheck(const QUrl &url, const LaunchSwitch &onSwitch)
         if (item.first == QLatin1String("globalUrl") && isPlayerSource(item.second))
             ++playerSources;
     }
-    QList<HostPortSettings> endpoints;
+    QList<Endpoint> endpoints;
     if (launch.nativePlayerSource) {
         const QUrl source(*launch.nativePlayerSource);
-        if (isUnicastScheme(source.scheme()))
-            endpoints.append(HostPortSettings{source.host(), source.port(source.scheme() == QLatin1String("https") ? 443 : 80),
-                                              launch.timeoutSeconds, source.scheme(), *launch.nativePlayerSource});
+        const std::optional<Endpoint> player =
+            isUnicastScheme(source.scheme())
+                ? readEndpoint(HostPortSettings{source.host(), source.port(source.scheme() == QLatin1String("https") ? 443 : 80),
+                                                launch.timeoutSeconds, source.scheme(), *launch.nativePlayerSource})
+                : std::nullopt;
+        if (player)
+            endpoints.append(*player);
         else
             --playerSources; // another kind of source, which the check cannot fetch: left out
     }
     endpoints.append(launch.streams.entries());
-    if (named == 0 || launch.named.size() + playerSources < named || endpoints.isEmpty()) {
+    if (named == 0 || launch.namedCount + playerSources < named || endpoints.isEmpty()) {
         plan.why = named == 0 ? QStringLiteral("the launch URL names no endpoint")
                               : QStringLiteral("the launch URL names an endpoint that cannot be received from");
         return plan;
@@ -59,10 +63,10 @@ CheckPlan planCheck(const QUrl &url, const LaunchSwitch &onSwitch)
                                  : multicastInterfaces();
     if (interfaces.isEmpty())
         interfaces.append(QString());
-    for (const HostPortSettings &endpoint : endpoints) {
+    for (const Endpoint &endpoint : endpoints) {
         CheckEndpoint entry{endpoint, plan.endpoints.size() + 1, {}};
         if (!entry.isUnicast()) {
-            const QList<StreamPath> paths = streamPaths(endpoint);
+            const QList<StreamPath> &paths = endpoint.paths;
             for (int i = 0; i < paths.size(); ++i) {
                 for (const QString &name : interfaces)
                     entry.targets.append(CheckTarget{paths.at(i), i + 1, int(paths.size()), name});

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "config/hostportsettings.h"
+#include "config/endpoint.h"
 #include "config/launchurl.h"
 #include "config/streampaths.h"
 
@@ -19,7 +19,7 @@ struct CheckTarget {
 // One endpoint of the launch URL, at its 1-based position: a multicast endpoint's targets (every
 // path on every interface named), or a unicast endpoint, whose playlist is fetched.
 struct CheckEndpoint {
-    HostPortSettings endpoint;
+    Endpoint endpoint;
     int position = 0;
     QList<CheckTarget> targets;
     bool isUnicast() const { return isUnicastEndpoint(endpoint); }

@@ -7,13 +7,6 @@
 #include <QJsonObject>
 
 namespace {
-QString pathAddress(const StreamPath &path)
-{
-    const QString group = path.group.contains(QLatin1Char(':')) ? QStringLiteral("[%1]").arg(path.group) : path.group;
-    const QString source = path.source.isEmpty() ? QString() : path.source + QLatin1Char('@');
-    return QStringLiteral("%1%2:%3").arg(source, group).arg(path.port);
-}
-
 QString bitrateText(double bitsPerSecond)
 {
     if (bitsPerSecond >= 1e6)
@@ -149,7 +142,7 @@ QString targetLine(const TargetResult &result)
 QString playlistLine(const EndpointResult &result)
 {
     const PlaylistFigures &p = result.playlist;
-    const QString url = journalUrl(result.plan.endpoint.url);
+    const QString url = journalUrl(result.plan.endpoint.unicastUrl);
     if (result.isReady())
         return QStringLiteral("%1: %2 of %3 bytes after %4 s: ready")
             .arg(url, p.isPlaylist ? QStringLiteral("playlist") : QStringLiteral("answer"))
@@ -176,7 +169,7 @@ QJsonDocument checkDocument(const QList<EndpointResult> &results, double duratio
 {
     QJsonArray endpoints;
     for (const EndpointResult &result : results) {
-        const HostPortSettings &endpoint = result.plan.endpoint;
+        const Endpoint &endpoint = result.plan.endpoint;
         QJsonObject entry{
             {QStringLiteral("position"), result.plan.position},
             {QStringLiteral("endpoint"), journalUrl(endpointUrl(endpoint))},

@@ -4,10 +4,8 @@
 #include "diagnostics/networksilenceexplainer.h"
 
 // The readiness check's one way into the explanation of silence (NetworkSilenceExplainer), which
-// playback uses too: a target counts as an any-source endpoint of its group and port, whose
-// receiving interface the explainer finds from the membership its socket made; a named interface
-// that is missing, down or without an address is that cause (silencecause.h); of any other named
-// interface than the one that joined first, nothing more is told. GUI thread.
+// playback uses too: a target counts as an any-source (or source-specific) endpoint of its one
+// path, joined on its named interface or the system's choice. GUI thread.
 class CheckSilence {
 public:
     // The target starts listening (its socket has joined, or failed to).
@@ -19,6 +17,6 @@ public:
     static QString receivingInterface(const CheckTarget &target);
 
 private:
-    static HostPortSettings asEndpoint(const CheckTarget &target);
+    static Endpoint asEndpoint(const CheckTarget &target);
     NetworkSilenceExplainer m_explainer;
 };

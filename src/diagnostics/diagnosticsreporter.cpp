@@ -42,12 +42,12 @@ QString DiagnosticsReporter::report() const
     input.status = m_manager->statusText();
     const PipelineHelper *helper = m_manager->helper();
     const bool unicast = m_manager->playsUnicast();
-    const QList<HostPortSettings> &endpoints = m_manager->endpoints();
+    const QList<Endpoint> &endpoints = m_manager->endpoints();
     const int current = m_manager->currentIndex();
     const bool running = helper || unicast;
     const bool playing = running && input.status.isEmpty();
     for (int i = 0; i < endpoints.size(); ++i) {
-        const HostPortSettings &endpoint = endpoints.at(i);
+        const Endpoint &endpoint = endpoints.at(i);
         const QString place = endpointAddress(endpoint);
         ReportEndpoint entry{endpointUrl(endpoint), {}, m_explainer->causes().value(place),
                              !isUnicastEndpoint(endpoint)

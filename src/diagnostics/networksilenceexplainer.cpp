@@ -1,13 +1,18 @@
 #include "diagnostics/networksilenceexplainer.h"
 
-#include "config/streampaths.h"
-#include "platform/networkstate.h"
+#include "pipeline/multicastsocket.h"
+#include "pipeline/sourcetimeouts.h"
 
 #include <QDebug>
 #include <QNetworkInterface>
 
 namespace {
 constexpr double millisecondsPerSecond = 1000.0;
+constexpr int sampleIntervalMs = 1000;
+// Samples kept: more than the longest source timeout (1 h) at one a second.
+constexpr size_t keptSamples = 3700;
+// The sample that opens a silence is taken this long after its last packet, clear of it.
+constexpr qint64 clearOfLastPacketMs = 500;
 
 std::optional<quint64> increase(const std::optional<quint64> &before, const std::optional<quint64> &after)
 {
@@ -15,105 +20,202 @@ std::optional<quint64> increase(const std::optional<quint64> &before, const std:
         return std::nullopt;
     return *after - *before;
 }
-// The groups of a host's own link (224.0.0.0/24; IPv6 scopes 1 and 2), which every host joins
-// for its network's business.
-bool isLocalGroup(const QHostAddress &group)
+
+QHostAddress groupOf(const StreamPath &path)
 {
-    constexpr int ipv6ScopeLink = 2;
-    if (group.protocol() == QAbstractSocket::IPv6Protocol)
-        return (group.toIPv6Address()[1] & 0x0f) <= ipv6ScopeLink;
-    return group.isInSubnet(QHostAddress(QStringLiteral("224.0.0.0")), 24);
+    return QHostAddress(path.group);
+}
+
+// Whether the interface holds the path's membership: the group and, for a source-specific path,
+// its sender. None when the system does not tell.
+std::optional<bool> isJoined(const StreamPath &path, const QString &interfaceName)
+{
+    const auto memberships = Platform::multicastMemberships();
+    if (!memberships)
+        return std::nullopt;
+    const QHostAddress group = groupOf(path);
+    const QHostAddress source(path.source);
+    for (const Platform::MulticastMembership &membership : *memberships) {
+        if (membership.group == group && membership.interfaceName == interfaceName
+            && (path.source.isEmpty() ? membership.source.isNull() : membership.source == source))
+            return true;
+    }
+    return false;
 }
 } // namespace
 
 NetworkSilenceExplainer::NetworkSilenceExplainer()
 {
     m_clock.start();
+    m_sampler.setInterval(sampleIntervalMs);
+    QObject::connect(&m_sampler, &QTimer::timeout, [this] { sample(); });
 }
 
-QString NetworkSilenceExplainer::receivingInterface(const HostPortSettings &endpoint, const QHostAddress &group)
+QStringList NetworkSilenceExplainer::receivingInterfaces(const Endpoint &endpoint, const StreamPath &path)
 {
-    // Only the FEC pipeline's video socket joins on a named interface.
-    const QString named = qEnvironmentVariable("ORVEX_MULTICAST_INTERFACE");
-    if (endpoint.protocol == QLatin1String("fec") && !named.isEmpty())
-        return named;
+    if (!endpoint.interfaces.isEmpty())
+        return endpoint.interfaces;
+    const QHostAddress group = groupOf(path);
     if (const auto memberships = Platform::multicastMemberships()) {
         for (const Platform::MulticastMembership &membership : *memberships) {
             if (membership.group == group)
-                return membership.interfaceName;
+                return {membership.interfaceName};
         }
     }
-    const std::optional<Platform::RouteEntry> route = Platform::routeTo(group);
-    return route ? route->interfaceName : QString();
+    if (const std::optional<Platform::RouteEntry> route = Platform::routeTo(group))
+        return {route->interfaceName};
+    for (const QNetworkInterface &interface : QNetworkInterface::allInterfaces()) {
+        const std::optional<Platform::InterfaceState> state = Platform::interfaceState(interface.name());
+        if (state && !state->up && !interface.flags().testFlag(QNetworkInterface::IsLoopBack))
+            return {interface.name()};
+    }
+    return {};
 }
 
-NetworkSilenceExplainer::Counters NetworkSilenceExplainer::readCounters(const QString &interfaceName,
-                                                                      const QHostAddress &group) const
+void NetworkSilenceExplainer::sample()
 {
-    const Platform::IpCounters ip = Platform::ipCounters(group.protocol());
-    return Counters{m_clock.elapsed(), interfaceName, Platform::receivedPackets(interfaceName), ip.multicastPacketsIn,
-                    ip.reversePathDrops};
+    m_samples.push_back(Sample{m_clock.elapsed(), Platform::ipCounters(QAbstractSocket::IPv4Protocol),
+                               Platform::ipCounters(QAbstractSocket::IPv6Protocol)});
+    if (m_samples.size() > keptSamples)
+        m_samples.pop_front();
 }
 
-void NetworkSilenceExplainer::waitingFor(const HostPortSettings &endpoint)
+const NetworkSilenceExplainer::Sample *NetworkSilenceExplainer::sampleFrom(qint64 atMs) const
 {
-    const QHostAddress group(endpoint.host);
-    if (group.isNull())
-        return;
-    m_before.insert(endpointAddress(endpoint), readCounters(receivingInterface(endpoint, group), group));
+    for (const Sample &sample : m_samples) {
+        if (sample.atMs >= atMs)
+            return &sample;
+    }
+    return m_samples.empty() ? nullptr : &m_samples.back();
 }
 
-SilenceFacts NetworkSilenceExplainer::gather(const HostPortSettings &endpoint, const QHostAddress &group) const
+UserText NetworkSilenceExplainer::joinRefusal(const Endpoint &endpoint)
 {
+    for (const StreamPath &path : endpoint.paths) {
+        const QHostAddress source = path.source.isEmpty() ? QHostAddress() : QHostAddress(path.source);
+        for (const QString &interfaceName : endpoint.interfaces.isEmpty() ? QStringList{QString()} : endpoint.interfaces) {
+            const UserText refusal = joinRefusalText(Platform::tryJoin(groupOf(path), source, interfaceName));
+            if (refusal.isEmpty())
+                continue;
+            if (source.isNull())
+                return UserText(QT_TRANSLATE_NOOP("Status", "cannot join %1: %2")).arg(path.group).arg(refusal);
+            return UserText(QT_TRANSLATE_NOOP("Status", "cannot join %1 from %2: %3"))
+                .arg(path.group)
+                .arg(path.source)
+                .arg(refusal);
+        }
+    }
+    return UserText();
+}
+
+void NetworkSilenceExplainer::waitingFor(const Endpoint &endpoint)
+{
+    m_watches.insert(endpointAddress(endpoint), Watch{m_clock.elapsed(), QDateTime::currentDateTime(), false});
+    if (!m_sampler.isActive()) {
+        sample();
+        m_sampler.start();
+    }
+}
+
+void NetworkSilenceExplainer::heard(const Endpoint &endpoint)
+{
+    const auto watch = m_watches.find(endpointAddress(endpoint));
+    if (watch != m_watches.end())
+        watch->heard = true;
+}
+
+SilenceFacts NetworkSilenceExplainer::gather(const Watch &watch, const QDateTime &lastPacketAt,
+                                             const StreamPath &path, const QString &interfaceName,
+                                             qint64 silentSinceMs) const
+{
+    const QHostAddress group = groupOf(path);
     SilenceFacts facts;
-    facts.group = group.toString();
+    facts.group = path.group;
     facts.routeToGroup = Platform::routeTo(group).has_value();
-    facts.interfaceName = receivingInterface(endpoint, group);
-    const QNetworkInterface interface = QNetworkInterface::interfaceFromName(facts.interfaceName);
-    facts.interfaceExists = interface.isValid();
-    facts.interfaceUp = interface.flags().testFlag(QNetworkInterface::IsUp);
-    facts.interfaceRunning = interface.flags().testFlag(QNetworkInterface::IsRunning);
-    facts.interfaceLoopback = interface.flags().testFlag(QNetworkInterface::IsLoopBack);
-    facts.interfaceHasAddress = !interface.addressEntries().isEmpty();
-    if (const auto memberships = Platform::multicastMemberships()) {
-        facts.joined = false;
-        for (const Platform::MulticastMembership &membership : *memberships) {
-            if (membership.group == group && membership.interfaceName == facts.interfaceName)
-                facts.joined = true;
-            else if (membership.group != group && membership.group.protocol() == group.protocol()
-                     && !isLocalGroup(membership.group))
-                facts.otherGroupsJoined = true;
-        }
-    }
-
-    const Counters after = readCounters(facts.interfaceName, group);
-    const auto before = m_before.constFind(endpointAddress(endpoint));
-    if (before != m_before.cend()) {
-        facts.seconds = double(after.atMs - before->atMs) / millisecondsPerSecond;
-        if (before->interfaceName == after.interfaceName)
-            facts.packetsOnInterface = increase(before->packetsOnInterface, after.packetsOnInterface);
-        facts.multicastPacketsRouted = increase(before->multicastPacketsRouted, after.multicastPacketsRouted);
-        facts.reversePathDrops = increase(before->reversePathDrops, after.reversePathDrops);
-    }
+    facts.interfaceName = interfaceName;
+    const std::optional<Platform::InterfaceState> state = Platform::interfaceState(interfaceName);
+    facts.interfaceExists = state.has_value();
+    facts.interfaceUp = state && state->up;
+    facts.interfaceRunning = state && state->running;
+    facts.interfaceHasAddress = !QNetworkInterface::interfaceFromName(interfaceName).addressEntries().isEmpty();
+    facts.joined = isJoined(path, interfaceName);
+    const qint64 nowMs = m_clock.elapsed();
+    facts.heard = watch.heard || lastPacketAt.isValid();
+    facts.silentSince = (watch.heard ? QDateTime::currentDateTime().addMSecs(silentSinceMs - nowMs)
+                                     : (lastPacketAt.isValid() ? lastPacketAt : watch.joinedAt))
+                            .time();
+    const Sample *before = sampleFrom(silentSinceMs + (watch.heard ? clearOfLastPacketMs : 0));
+    if (!before)
+        return facts;
+    const bool ipv6 = group.protocol() == QAbstractSocket::IPv6Protocol;
+    const Platform::IpCounters after = Platform::ipCounters(group.protocol());
+    const Platform::IpCounters &earlier = ipv6 ? before->ipv6 : before->ipv4;
+    facts.seconds = double(nowMs - before->atMs) / millisecondsPerSecond;
+    facts.multicastPacketsRouted = increase(earlier.multicastPacketsIn, after.multicastPacketsIn);
+    facts.udpDatagramsIn = increase(earlier.udpDatagramsIn, after.udpDatagramsIn);
+    facts.reversePathDrops = increase(earlier.reversePathDrops, after.reversePathDrops);
     return facts;
 }
 
-UserText NetworkSilenceExplainer::whySilent(const HostPortSettings &endpoint, bool failedStart)
+UserText NetworkSilenceExplainer::whySilent(const Endpoint &endpoint, bool failedStart)
 {
-    const QHostAddress group(endpoint.host);
-    if (group.isNull())
+    if (endpoint.paths.isEmpty())
         return UserText();
-    const SilenceFacts facts = gather(endpoint, group);
-    const SilenceCause cause = silenceCause(facts);
-    qDebug() << "Silence of" << endpointAddress(endpoint) << "- interface" << facts.interfaceName
-             << "up" << facts.interfaceUp << "running" << facts.interfaceRunning << "joined"
-             << (facts.joined ? QString::number(*facts.joined) : QStringLiteral("unknown")) << "over" << facts.seconds
-             << "s: packets on the interface" << (facts.packetsOnInterface ? qint64(*facts.packetsOnInterface) : -1)
-             << "multicast routed" << (facts.multicastPacketsRouted ? qint64(*facts.multicastPacketsRouted) : -1)
-             << "reverse-path drops" << (facts.reversePathDrops ? qint64(*facts.reversePathDrops) : -1);
-    if (failedStart && !isSetupCause(cause))
-        return UserText();
-    const UserText text = silenceCauseText(cause, facts);
-    m_causes.insert(endpointAddress(endpoint), text.english());
+    const QString address = endpointAddress(endpoint);
+    // Ends the watch: the next try waits anew.
+    const Watch watch = m_watches.contains(address) ? m_watches.take(address)
+                                                    : Watch{m_clock.elapsed(), QDateTime::currentDateTime(), false};
+    if (m_watches.isEmpty())
+        m_sampler.stop();
+    const qint64 nowMs = m_clock.elapsed();
+    const qint64 silentSinceMs =
+        watch.heard ? qMax(watch.joinedAtMs, nowMs - sourceTimeoutMs(endpoint)) : watch.joinedAtMs;
+    if (watch.heard)
+        m_lastPacketAt.insert(address, QDateTime::currentDateTime().addMSecs(silentSinceMs - nowMs));
+    const QDateTime lastPacketAt = m_lastPacketAt.value(address);
+
+    // Each path's most telling cause over its interfaces.
+    QList<QPair<SilenceCause, SilenceFacts>> perPath;
+    for (const StreamPath &path : endpoint.paths) {
+        const QStringList interfaces = receivingInterfaces(endpoint, path);
+        std::optional<QPair<SilenceCause, SilenceFacts>> told;
+        for (const QString &interfaceName : interfaces.isEmpty() ? QStringList{QString()} : interfaces) {
+            const SilenceFacts facts = gather(watch, lastPacketAt, path, interfaceName, silentSinceMs);
+            const SilenceCause cause = silenceCause(facts);
+            qDebug() << "Silence of" << pathAddress(path) << "on" << interfaceName << "- up" << facts.interfaceUp
+                     << "running" << facts.interfaceRunning << "joined"
+                     << (facts.joined ? QString::number(*facts.joined) : QStringLiteral("unknown")) << "heard"
+                     << facts.heard << "over" << facts.seconds << "s: multicast routed"
+                     << (facts.multicastPacketsRouted ? qint64(*facts.multicastPacketsRouted) : -1) << "UDP in"
+                     << (facts.udpDatagramsIn ? qint64(*facts.udpDatagramsIn) : -1) << "reverse-path drops"
+                     << (facts.reversePathDrops ? qint64(*facts.reversePathDrops) : -1);
+            if (!told || causeWeight(cause) > causeWeight(told->first))
+                told = qMakePair(cause, facts);
+        }
+        // A group that reached none of its interfaces: all of them are named.
+        if (told->first == SilenceCause::NeverArrived)
+            told->second.interfaceName = interfaces.join(QStringLiteral(", "));
+        perPath << *told;
+    }
+
+    if (failedStart) {
+        perPath.erase(std::remove_if(perPath.begin(), perPath.end(),
+                                     [](const QPair<SilenceCause, SilenceFacts> &one) { return !isSetupCause(one.first); }),
+                      perPath.end());
+        if (perPath.isEmpty())
+            return joinRefusal(endpoint);
+    }
+    const UserText first = silenceCauseText(perPath.front().first, perPath.front().second);
+    UserText text = first;
+    if (perPath.size() == 2 && endpoint.paths.size() == 2) {
+        const UserText second = silenceCauseText(perPath.back().first, perPath.back().second);
+        if (second.english() != first.english())
+            text = UserText(QT_TRANSLATE_NOOP("Status", "%1: %2; %3: %4"))
+                       .arg(pathAddress(endpoint.paths.front()))
+                       .arg(first)
+                       .arg(pathAddress(endpoint.paths.back()))
+                       .arg(second);
+    }
+    m_causes.insert(address, text.english());
     return text;
 }

@@ -2,42 +2,67 @@
 
 #include "diagnostics/silencecause.h"
 #include "pipeline/silenceexplainer.h"
+#include "platform/networkstate.h"
 
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QHash>
 #include <QHostAddress>
-#include <optional>
+#include <QTimer>
+#include <deque>
 
 // Explains a silent endpoint from what this machine tells without privileges (Platform's network
-// state): the route for the group, the receiving interface, its membership and counters. GUI thread.
+// state): for each path and each interface it is received on, the kernel's route for the group,
+// the interface, the membership (from the path's sender, where one is named) and how the
+// kernel's counters moved over the silence. The counters are sampled once a second while an
+// endpoint plays, so that a stream that stops is judged from its last packet on, not from its
+// start. GUI thread.
 class NetworkSilenceExplainer : public SilenceExplainer {
 public:
     NetworkSilenceExplainer();
 
-    void waitingFor(const HostPortSettings &endpoint) override;
-    UserText whySilent(const HostPortSettings &endpoint, bool failedStart) override;
+    void waitingFor(const Endpoint &endpoint) override;
+    void heard(const Endpoint &endpoint) override;
+    UserText whySilent(const Endpoint &endpoint, bool failedStart) override;
 
     // The last cause told for each endpoint ("239.1.1.1:5004" → text), for the diagnostics report.
     const QHash<QString, QString> &causes() const { return m_causes; }
 
-    // The interface the endpoint's group is received on: the one named for it, else the one that
-    // joined the group, else the one its route leaves by; empty when none.
-    static QString receivingInterface(const HostPortSettings &endpoint, const QHostAddress &group);
+    // The interfaces a path's group is received on: those named for the endpoint, else the one
+    // that joined the group, else the one the kernel's route for it leaves by, else one that is
+    // switched off (whose routes the kernel has put away); empty when none.
+    static QStringList receivingInterfaces(const Endpoint &endpoint, const StreamPath &path);
 
 private:
-    // The counters of the receiving interface and of the IP layer at one moment.
-    struct Counters {
+    // The kernel's counters of both families at one moment.
+    struct Sample {
         qint64 atMs = 0;
-        QString interfaceName;
-        std::optional<quint64> packetsOnInterface;
-        std::optional<quint64> multicastPacketsRouted;
-        std::optional<quint64> reversePathDrops;
+        Platform::IpCounters ipv4;
+        Platform::IpCounters ipv6;
     };
-    Counters readCounters(const QString &interfaceName, const QHostAddress &group) const;
-    SilenceFacts gather(const HostPortSettings &endpoint, const QHostAddress &group) const;
+    // What is known of an endpoint that waits or plays now.
+    struct Watch {
+        qint64 joinedAtMs = 0;
+        QDateTime joinedAt;
+        bool heard = false;
+    };
+
+    // Why the system refuses to join one of the endpoint's paths, tried on a socket of its own;
+    // empty when it joins them all.
+    static UserText joinRefusal(const Endpoint &endpoint);
+    void sample();
+    // The first sample at or after the moment, or the last one before it; none without samples.
+    const Sample *sampleFrom(qint64 atMs) const;
+    SilenceFacts gather(const Watch &watch, const QDateTime &lastPacketAt, const StreamPath &path,
+                        const QString &interfaceName, qint64 silentSinceMs) const;
 
     QElapsedTimer m_clock;
-    // Counters read when each endpoint ("host:port") began to wait.
-    QHash<QString, Counters> m_before;
+    QTimer m_sampler;
+    std::deque<Sample> m_samples;
+    // The endpoints (by endpointAddress) that wait or play, from waitingFor to whySilent.
+    QHash<QString, Watch> m_watches;
+    // When each endpoint that played last received a packet: a later try that hears nothing still
+    // dates the silence from there.
+    QHash<QString, QDateTime> m_lastPacketAt;
     QHash<QString, QString> m_causes;
 };

@@ -2,14 +2,18 @@
 
 namespace {
 // A stream brings many datagrams a second; a few a second are the chatter of any network
-// (queries, announcements) and say nothing about the stream.
+// (queries, announcements, routing protocols) and say nothing about the stream.
 constexpr double streamPacketsPerSecond = 10.0;
-// Less than one packet a second on an interface: nothing comes down its link at all.
-constexpr double quietLinkPacketsPerSecond = 1.0;
 
-bool atLeastPerSecond(const std::optional<quint64> &count, double seconds, double perSecond)
+// Whether larger exceeds smaller by at least so much; not when either is unknown.
+bool exceedsBy(const std::optional<quint64> &larger, const std::optional<quint64> &smaller, double atLeast)
 {
-    return count && seconds > 0 && double(*count) >= perSecond * seconds;
+    return larger && smaller && *larger >= *smaller && double(*larger - *smaller) >= atLeast;
+}
+
+QString clockText(const QTime &time)
+{
+    return time.toString(QStringLiteral("HH:mm:ss"));
 }
 } // namespace
 
@@ -19,21 +23,25 @@ SilenceCause silenceCause(const SilenceFacts &facts)
         return SilenceCause::NoRoute;
     if (!facts.interfaceExists)
         return SilenceCause::NoInterface;
-    if (!facts.interfaceUp || !facts.interfaceRunning)
+    if (!facts.interfaceUp)
         return SilenceCause::InterfaceDown;
+    if (!facts.interfaceRunning)
+        return SilenceCause::NoLink;
     if (!facts.interfaceHasAddress)
         return SilenceCause::NoAddress;
     if (facts.joined == false)
         return SilenceCause::NotJoined;
     if (facts.reversePathDrops && *facts.reversePathDrops > 0)
         return SilenceCause::ReversePathFilter;
-    if (!facts.otherGroupsJoined
-        && atLeastPerSecond(facts.multicastPacketsRouted, facts.seconds, streamPacketsPerSecond))
+    // Past routing but never at the UDP layer: a rule of the input hook dropped them. Other
+    // groups' datagrams reach the UDP layer and so cancel out.
+    if (facts.seconds > 0
+        && exceedsBy(facts.multicastPacketsRouted, facts.udpDatagramsIn, streamPacketsPerSecond * facts.seconds))
         return SilenceCause::DroppedOnInput;
-    // A loopback interface has no network behind it: what it lacks, no local sender sent.
-    if (!facts.interfaceLoopback && facts.packetsOnInterface && facts.seconds > 0
-        && !atLeastPerSecond(facts.packetsOnInterface, facts.seconds, quietLinkPacketsPerSecond))
-        return SilenceCause::NetworkDoesNotForward;
+    if (facts.heard)
+        return SilenceCause::SenderStopped;
+    if (facts.joined == true)
+        return SilenceCause::NeverArrived;
     return SilenceCause::Unknown;
 }
 
@@ -46,18 +54,28 @@ UserText silenceCauseText(SilenceCause cause, const SilenceFacts &facts)
     case SilenceCause::NoInterface:
         return UserText(QT_TRANSLATE_NOOP("Status", "interface %1 does not exist")).arg(interface);
     case SilenceCause::InterfaceDown:
-        return UserText(QT_TRANSLATE_NOOP("Status", "interface %1 is down")).arg(interface);
+        return UserText(QT_TRANSLATE_NOOP("Status", "interface %1 is switched off")).arg(interface);
+    case SilenceCause::NoLink:
+        return UserText(QT_TRANSLATE_NOOP("Status", "interface %1 is down (no link: its cable or the far end)"))
+            .arg(interface);
     case SilenceCause::NoAddress:
         return UserText(QT_TRANSLATE_NOOP("Status", "interface %1 has no address")).arg(interface);
     case SilenceCause::NotJoined:
         return UserText(QT_TRANSLATE_NOOP("Status", "the group %1 is not joined on %2")).arg(facts.group).arg(interface);
     case SilenceCause::ReversePathFilter:
-        return UserText(QT_TRANSLATE_NOOP("Status", "packets reach %1 but the system drops them (reverse-path filter)")).arg(interface);
-    case SilenceCause::DroppedOnInput:
-        return UserText(QT_TRANSLATE_NOOP("Status", "packets reach %1 but the system drops them (a firewall rule)")).arg(interface);
-    case SilenceCause::NetworkDoesNotForward:
-        return UserText(QT_TRANSLATE_NOOP("Status", "joined on %1, no packets reach the interface (the network does not forward this group)"))
+        return UserText(QT_TRANSLATE_NOOP("Status", "packets reach %1 but the system drops them (reverse-path filter)"))
             .arg(interface);
+    case SilenceCause::DroppedOnInput:
+        return UserText(QT_TRANSLATE_NOOP("Status", "packets reach %1 but the system drops them (a firewall rule)"))
+            .arg(interface);
+    case SilenceCause::SenderStopped:
+        return UserText(QT_TRANSLATE_NOOP("Status",
+                                          "no packets since %1 (the sender stopped or the network stopped forwarding)"))
+            .arg(clockText(facts.silentSince));
+    case SilenceCause::NeverArrived:
+        return UserText(QT_TRANSLATE_NOOP("Status", "joined on %1 at %2, no packet of this group has reached the interface"))
+            .arg(interface)
+            .arg(clockText(facts.silentSince));
     case SilenceCause::Unknown:
         break;
     }
@@ -66,6 +84,15 @@ UserText silenceCauseText(SilenceCause cause, const SilenceFacts &facts)
 
 bool isSetupCause(SilenceCause cause)
 {
-    return cause == SilenceCause::NoRoute || cause == SilenceCause::NoInterface
-           || cause == SilenceCause::InterfaceDown || cause == SilenceCause::NoAddress;
+    return cause == SilenceCause::NoRoute || cause == SilenceCause::NoInterface || cause == SilenceCause::InterfaceDown
+           || cause == SilenceCause::NoLink || cause == SilenceCause::NoAddress;
+}
+
+int causeWeight(SilenceCause cause)
+{
+    if (isSetupCause(cause) || cause == SilenceCause::NotJoined)
+        return 3;
+    if (cause == SilenceCause::ReversePathFilter || cause == SilenceCause::DroppedOnInput)
+        return 2;
+    return cause == SilenceCause::Unknown ? 0 : 1;
 }

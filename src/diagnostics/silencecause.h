@@ -3,42 +3,48 @@
 #include "pipeline/usertext.h"
 
 #include <QString>
+#include <QTime>
 #include <optional>
 
-// What the machine could tell about a stream endpoint that stayed silent: the state of the
-// interface the group is received on, whether it joined, and how its counters moved while the
-// endpoint waited. Unknown facts stay empty and no cause is drawn from them.
+// What the machine could tell about one path of a silent stream endpoint on one interface: the
+// state of the interface, whether the group (from its sender, for a source-specific path) is
+// joined there, and how the kernel's counters moved over the silence, from the moment it began
+// (the endpoint's last packet, or its join when none came). Unknown facts stay empty and no cause
+// is drawn from them.
 struct SilenceFacts {
-    QString group;                // the endpoint's group address as text
-    bool routeToGroup = false;    // the system has a route for the group (or an interface is named)
-    QString interfaceName;        // where the group is received; empty when there is none
+    QString group;                 // the path's group address as text
+    bool routeToGroup = false;     // the kernel has a route for the group (or an interface is named)
+    QString interfaceName;         // where the group is received; empty when there is none
     bool interfaceExists = false;
-    bool interfaceUp = false;     // switched on
+    bool interfaceUp = false;      // switched on
     bool interfaceRunning = false; // and its link carries traffic (carrier)
-    bool interfaceLoopback = false;
     bool interfaceHasAddress = false;
-    std::optional<bool> joined;   // the group is in the interface's membership table
-    // Another group of the same family, beyond those of the local link, is joined somewhere on
-    // the machine: its packets mix into the machine-wide multicast count.
-    bool otherGroupsJoined = false;
-    double seconds = 0;           // how long the counters were watched
-    std::optional<quint64> packetsOnInterface;     // received by the interface meanwhile
+    std::optional<bool> joined;    // the group, from its sender where one is named, is a membership there
+    bool heard = false;            // the stream arrived before the silence
+    QTime silentSince;             // the last packet, or the join when none came (local time)
+    double seconds = 0;            // how long the silence has lasted
     std::optional<quint64> multicastPacketsRouted; // multicast datagrams past routing, machine-wide
-    std::optional<quint64> reversePathDrops;       // dropped by the reverse-path filter meanwhile
+    std::optional<quint64> udpDatagramsIn;         // datagrams the UDP layer took in, machine-wide
+    std::optional<quint64> reversePathDrops;       // dropped by the reverse-path filter
 };
 
 enum class SilenceCause {
     NoRoute,
     NoInterface,
     InterfaceDown,
+    NoLink,
     NoAddress,
     NotJoined,
     ReversePathFilter,
     DroppedOnInput,
-    NetworkDoesNotForward,
+    SenderStopped,
+    NeverArrived,
     Unknown,
 };
 
+// The cause that the facts prove, the machine's set-up first, then drops the kernel counted
+// during the silence; a silence without either is told as what it is, a stream that stopped or a
+// group that never came, which no counter here can pin on the sender or the network.
 SilenceCause silenceCause(const SilenceFacts &facts);
 
 // The cause in a few words, after "No signal from GROUP:PORT: ".
@@ -47,3 +53,7 @@ UserText silenceCauseText(SilenceCause cause, const SilenceFacts &facts);
 // Whether the cause lies in this machine's set-up, so that it explains a failed start as well as a
 // silence (a join that fails for want of a route, for example).
 bool isSetupCause(SilenceCause cause);
+
+// How telling a cause is, so that of the causes of an endpoint's paths and interfaces the most
+// telling one is told: the set-up, then drops, then a silence; higher is more telling.
+int causeWeight(SilenceCause cause);

@@ -4,7 +4,10 @@
 
 #include <QtGlobal>
 #include <atomic>
+#include <bitset>
 #include <gst/gst.h>
+#include <mutex>
+#include <unordered_map>
 
 using ByteCounter = std::atomic<guint64>;
 
@@ -13,7 +16,30 @@ using ByteCounter = std::atomic<guint64>;
 // the result, goes; counter must outlive the owner. The owner holds nothing when there is no pad.
 [[nodiscard]] PadProbe add_byte_counter(GstElement *element, ByteCounter *counter);
 
-// The same, counting buffers (one RTP packet each, as a udpsrc pushes them) in place of bytes.
+// Tells the first copy of each RTP packet from the copies that come after it over another path or
+// interface: by SSRC and sequence number, over the last half of the sequence numbers. A sender
+// that jumps ahead simply starts a new window. Any thread: the sources' streaming threads share it
+// under its lock.
+class FirstCopies {
+public:
+    bool isFirst(quint32 ssrc, quint16 sequence);
+
+private:
+    // More SSRCs than a stream has (a flood of made-up ones) start the table afresh.
+    static constexpr size_t mostStreams = 16;
+    struct Stream {
+        quint16 newest = 0;
+        std::bitset<65536> seen;
+    };
+    std::mutex m_lock;
+    std::unordered_map<quint32, Stream> m_streams;
+};
+
+// The same as add_byte_counter for a source of RTP packets, counting each packet once however many
+// copies of it the sources that share copies bring; what is no RTP packet counts as it comes.
+[[nodiscard]] PadProbe add_first_copy_byte_counter(GstElement *element, ByteCounter *counter, FirstCopies *copies);
+
+// The same as add_byte_counter, counting buffers (one RTP packet each, as a udpsrc pushes them) in place of bytes.
 [[nodiscard]] PadProbe add_packet_counter(GstElement *element, ByteCounter *counter);
 
 // The low 32 bits of a counter, as the statistics signal carries them.

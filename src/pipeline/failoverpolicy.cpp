@@ -14,14 +14,14 @@ namespace {
 constexpr qint64 longestReturnWaitMs = 5 * 60 * 1000;
 } // namespace
 
-FailoverPolicy::FailoverPolicy(const QList<HostPortSettings> &endpoints)
+FailoverPolicy::FailoverPolicy(const QList<Endpoint> &endpoints)
     : m_endpoints(endpoints), m_currentIndex(m_endpoints.isEmpty() ? -1 : 0)
 {
 }
 
-int FailoverPolicy::addEndpoint(const HostPortSettings &endpoint, QString *why, bool *added)
+int FailoverPolicy::addEndpoint(const Endpoint &endpoint, bool *added)
 {
-    const int index = m_endpoints.merge(endpoint, why, added);
+    const int index = m_endpoints.merge(endpoint, added);
     if (index >= 0 && m_currentIndex < 0)
         m_currentIndex = 0;
     return index;
@@ -43,7 +43,7 @@ std::optional<UserText> FailoverPolicy::started(qint64 nowMs)
 {
     m_running = true;
     m_startedAtMs.insert(m_currentIndex, nowMs);
-    const HostPortSettings *endpoint = playedEndpoint();
+    const Endpoint *endpoint = playedEndpoint();
     m_runsUnicast = endpoint && isUnicastEndpoint(*endpoint);
     if (std::exchange(m_fallingBack, false) && playsUnicast()) {
         const UserText text = fellBackText(*endpoint, ++m_fallbackCount);
@@ -72,13 +72,13 @@ FailoverDecision FailoverPolicy::failed(const Failure &failure, qint64 nowMs, in
         ++m_failedReturns;
         qDebug() << "The return to multicast failed before a picture showed:" << m_failedReturns << "in a row";
     }
-    const HostPortSettings *playing = playedEndpoint();
-    const std::optional<HostPortSettings> failedEndpoint =
-        playing ? std::optional<HostPortSettings>(*playing) : std::nullopt;
+    const Endpoint *playing = playedEndpoint();
+    const std::optional<Endpoint> failedEndpoint =
+        playing ? std::optional<Endpoint>(*playing) : std::nullopt;
     const QString reason = failure.kind == FailureKind::Timeout ? QString() : failure.reason;
     const UserText cause = failedEndpoint && !isUnicastEndpoint(*failedEndpoint) && m_silenceExplainer
-                              ? m_silenceExplainer->whySilent(*failedEndpoint, failure.kind != FailureKind::Timeout)
-                              : UserText();
+                               ? m_silenceExplainer->whySilent(*failedEndpoint, failure.kind != FailureKind::Timeout)
+                               : UserText();
     if (!cause.isEmpty())
         qWarning().noquote() << QStringLiteral("No signal from %1: %2").arg(endpointAddress(*failedEndpoint), cause.english());
     FailoverDecision decision;
@@ -124,6 +124,9 @@ FailoverDecision FailoverPolicy::pictureShown(quint64 pipelineId)
     m_returnPending = false;
     if (!playsUnicast())
         m_failedReturns = 0;
+    const Endpoint *played = playedEndpoint();
+    if (played && !isUnicastEndpoint(*played) && m_silenceExplainer)
+        m_silenceExplainer->heard(*played);
     FailoverDecision decision;
     decision.action = FailoverDecision::Action::KeepPlaying;
     decision.status = UserText();
@@ -135,7 +138,7 @@ std::optional<MulticastWatch> FailoverPolicy::multicastWatch() const
     const int index = firstMulticastIndex();
     if (!playsUnicast() || index < 0)
         return std::nullopt;
-    const HostPortSettings &endpoint = m_endpoints.at(index);
+    const Endpoint &endpoint = m_endpoints.at(index);
     const qint64 delayMs =
         m_failedReturns == 0 ? 0 : qMin(restartIntervalMs(endpoint) << qMin(m_failedReturns, 16), longestReturnWaitMs);
     return MulticastWatch{endpoint, delayMs};
@@ -158,7 +161,7 @@ FailoverDecision FailoverPolicy::multicastHeard()
     return decision;
 }
 
-const HostPortSettings *FailoverPolicy::currentEndpoint() const
+const Endpoint *FailoverPolicy::currentEndpoint() const
 {
     return m_endpoints.contains(m_currentIndex) ? &m_endpoints.at(m_currentIndex) : nullptr;
 }
@@ -177,7 +180,7 @@ int FailoverPolicy::firstMulticastIndex() const
     return -1;
 }
 
-const HostPortSettings *FailoverPolicy::playedEndpoint() const
+const Endpoint *FailoverPolicy::playedEndpoint() const
 {
     return m_running ? currentEndpoint() : nullptr;
 }

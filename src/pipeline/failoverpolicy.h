@@ -26,7 +26,7 @@ struct Failure {
 
 // Where to listen, at little cost, for multicast while a unicast endpoint plays.
 struct MulticastWatch {
-    HostPortSettings endpoint; // the first multicast endpoint of the list
+    Endpoint endpoint; // the first multicast endpoint of the list
     qint64 delayMs = 0;        // start listening so long after the unicast stream starts
 };
 
@@ -68,7 +68,7 @@ struct FailoverDecision {
 // group that sends what cannot be played does not interrupt the unicast picture again and again.
 class FailoverPolicy {
 public:
-    explicit FailoverPolicy(const QList<HostPortSettings> &endpoints);
+    explicit FailoverPolicy(const QList<Endpoint> &endpoints);
 
     // Asked why an endpoint stayed silent, whose answer the failure's text and log then give;
     // none: they say only that it did. It outlives the policy.
@@ -76,13 +76,13 @@ public:
 
     const EndpointList &endpoints() const { return m_endpoints; }
     // Merges a newly announced endpoint (EndpointList::merge); the first one becomes current.
-    int addEndpoint(const HostPortSettings &endpoint, QString *why = nullptr, bool *added = nullptr);
+    int addEndpoint(const Endpoint &endpoint, bool *added = nullptr);
     // The endpoint the next pipeline plays; -1 only while the list is empty.
     int currentIndex() const { return m_currentIndex; }
     void setCurrentIndex(int index);
     int failureCount() const { return m_failureCount; }
     // The endpoint the next pipeline plays, or the current one plays; none while the list is empty.
-    const HostPortSettings *currentEndpoint() const;
+    const Endpoint *currentEndpoint() const;
     // Whether the current pipeline plays a unicast endpoint.
     bool playsUnicast() const;
 
@@ -110,7 +110,7 @@ public:
 
 private:
     // The endpoint the current pipeline plays; none for the test pattern or without a pipeline.
-    const HostPortSettings *playedEndpoint() const;
+    const Endpoint *playedEndpoint() const;
     // The index of the first multicast endpoint of the list, or -1.
     int firstMulticastIndex() const;
     // How long the endpoint at index must still wait before it starts again (ms).

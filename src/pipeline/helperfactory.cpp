@@ -6,16 +6,16 @@
 
 #include <QDebug>
 
-std::unique_ptr<PipelineHelper> makeStreamHelper(const HostPortSettings &endpoint, JsonLogger *jsonLogger,
+std::unique_ptr<PipelineHelper> makeStreamHelper(const Endpoint &endpoint, JsonLogger *jsonLogger,
                                                  const QString &webinarId)
 {
-    if (endpoint.protocol == QLatin1String("fec")) {
-        qDebug() << "Creating ULP FEC pipeline" << endpoint.host << ":" << endpoint.port << " timeout "
+    if (endpoint.kind == EndpointKind::Fec) {
+        qDebug() << "Creating ULP FEC pipeline" << endpointAddress(endpoint) << " timeout "
                  << wholeSeconds(endpoint.timeoutSeconds);
-        return std::make_unique<UlpFecHelper>(endpoint.host, endpoint.port, fecTimeoutNs(endpoint), jsonLogger,
+        return std::make_unique<UlpFecHelper>(endpoint, fecTimeoutNs(endpoint), jsonLogger,
                                               webinarId, 0.0, 0.0);
     }
     const QString timeout = passthroughTimeoutText();
     qDebug() << "Creating passthrough pipeline";
-    return std::make_unique<PassthroughHelper>(endpoint.host, endpoint.port, timeout);
+    return std::make_unique<PassthroughHelper>(endpoint, timeout);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "config/hostportsettings.h"
+#include "config/endpoint.h"
 #include "pipeline/pipelinehelper.h"
 
 #include <QString>
@@ -11,5 +11,5 @@ class JsonLogger;
 // The helper that receives from a usable endpoint, chosen by its protocol: an UlpFecHelper for
 // "fec" (its timeout in whole seconds), a PassthroughHelper for any other (the passthrough
 // timeout). A new kind of endpoint gets its helper here. GUI thread.
-std::unique_ptr<PipelineHelper> makeStreamHelper(const HostPortSettings &endpoint, JsonLogger *jsonLogger,
+std::unique_ptr<PipelineHelper> makeStreamHelper(const Endpoint &endpoint, JsonLogger *jsonLogger,
                                                  const QString &webinarId);

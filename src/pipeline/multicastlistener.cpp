@@ -17,7 +17,7 @@ MulticastListener::MulticastListener(QObject *parent) : QObject(parent)
     connect(&m_delay, &QTimer::timeout, this, &MulticastListener::open);
 }
 
-void MulticastListener::listen(const HostPortSettings &endpoint, qint64 delayMs)
+void MulticastListener::listen(const Endpoint &endpoint, qint64 delayMs)
 {
     stop();
     m_endpoint = endpoint;
@@ -37,10 +37,9 @@ void MulticastListener::stop()
 
 void MulticastListener::open()
 {
-    const QStringList interfaces = multicastInterfaces();
-    for (const StreamPath &path : streamPaths(m_endpoint)) {
+    for (const StreamPath &path : m_endpoint.paths) {
         QString why;
-        GSocketPtr socket = openMulticastSocket(path.source, path.group, path.port, interfaces, &why);
+        GSocketPtr socket = openMulticastSocket(path.source, path.group, path.port, m_endpoint.interfaces, &why);
         if (!socket) {
             qWarning() << "Cannot listen for multicast on" << path.group << "port" << path.port << ":" << why;
             continue;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "config/hostportsettings.h"
+#include "config/endpoint.h"
 #include "pipeline/multicastsocket.h"
 
 #include <QByteArray>
@@ -22,7 +22,7 @@ public:
 
     // Starts listening on the endpoint afresh, delayMs from now. A socket that cannot be opened is
     // written to the log with the reason; its path is not heard.
-    void listen(const HostPortSettings &endpoint, qint64 delayMs);
+    void listen(const Endpoint &endpoint, qint64 delayMs);
     void stop();
     bool isListening() const { return !m_paths.empty(); }
     quint64 datagrams() const { return m_datagrams; }
@@ -43,7 +43,7 @@ private:
     void open();
     void readDatagrams(GSocket *socket);
 
-    HostPortSettings m_endpoint;
+    Endpoint m_endpoint;
     QTimer m_delay;
     std::vector<Path> m_paths;
     QByteArray m_buffer;

@@ -2,6 +2,10 @@
 
 #include "pipeline/multicastsocket.h"
 
+#include "platform/networkstate.h"
+
+#include <QDebug>
+#include <QHostAddress>
 #include <QNetworkInterface>
 
 #ifndef G_OS_WIN32
@@ -48,8 +52,25 @@ GSocketAddressPtr bindAddress(GInetAddress *group, int port)
 }
 } // namespace
 
+UserText joinRefusalText(Platform::JoinRefusal refusal)
+{
+    switch (refusal) {
+    case Platform::JoinRefusal::None:
+        return UserText();
+    case Platform::JoinRefusal::NoInterface:
+        return UserText(QT_TRANSLATE_NOOP("Status", "the system has no interface for the group (no route for it, or no such interface)"));
+    case Platform::JoinRefusal::TooManyGroups:
+        return UserText(QT_TRANSLATE_NOOP("Status", "the system has joined as many groups as it allows"));
+    case Platform::JoinRefusal::NotAllowed:
+        return UserText(QT_TRANSLATE_NOOP("Status", "the system does not allow this program to join it"));
+    case Platform::JoinRefusal::Other:
+        break;
+    }
+    return UserText(QT_TRANSLATE_NOOP("Status", "the system refused the join"));
+}
+
 GSocketPtr openMulticastSocket(const QString &source, const QString &group, int port, const QStringList &interfaces,
-                               QString *why)
+                               QString *why, UserText *refusal)
 {
     const auto refuse = [why](const QString &reason) {
         if (why)
@@ -91,15 +112,16 @@ GSocketPtr openMulticastSocket(const QString &source, const QString &group, int 
         if (error) {
             const QString from = source.isEmpty() ? QString() : QStringLiteral(" from %1").arg(source);
             const QString on = iface.isEmpty() ? QString() : QStringLiteral(" on %1").arg(iface);
-            return refuse(QStringLiteral("cannot join %1%2%3: %4").arg(group, from, on, messageOf(error)));
+            // GLib keeps the system's words, not its code: a join tried for it tells why.
+            qDebug() << "The join of" << group << "was refused:" << messageOf(error);
+            const UserText words = joinRefusalText(
+                Platform::tryJoin(QHostAddress(group), source.isEmpty() ? QHostAddress() : QHostAddress(source), iface));
+            if (refusal)
+                *refusal = words;
+            return refuse(QStringLiteral("cannot join %1%2%3: %4").arg(group, from, on, words.english()));
         }
     }
     if (why)
         why->clear();
     return socket;
-}
-
-QStringList multicastInterfaces()
-{
-    return qEnvironmentVariable("ORVEX_MULTICAST_INTERFACE").split(QLatin1Char(','), Qt::SkipEmptyParts);
 }

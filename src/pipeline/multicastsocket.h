@@ -1,6 +1,8 @@
 #pragma once
 
 #include "pipeline/gstowners.h"
+#include "pipeline/usertext.h"
+#include "platform/networkstate.h"
 
 #include <QString>
 #include <QStringList>
@@ -15,9 +17,10 @@ using GSocketPtr = std::unique_ptr<GSocket, GObjectDeleter>;
 // (on the one the system chooses when the list is empty), from the one sender source when it is
 // an address (source-specific multicast, IGMPv3/MLDv2) or from any sender when it is empty. The
 // socket takes no datagram of a group it did not join itself. Returns null, with the reason in
-// why, when the system refuses the socket, the port or any join. GUI thread.
+// why, when the system refuses the socket, the port or any join; refusal, when given, receives why
+// the system refused a join, in words for the user. GUI thread.
 GSocketPtr openMulticastSocket(const QString &source, const QString &group, int port, const QStringList &interfaces,
-                               QString *why);
+                               QString *why, UserText *refusal = nullptr);
 
-// The interfaces named by ORVEX_MULTICAST_INTERFACE: a comma-separated list, empty names left out.
-QStringList multicastInterfaces();
+// Why the system refuses a join, in words for the user; empty when it joins.
+UserText joinRefusalText(Platform::JoinRefusal refusal);

@@ -80,17 +80,13 @@ QString builtInDescription(bool secondPath, bool encrypted)
 }
 } // namespace
 
-PassthroughHelper::PassthroughHelper(const QString &host, int port, const QString &timeout)
+PassthroughHelper::PassthroughHelper(const Endpoint &endpoint, const QString &timeout)
     : PipelineHelper({false, true}),
-      m_paths(streamPaths(HostPortSettings{host, port, 0.0, QString()})),
-      // One any-source path: its host as given, as it has always been.
-      m_address(m_paths.isEmpty() || (m_paths.size() == 1 && m_paths.front().source.isEmpty()) ? host
-                                                                                             : m_paths.front().group),
-      m_port(QString::number(m_paths.size() < 2 ? port : m_paths.front().port)),
+      m_endpoint(endpoint),
       m_timeout(timeout),
-      m_endpointText(QStringLiteral("passthrough://") + endpointAddress(HostPortSettings{host, port, 0.0, QString()})),
-      m_encrypted(SrtpDecryption::isEncrypted(m_paths, false)),
-      m_decryption(endpointAddress(HostPortSettings{host, port, 0.0, QString()}), timeout.toLongLong() / GST_MSECOND)
+      m_endpointText(QStringLiteral("passthrough://") + endpointAddress(endpoint)),
+      m_encrypted(SrtpDecryption::isEncrypted(m_endpoint.paths, false)),
+      m_decryption(endpointAddress(endpoint), timeout.toLongLong() / GST_MSECOND)
 {
     m_statisticsSampler.setEncryptionSource(
         [this](StreamStatistics &figures) { SrtpDecryption::fillFigures(&m_decryption, figures); });
@@ -105,10 +101,10 @@ QString PassthroughHelper::description() const
 {
     if (hasCustomDescription())
         return QString::fromUtf8(qgetenv("ORVEX_PIPELINE"));
-    return builtInDescription(m_paths.size() > 1, m_encrypted)
-        .replace(QLatin1String("${ADDRESS}"), m_address)
+    return builtInDescription(m_endpoint.paths.size() > 1, m_encrypted)
+        .replace(QLatin1String("${ADDRESS}"), m_endpoint.paths.front().group)
         .replace(QLatin1String("${TIMEOUT}"), m_timeout)
-        .replace(QLatin1String("${PORT}"), m_port);
+        .replace(QLatin1String("${PORT}"), QString::number(m_endpoint.paths.front().port));
 }
 
 GstElement *PassthroughHelper::pipeline()
@@ -154,7 +150,7 @@ GstElement *PassthroughHelper::pipeline()
         m_statisticsSampler.start(currentPipeline, nullptr);
         return m_pipeline.get();
     }
-    m_videoRtpProbe = add_byte_counter(udpVideo.get(), &m_videoRtpBytes);
+    m_videoRtpProbe = add_first_copy_byte_counter(udpVideo.get(), &m_videoRtpBytes, &m_videoCopies);
     m_statisticsSampler.start(currentPipeline, [this] { return m_videoRtpBytes.load(std::memory_order_relaxed); });
     if (!m_statisticsTimer) {
         m_statisticsTimer = new QTimer(this);
@@ -166,12 +162,12 @@ GstElement *PassthroughHelper::pipeline()
 
 void PassthroughHelper::receivePaths()
 {
-    const QStringList interfaces = multicastInterfaces();
+    const QStringList &interfaces = m_endpoint.interfaces;
     std::vector<GstElementPtr> sources;
-    for (int i = 0; i < m_paths.size(); ++i) {
+    for (int i = 0; i < m_endpoint.paths.size(); ++i) {
         sources.emplace_back(gst_bin_get_by_name(GST_BIN(m_pipeline.get()), pathSourceName("udpvideo", i).constData()));
         if (sources.back())
-            receivePath(sources.back().get(), m_paths.at(i), m_paths.at(i).port, interfaces, m_paths.size());
+            receivePath(sources.back().get(), m_endpoint.paths.at(i), m_endpoint.paths.at(i).port, interfaces, m_endpoint.paths.size());
     }
     if (sources.size() < 2 || !sources.front() || !sources.back())
         return;
@@ -182,7 +178,7 @@ void PassthroughHelper::receivePaths()
         m_pathWatch->countPackets(int(i), sources[i].get());
         m_pathWatch->gateSenders(int(i), sources[i].get());
         if (i == 1)
-            m_secondPathRtpProbe = add_byte_counter(sources[i].get(), &m_videoRtpBytes);
+            m_secondPathRtpProbe = add_first_copy_byte_counter(sources[i].get(), &m_videoRtpBytes, &m_videoCopies);
     }
     m_pathWatch->start(sources.front().get());
     connect(m_pathWatch.get(), &PathWatch::strangersIgnored, this, &PipelineHelper::strangersIgnored);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "config/streampaths.h"
+#include "config/endpoint.h"
 #include "pipeline/audiotracks.h"
 #include "pipeline/bytecounter.h"
 #include "pipeline/pathwatch.h"
@@ -21,7 +21,7 @@ class PassthroughHelper : public PipelineHelper {
     Q_OBJECT
 public:
     // timeout: the udpsrc "timeout" in nanoseconds, as decimal text.
-    PassthroughHelper(const QString &host, int port, const QString &timeout);
+    PassthroughHelper(const Endpoint &endpoint, const QString &timeout);
     ~PassthroughHelper() override;
 
     bool isReady() override { return true; }
@@ -44,13 +44,13 @@ private:
     void decryptPaths();
     void emitStatistics();
 
-    QList<StreamPath> m_paths;
-    QString m_address;
-    QString m_port;
+    Endpoint m_endpoint;
     QString m_timeout;
     QString m_endpointText;
     bool m_encrypted; // the key service lists the stream, or has not said yet
     SrtpDecryption m_decryption;
+    // Which RTP packets were counted already, from the other path or another interface.
+    FirstCopies m_videoCopies;
     ByteCounter m_videoRtpBytes{0};
     // The probes that write m_videoRtpBytes, on the first path's source and the second's; declared
     // after it, and so removed before it goes.

@@ -8,12 +8,15 @@
 struct PathFigures {
     qint64 packets = 0;       // RTP packets received on the path, duplicates of the other path's included
     qint64 silentSeconds = -1; // whole seconds without a packet once the path counts as silent, else -1
+    qint64 bytes = 0;          // the bytes of those packets
+    double bitsPerSecond = -1; // the path's own bitrate over the last 10 s; -1 while unknown
     qint64 strangers = 0;      // packets from another sender ignored (SenderGate)
 };
 
 inline bool operator==(const PathFigures &a, const PathFigures &b)
 {
-    return a.packets == b.packets && a.silentSeconds == b.silentSeconds && a.strangers == b.strangers;
+    return a.packets == b.packets && a.silentSeconds == b.silentSeconds && a.bytes == b.bytes
+           && a.bitsPerSecond == b.bitsPerSecond && a.strangers == b.strangers;
 }
 
 // Tells from the packet totals of an endpoint's paths, sampled now and then, which path is silent

@@ -82,8 +82,18 @@ PathWatch::PathWatch(const QString &endpoint, int pathCount, qint64 timeoutMs)
 
 void PathWatch::countPackets(int path, GstElement *udpsrc)
 {
-    if (path >= 0 && path < m_pathCount)
-        m_packetProbes.push_back(add_packet_counter(udpsrc, &m_packets[size_t(path)]));
+    if (path < 0 || path >= m_pathCount)
+        return;
+    m_packetProbes.push_back(add_packet_counter(udpsrc, &m_packets[size_t(path)]));
+    m_packetProbes.push_back(add_byte_counter(udpsrc, &m_bytes[size_t(path)]));
+}
+
+QVector<PathFigures> PathWatch::figures() const
+{
+    QVector<PathFigures> figures = m_activity.figures();
+    for (int i = 0; i < figures.size() && i < m_pathCount; ++i)
+        figures[i].bytes = qint64(m_bytes[size_t(i)].load(std::memory_order_relaxed));
+    return figures;
 }
 
 void PathWatch::gateSenders(int path, GstElement *udpsrc)

@@ -48,13 +48,14 @@ class PathWatch : public QObject {
 public:
     PathWatch(const QString &endpoint, int pathCount, qint64 timeoutMs);
 
-    // Counts every buffer that leaves the udpsrc as a packet of the path (0-based).
+    // Counts every buffer that leaves the udpsrc as a packet of the path (0-based), and its bytes.
     void countPackets(int path, GstElement *udpsrc);
     // Lets on from the udpsrc only the packets of the sender that holds each SSRC on the path
     // (SenderGate), counting the others; once, in the log, when the first are ignored.
     void gateSenders(int path, GstElement *udpsrc);
     // Starts watching; timeoutSource is the udpsrc whose timeout message fails the endpoint over.
     void start(GstElement *timeoutSource);
+    // Each path's packets, bytes and silence.
     QVector<PathFigures> figures() const;
 
 signals:
@@ -69,7 +70,8 @@ private:
     int m_pathCount;
     qint64 m_timeoutMs;
     std::array<ByteCounter, maximumStreamPaths> m_packets{};
-    // The probes that write m_packets; declared after it, and so removed before it goes.
+    std::array<ByteCounter, maximumStreamPaths> m_bytes{};
+    // The probes that write m_packets and m_bytes; declared after them, and so removed before they go.
     std::vector<PadProbe> m_packetProbes;
     // Packets from another sender ignored, per path, and the count last seen; m_senderGates write
     // m_strangers and go before it.

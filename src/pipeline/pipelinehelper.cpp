@@ -27,7 +27,7 @@ PipelineHelper::PipelineHelper(Messages messages) : m_messages(messages)
     connect(&m_statisticsSampler, &StatisticsSampler::sampled, this, &PipelineHelper::statistics);
 }
 
-void PipelineHelper::setEndpointPlace(const HostPortSettings &endpoint, int position, int count)
+void PipelineHelper::setEndpointPlace(const Endpoint &endpoint, int position, int count)
 {
     m_statisticsSampler.setPlace(endpointFigures(endpoint, position, count));
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "config/hostportsettings.h"
+#include "config/endpoint.h"
 #include "pipeline/captionwatch.h"
 #include "pipeline/gstowners.h"
 #include "pipeline/streamstatistics.h"
@@ -33,7 +33,7 @@ public:
 
     // The endpoint this helper plays and its 1-based place in a list of count endpoints, reported
     // with the statistics.
-    void setEndpointPlace(const HostPortSettings &endpoint, int position, int count);
+    void setEndpointPlace(const Endpoint &endpoint, int position, int count);
     const StreamStatistics &latestStatistics() const { return m_statisticsSampler.latest(); }
 
     virtual bool isReady() = 0;

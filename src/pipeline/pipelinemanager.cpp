@@ -18,7 +18,7 @@ constexpr int qmlRetryLimit = 20;
 constexpr int qmlRetryDelayMs = 1000;
 } // namespace
 
-PipelineManager::PipelineManager(PipelineHost *app, JsonLogger *jsonLogger, const QList<HostPortSettings> &endpoints)
+PipelineManager::PipelineManager(PipelineHost *app, JsonLogger *jsonLogger, const QList<Endpoint> &endpoints)
     : m_jsonLogger(jsonLogger),
       m_policy(endpoints),
       m_app(app),
@@ -56,17 +56,24 @@ void PipelineManager::addHostPortSettings(QString host, int port, double timeout
 {
     qDebug() << "PipelineManager::addHostPortSettings " << host << " : " << port << " " << timeoutSeconds;
     QString why;
-    bool added = false;
-    const int index = m_policy.addEndpoint({host, port, timeoutSeconds, protocol, url}, &why, &added);
-    if (index < 0)
+    const std::optional<Endpoint> endpoint = readEndpoint({host, port, timeoutSeconds, protocol, url}, &why);
+    if (!endpoint) {
         qWarning() << "Refusing stream endpoint" << protocol << host << port << "-" << why;
+        return;
+    }
+    bool added = false;
+    const int index = m_policy.addEndpoint(*endpoint, &added);
+    if (index < 0)
+        qWarning() << "Refusing stream endpoint" << protocol << host << port << "- the list holds at most"
+                   << EndpointList::maximumEndpoints;
     else if (added)
         qDebug() << "Stream endpoint" << index + 1 << "added:" << protocol << endpointAddress(endpoints().at(index));
 }
 
 void PipelineManager::selectEndpoint(QString host, int port, QString protocol, QString url)
 {
-    const int index = m_policy.endpoints().indexOf({host, port, 0.0, protocol, url});
+    const std::optional<Endpoint> endpoint = readEndpoint({host, port, 0.0, protocol, url});
+    const int index = endpoint ? m_policy.endpoints().indexOf(*endpoint) : -1;
     if (index < 0)
         return;
     if (index != m_policy.currentIndex())
@@ -98,9 +105,8 @@ bool PipelineManager::hasUlpFecParametersAt(int index)
     qDebug() << "Checking for ulp fec parameters at: " << index << ", size " << endpoints().size();
     bool usable = false;
     if (m_policy.endpoints().contains(index)) {
-        const HostPortSettings &endpoint = endpoints().at(index);
-        qDebug() << "Got values: " << endpoint.host << " : " << endpoint.port;
-        usable = isUsableEndpoint(endpoint);
+        qDebug() << "Got values: " << endpointAddress(endpoints().at(index));
+        usable = true; // the list holds only endpoints that readEndpoint accepted
     }
     qDebug() << "Has ulp fec at:" << usable;
     return usable;
@@ -150,7 +156,7 @@ void PipelineManager::startPipeline()
         qDebug() << "Packet trace mode: no pipeline is built";
         return;
     }
-    const HostPortSettings *current = m_policy.currentEndpoint();
+    const Endpoint *current = m_policy.currentEndpoint();
     const bool playing = m_helper || m_policy.playsUnicast();
     if (!playing && current && isUnicastEndpoint(*current)) {
         startUnicast(*current);
@@ -170,7 +176,7 @@ void PipelineManager::startPipeline()
     qDebug() << "PipelineManager::startPipeline() - finished.";
 }
 
-void PipelineManager::startUnicast(const HostPortSettings &endpoint)
+void PipelineManager::startUnicast(const Endpoint &endpoint)
 {
     qDebug() << "Playing unicast" << endpointAddress(endpoint) << "in the window's media player";
     m_policy.beginPipeline();
@@ -185,7 +191,7 @@ void PipelineManager::startUnicast(const HostPortSettings &endpoint)
             Qt::QueuedConnection);
         return;
     }
-    emit unicastChanged(endpoint.url);
+    emit unicastChanged(endpoint.unicastUrl);
     if (const std::optional<MulticastWatch> watch = m_policy.multicastWatch())
         m_listener.listen(watch->endpoint, watch->delayMs);
     if (m_app)

@@ -41,7 +41,7 @@ class PipelineManager : public QObject {
     Q_OBJECT
 public:
     // app, when given, outlives every helper of the manager.
-    PipelineManager(PipelineHost *app, JsonLogger *jsonLogger, const QList<HostPortSettings> &endpoints);
+    PipelineManager(PipelineHost *app, JsonLogger *jsonLogger, const QList<Endpoint> &endpoints);
     ~PipelineManager() override;
 
     void setTestPattern(QString pattern);
@@ -104,7 +104,7 @@ public:
     // Read by tests and by main (m_useTestPattern is set from the configuration before the window loads).
     bool m_useTestPattern = false;
     QString m_testPattern = QStringLiteral("snow");
-    const QList<HostPortSettings> &endpoints() const { return m_policy.endpoints().entries(); }
+    const QList<Endpoint> &endpoints() const { return m_policy.endpoints().entries(); }
     int currentIndex() const { return m_policy.currentIndex(); }
     int failureCount() const { return m_policy.failureCount(); }
     PipelineHelper *helper() const { return m_helper.get(); }
@@ -126,7 +126,7 @@ private slots:
 private:
     void handPipelineToVideoElement();
     // Has the window's media player play the unicast endpoint and listens for multicast meanwhile.
-    void startUnicast(const HostPortSettings &endpoint);
+    void startUnicast(const Endpoint &endpoint);
     // The current pipeline (or unicast stream) exists from now on: the policy's status line.
     void markStarted();
     void onPlayingFailed(GstElement *pipeline);

@@ -29,17 +29,13 @@
 #include <QtGlobal>
 #include <vector>
 
-FecClientContext::FecClientContext(const QString &host, int port, guint64 timeout, double audioDropProbability,
+FecClientContext::FecClientContext(const Endpoint &endpoint, guint64 timeout, double audioDropProbability,
                                    double videoDropProbability)
-    : host(host),
-      port(port),
-      paths(streamPaths(HostPortSettings{host, port, 0.0, QString()})),
+    : endpoint(endpoint),
       timeout(timeout),
       audioDropProbability(audioDropProbability),
       videoDropProbability(videoDropProbability)
 {
-    if (paths.isEmpty())
-        paths.append(StreamPath{QString(), host, port});
 }
 
 namespace {
@@ -119,7 +115,7 @@ GstElement *decrypted_socket(GstElement *pipeline, GstElement *source, const Str
 GstElement *add_path_sources(GstElement *pipeline, const FecClientContext *context, int portOffset,
                              const QByteArray &name, const GstCaps *caps, const char *function)
 {
-    const int pathCount = context->paths.size();
+    const int pathCount = context->endpoint.paths.size();
     std::vector<QByteArray> descriptions;
     for (int i = 0; i < pathCount; ++i)
         descriptions.push_back(name.isEmpty() ? QByteArray("udpsrc") : "udpsrc name=" + pathSourceName(name, i));
@@ -128,9 +124,9 @@ GstElement *add_path_sources(GstElement *pipeline, const FecClientContext *conte
     std::vector<GstElement *> made = make_elements(pipeline, descriptions, function);
     if (made.empty())
         return nullptr;
-    const QStringList interfaces = multicastInterfaces();
+    const QStringList &interfaces = context->endpoint.interfaces;
     for (int i = 0; i < pathCount; ++i) {
-        const StreamPath &path = context->paths.at(i);
+        const StreamPath &path = context->endpoint.paths.at(i);
         if (caps)
             g_object_set(made[size_t(i)], "caps", caps, nullptr);
         receivePath(made[size_t(i)], path, path.port + portOffset, interfaces, pathCount);
@@ -152,19 +148,20 @@ GstElement *add_path_sources(GstElement *pipeline, const FecClientContext *conte
 std::vector<GstElementPtr> path_sources(GstElement *pipeline, const QByteArray &name, const FecClientContext *context)
 {
     std::vector<GstElementPtr> sources;
-    for (int i = 0; i < context->paths.size(); ++i) {
+    for (int i = 0; i < context->endpoint.paths.size(); ++i) {
         if (GstElement *source = gst_bin_get_by_name(GST_BIN(pipeline), pathSourceName(name, i).constData()))
             sources.emplace_back(source);
     }
     return sources;
 }
 
-// Every buffer that leaves the sources named name and name-path2 counts into counter, through
-// probes the context owns.
-void count_path_bytes(GstElement *pipeline, const QByteArray &name, ByteCounter *counter, FecClientContext *context)
+// Every RTP packet that leaves the sources named name and name-path2 counts into counter once,
+// however many copies of it come, through probes the context owns.
+void count_path_bytes(GstElement *pipeline, const QByteArray &name, ByteCounter *counter, FirstCopies *copies,
+                      FecClientContext *context)
 {
     for (const GstElementPtr &source : path_sources(pipeline, name, context))
-        context->byteProbes.push_back(add_byte_counter(source.get(), counter));
+        context->byteProbes.push_back(add_first_copy_byte_counter(source.get(), counter, copies));
 }
 
 // Each RTP socket lets a few sources through to its session. After the counting probes, so that
@@ -181,11 +178,10 @@ void gate_sources(GstElement *pipeline, FecClientContext *context)
 // both are silent for the timeout; the video sources' own timeouts are off.
 void watch_paths(GstElement *pipeline, FecClientContext *context)
 {
-    const int pathCount = context->paths.size();
+    const int pathCount = context->endpoint.paths.size();
     if (pathCount < 2)
         return;
-    const QString endpoint =
-        QStringLiteral("fec://") + endpointAddress(HostPortSettings{context->host, context->port, 0.0, QString()});
+    const QString endpoint = endpointUrl(context->endpoint);
     context->pathWatch = std::make_unique<PathWatch>(endpoint, pathCount, qint64(context->timeout / GST_MSECOND));
     GstElementPtr firstVideoSource;
     for (int i = 0; i < pathCount; ++i) {
@@ -257,7 +253,7 @@ GstPipelinePtr build_pipeline(FecClientContext *context)
     // the video stream, restart that estimate at every change of type, which leaves 10 packets: a
     // copy further behind than that is dropped, and a run of them taken for a restarted sender.
     // Without a time rtpbin keeps 100 packets, about 450 ms of a 640x360 stream with its FEC.
-    if (receivesCopies(context->paths.size(), multicastInterfaces()))
+    if (receivesCopies(context->endpoint.paths.size(), context->endpoint.interfaces))
         g_object_set(rtpbin, "max-misorder-time", 0u, nullptr);
     watch_paths(pipeline.get(), context);
     gate_sources(pipeline.get(), context);
@@ -297,7 +293,7 @@ GstElement *plug_video(GstElement *pipeline, GstElement *rtpbin, FecClientContex
         return nullptr;
 
     const GstElementPtr udpvideo(gst_bin_get_by_name(GST_BIN(pipeline), "udpvideo"));
-    GST_INFO("Setting udpsrc timeout on port %d to %lf sec", context->port, context->timeout / 1e9);
+    GST_INFO("Setting udpsrc timeout on port %d to %lf sec", context->endpoint.paths.isEmpty() ? -1 : context->endpoint.paths.front().port, context->timeout / 1e9);
     g_object_set(udpvideo.get(), "timeout", context->timeout, "reuse", TRUE, nullptr);
     g_object_set(netsim, "drop-probability", context->videoDropProbability, nullptr);
     // A frame that lost a packet FEC could not rebuild, and every frame predicted from it, would
@@ -307,7 +303,7 @@ GstElement *plug_video(GstElement *pipeline, GstElement *rtpbin, FecClientContex
 
     g_object_set(capsfilter, "caps", picture_size_caps().get(), nullptr);
 
-    count_path_bytes(pipeline, "udpvideo", &context->videoRtpBytes, context);
+    count_path_bytes(pipeline, "udpvideo", &context->videoRtpBytes, &context->videoCopies, context);
     context->byteProbes.push_back(add_byte_counter(rtcpSource, &context->videoRtcpBytes));
     return depayloader;
 }
@@ -338,7 +334,7 @@ GstElement *plug_audio(GstElement *pipeline, GstElement *rtpbin, FecClientContex
     g_object_set(netsim, "drop-probability", context->audioDropProbability, nullptr);
     g_object_set(opusdec, "plc", TRUE, "use-inband-fec", TRUE, nullptr);
 
-    count_path_bytes(pipeline, "udpaudio", &context->audioRtpBytes, context);
+    count_path_bytes(pipeline, "udpaudio", &context->audioRtpBytes, &context->audioCopies, context);
     context->byteProbes.push_back(add_byte_counter(rtcpSource, &context->audioRtcpBytes));
     return depayloader;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "config/streampaths.h"
+#include "config/endpoint.h"
 #include "pipeline/bytecounter.h"
 #include "pipeline/gstowners.h"
 #include "pipeline/pathwatch.h"
@@ -15,17 +15,15 @@
 // What the FEC receive pipeline builder fills and its callbacks read. rtpbin's handlers and the
 // byte-count probes point into it; it owns them, so they go with it even while the pipeline stays.
 struct FecClientContext {
-    FecClientContext(const QString &host, int port, guint64 timeout, double audioDropProbability,
+    FecClientContext(const Endpoint &endpoint, guint64 timeout, double audioDropProbability,
                      double videoDropProbability);
 
     // Owned by the pipeline; set while building, before the pipeline leaves the NULL state.
     GstElement *videoDepayloader = nullptr;
     GstElement *audioDepayloader = nullptr;
-    QString host;
-    int port;
-    // The paths host and port name: each with its own four ports; with two, each socket's sources
-    // meet in a funnel ahead of rtpbin.
-    QList<StreamPath> paths;
+    // The endpoint's paths, each with its own four ports; with two, each socket's sources meet in a
+    // funnel ahead of rtpbin.
+    Endpoint endpoint;
     guint64 timeout; // nanoseconds, the "timeout" of the video RTP socket
     double audioDropProbability;
     double videoDropProbability;
@@ -34,6 +32,9 @@ struct FecClientContext {
     ByteCounter audioRtcpBytes{0};
     ByteCounter videoRtpBytes{0};
     ByteCounter videoRtcpBytes{0};
+    // Which RTP packets of each session were counted already, from another path or interface.
+    FirstCopies videoCopies;
+    FirstCopies audioCopies;
     // With two paths: their packets, their silence and when the endpoint fails over.
     std::unique_ptr<PathWatch> pathWatch;
     // An encrypted endpoint's decoders, null for one in the clear.

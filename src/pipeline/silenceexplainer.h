@@ -1,18 +1,18 @@
 #pragma once
 
-#include "config/hostportsettings.h"
+#include "config/endpoint.h"
 #include "pipeline/usertext.h"
-
-#include <QString>
 
 // Tells why a stream endpoint received nothing. The pipeline manager asks it; the answer comes
 // from the layer above (diagnostics), whose object main hands to the manager. GUI thread.
 class SilenceExplainer {
 public:
     virtual ~SilenceExplainer() = default;
-    // The endpoint starts waiting for its first packets.
-    virtual void waitingFor(const HostPortSettings &endpoint) = 0;
+    // The endpoint starts waiting for its first packets: its groups are joined now.
+    virtual void waitingFor(const Endpoint &endpoint) = 0;
+    // The endpoint's stream arrived (its picture shows): a silence from now on is a stream that stopped.
+    virtual void heard(const Endpoint &endpoint) = 0;
     // Why the endpoint stayed silent, in a few words; empty when nothing can be told. After a
     // failed start (failedStart) only a fault in the machine's set-up counts as the answer.
-    virtual UserText whySilent(const HostPortSettings &endpoint, bool failedStart) = 0;
+    virtual UserText whySilent(const Endpoint &endpoint, bool failedStart) = 0;
 };

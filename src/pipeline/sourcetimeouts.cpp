@@ -11,9 +11,9 @@ constexpr qint64 nanosecondsPerMillisecond = 1000000;
 constexpr qint64 longestRestartIntervalMs = 3600 * 1000;
 const char *const defaultPassthroughTimeout = "5000000000";
 
-bool isFec(const HostPortSettings &endpoint)
+bool isFec(const Endpoint &endpoint)
 {
-    return endpoint.protocol == QLatin1String("fec");
+    return endpoint.kind == EndpointKind::Fec;
 }
 } // namespace
 
@@ -25,7 +25,7 @@ quint64 wholeSeconds(double timeoutSeconds)
     return timeoutSeconds >= double(largest) ? largest : static_cast<quint64>(timeoutSeconds);
 }
 
-quint64 fecTimeoutNs(const HostPortSettings &endpoint)
+quint64 fecTimeoutNs(const Endpoint &endpoint)
 {
     return wholeSeconds(endpoint.timeoutSeconds) * nanosecondsPerSecond;
 }
@@ -47,11 +47,14 @@ QString passthroughTimeoutText()
     return timeout;
 }
 
-qint64 restartIntervalMs(const HostPortSettings &endpoint)
+qint64 sourceTimeoutMs(const Endpoint &endpoint)
 {
-    const qint64 timeoutMs =
-        isFec(endpoint)
-            ? qint64(qMin<quint64>(wholeSeconds(endpoint.timeoutSeconds), longestRestartIntervalMs / 1000)) * 1000
-            : passthroughTimeoutNs() / nanosecondsPerMillisecond;
-    return qBound(shortestRestartIntervalMs, timeoutMs, longestRestartIntervalMs);
+    return isFec(endpoint)
+               ? qint64(qMin<quint64>(wholeSeconds(endpoint.timeoutSeconds), longestRestartIntervalMs / 1000)) * 1000
+               : passthroughTimeoutNs() / nanosecondsPerMillisecond;
+}
+
+qint64 restartIntervalMs(const Endpoint &endpoint)
+{
+    return qBound(shortestRestartIntervalMs, sourceTimeoutMs(endpoint), longestRestartIntervalMs);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "config/hostportsettings.h"
+#include "config/endpoint.h"
 
 #include <QString>
 #include <QtGlobal>
@@ -12,15 +12,17 @@
 // not a number, and small enough that the nanoseconds fit in 64 bits.
 quint64 wholeSeconds(double timeoutSeconds);
 // The timeout of a "fec" endpoint's video source in nanoseconds.
-quint64 fecTimeoutNs(const HostPortSettings &endpoint);
+quint64 fecTimeoutNs(const Endpoint &endpoint);
 // The timeout of a passthrough source in nanoseconds: ORVEX_PASSTHROUGH_TIMEOUT_MS when set (read
 // as atoi reads it), else 5 s.
 qint64 passthroughTimeoutNs();
 // The same as decimal text, as the passthrough helper takes it; says which of the two it is.
 QString passthroughTimeoutText();
 
-// How long the endpoint's source waits before it times out (ms), within 1 s to 1 h: endpoints that
+// How long the endpoint's source waits for a packet before it times out (ms), at most 1 h.
+qint64 sourceTimeoutMs(const Endpoint &endpoint);
+// The same within 1 s to 1 h: endpoints that
 // fail at once are started no more often than this.
-qint64 restartIntervalMs(const HostPortSettings &endpoint);
+qint64 restartIntervalMs(const Endpoint &endpoint);
 // The same for a pipeline that plays no endpoint of the list (the test pattern).
 constexpr qint64 shortestRestartIntervalMs = 1000;

@@ -5,7 +5,7 @@
 
 // Every text is one whole template, so that a translation may order its parts as its language needs.
 
-UserText connectingText(const HostPortSettings &endpoint)
+UserText connectingText(const Endpoint &endpoint)
 {
     return UserText(QT_TRANSLATE_NOOP("Status", "Connecting to %1…")).arg(endpointAddress(endpoint));
 }
@@ -15,23 +15,27 @@ UserText noStreamText()
     return UserText(QT_TRANSLATE_NOOP("Status", "This link names no stream"));
 }
 
-UserText failedText(const HostPortSettings &failed, const QString &reason, const UserText &cause)
+UserText failedText(const Endpoint &failed, const QString &reason, const UserText &cause)
 {
     const QString endpoint = endpointAddress(failed);
     if (reason.startsWith(QLatin1String(decryptionFailurePrefix)))
         return UserText(QT_TRANSLATE_NOOP("Status", "Cannot decrypt the stream from %1: %2"))
             .arg(endpoint)
             .arg(reason.mid(int(qstrlen(decryptionFailurePrefix))));
-    if (!reason.isEmpty() && cause.isEmpty())
-        return UserText(QT_TRANSLATE_NOOP("Status", "Cannot receive %1: %2")).arg(endpoint).arg(reason);
+    // A pipeline that failed rather than fell silent: the machine's cause, where one was found,
+    // says better than the pipeline's own words why it cannot receive.
+    if (!reason.isEmpty()) {
+        const UserText text = UserText(QT_TRANSLATE_NOOP("Status", "Cannot receive %1: %2")).arg(endpoint);
+        return cause.isEmpty() ? text.arg(reason) : text.arg(cause);
+    }
     return cause.isEmpty() ? UserText(QT_TRANSLATE_NOOP("Status", "No signal from %1")).arg(endpoint)
                            : UserText(QT_TRANSLATE_NOOP("Status", "No signal from %1: %2")).arg(endpoint).arg(cause);
 }
 
-UserText retryingText(const HostPortSettings &failed, const QString &reason, const UserText &cause,
-                      const HostPortSettings &next, int position, int count)
+UserText retryingText(const Endpoint &failed, const QString &reason, const UserText &cause,
+                      const Endpoint &next, int position, int count)
 {
-    if (!reason.isEmpty() && (cause.isEmpty() || reason.startsWith(QLatin1String(decryptionFailurePrefix))))
+    if (!reason.isEmpty())
         return failedText(failed, reason, cause);
     const QString endpoint = endpointAddress(failed);
     if (count < 2) {
@@ -46,21 +50,21 @@ UserText retryingText(const HostPortSettings &failed, const QString &reason, con
     return trying.arg(endpointAddress(next)).arg(position).arg(count);
 }
 
-UserText fellBackText(const HostPortSettings &unicast, int fallbacks)
+UserText fellBackText(const Endpoint &unicast, int fallbacks)
 {
     return UserText(QT_TRANSLATE_NOOP("Status", "Fell back to unicast %1 (fallback %2)"))
         .arg(endpointAddress(unicast))
         .arg(fallbacks);
 }
 
-UserText multicastBackText(const HostPortSettings &multicast, int returns)
+UserText multicastBackText(const Endpoint &multicast, int returns)
 {
     return UserText(QT_TRANSLATE_NOOP("Status", "Multicast is back on %1 (return %2)"))
         .arg(endpointAddress(multicast))
         .arg(returns);
 }
 
-UserText strangersText(const HostPortSettings &endpoint, int path)
+UserText strangersText(const Endpoint &endpoint, int path)
 {
     return UserText(QT_TRANSLATE_NOOP("Status", "Path %1 of %2: packets from another sender ignored"))
         .arg(path)

@@ -3,7 +3,7 @@
 #include "config/streampaths.h"
 
 namespace {
-JournalFigures endpointJournalFigures(const HostPortSettings &endpoint, int position)
+JournalFigures endpointJournalFigures(const Endpoint &endpoint, int position)
 {
     JournalFigures figures;
     figures.endpoint = endpointUrl(endpoint);
@@ -27,8 +27,8 @@ void journalStatistics(JournalRecord record, const StreamStatistics &figures, co
     JournalWriter::instance().write(record, JournalPriority::Info, message, entry);
 }
 
-void journalFailover(const HostPortSettings &failed, int failedPosition, const QString &cause,
-                     const HostPortSettings &next, int nextPosition)
+void journalFailover(const Endpoint &failed, int failedPosition, const QString &cause,
+                     const Endpoint &next, int nextPosition)
 {
     JournalFigures entry = endpointJournalFigures(failed, failedPosition);
     entry.cause = cause;
@@ -40,7 +40,7 @@ void journalFailover(const HostPortSettings &failed, int failedPosition, const Q
     JournalWriter::instance().write(JournalRecord::Failover, JournalPriority::Warning, message, entry);
 }
 
-void journalSwitch(JournalRecord record, const HostPortSettings &endpoint, int position, const QString &message)
+void journalSwitch(JournalRecord record, const Endpoint &endpoint, int position, const QString &message)
 {
     JournalWriter::instance().write(record, JournalPriority::Notice, message, endpointJournalFigures(endpoint, position));
 }

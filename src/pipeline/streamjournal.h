@@ -1,6 +1,6 @@
 #pragma once
 
-#include "config/hostportsettings.h"
+#include "config/endpoint.h"
 #include "logging/journalwriter.h"
 #include "pipeline/streamstatistics.h"
 
@@ -13,9 +13,9 @@ void journalStatistics(JournalRecord record, const StreamStatistics &figures, co
 
 // The endpoint at failedPosition (1-based) failed (cause: why it stayed silent, or the failure's
 // reason) and next, at nextPosition, plays now.
-void journalFailover(const HostPortSettings &failed, int failedPosition, const QString &cause,
-                     const HostPortSettings &next, int nextPosition);
+void journalFailover(const Endpoint &failed, int failedPosition, const QString &cause,
+                     const Endpoint &next, int nextPosition);
 
 // A fallback to the unicast endpoint, or a return to the multicast one, at position (1-based);
 // message as the log says it.
-void journalSwitch(JournalRecord record, const HostPortSettings &endpoint, int position, const QString &message);
+void journalSwitch(JournalRecord record, const Endpoint &endpoint, int position, const QString &message);

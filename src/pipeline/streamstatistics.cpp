@@ -218,6 +218,8 @@ QVariantMap StreamStatistics::toVariantMap() const
         QVariantList entries;
         for (const PathFigures &path : paths) {
             QVariantMap entry{{QStringLiteral("packets"), path.packets}};
+            if (path.bitsPerSecond >= 0)
+                entry.insert(QStringLiteral("bitrate"), qint64(std::llround(path.bitsPerSecond)));
             if (path.silentSeconds >= 0)
                 entry.insert(QStringLiteral("silentSeconds"), path.silentSeconds);
             if (path.strangers > 0)
@@ -238,6 +240,8 @@ QJsonObject StreamStatistics::toJson() const
         QJsonArray records;
         for (const PathFigures &path : paths) {
             QJsonObject record{{QStringLiteral("packets_received"), path.packets}};
+            if (path.bitsPerSecond >= 0)
+                record.insert(QStringLiteral("bitrate_bits_per_second"), qint64(std::llround(path.bitsPerSecond)));
             if (path.silentSeconds >= 0)
                 record.insert(QStringLiteral("silent_seconds"), path.silentSeconds);
             if (path.strangers > 0)
@@ -258,6 +262,8 @@ QString StreamStatistics::summary() const
         parts << QStringLiteral("source %1").arg(sources);
     for (int i = 0; i < paths.size(); ++i) {
         parts << QStringLiteral("path %1: %2 packets").arg(i + 1).arg(paths.at(i).packets);
+        if (paths.at(i).bitsPerSecond >= 0)
+            parts << QStringLiteral("path %1 bitrate %2 bit/s").arg(i + 1).arg(decimal(std::llround(paths.at(i).bitsPerSecond)));
         if (paths.at(i).silentSeconds >= 0)
             parts << QStringLiteral("path %1 silent for %2 s").arg(i + 1).arg(paths.at(i).silentSeconds);
         if (paths.at(i).strangers > 0)
@@ -287,13 +293,13 @@ QString StreamStatistics::summary() const
     return parts.isEmpty() ? QStringLiteral("nothing measured yet") : parts.join(QStringLiteral(", "));
 }
 
-StreamStatistics endpointFigures(const HostPortSettings &endpoint, int position, int count)
+StreamStatistics endpointFigures(const Endpoint &endpoint, int position, int count)
 {
     StreamStatistics figures;
     if (isUnicastEndpoint(endpoint)) {
         figures.kind = QStringLiteral("unicast");
         // The last segment without its ";parameters" (a session identifier, say) names the format.
-        const QString name = QUrl(endpoint.url).path().section(QLatin1Char('/'), -1).section(QLatin1Char(';'), 0, 0);
+        const QString name = QUrl(endpoint.unicastUrl).path().section(QLatin1Char('/'), -1).section(QLatin1Char(';'), 0, 0);
         const bool playlist = name.endsWith(QLatin1String(".m3u8"), Qt::CaseInsensitive);
         figures.format = playlist ? QStringLiteral("HLS") : QStringLiteral("HTTP");
     } else {
@@ -302,7 +308,7 @@ StreamStatistics endpointFigures(const HostPortSettings &endpoint, int position,
     }
     figures.endpoint = endpointUrl(endpoint);
     QStringList sources;
-    for (const StreamPath &path : streamPaths(endpoint)) {
+    for (const StreamPath &path : endpoint.paths) {
         if (!path.source.isEmpty())
             sources << path.source;
     }
@@ -374,8 +380,16 @@ void StatisticsSampler::setPlace(const StreamStatistics &place)
 StreamStatistics StatisticsSampler::sample(qint64 elapsedMs)
 {
     StreamStatistics figures = m_place;
-    if (m_paths)
+    if (m_paths) {
         figures.paths = m_paths();
+        m_pathByteRates.resize(size_t(figures.paths.size()));
+        for (int i = 0; i < figures.paths.size(); ++i) {
+            RateMeter &rate = m_pathByteRates[size_t(i)];
+            rate.add(elapsedMs, quint64(figures.paths[i].bytes));
+            if (rate.perSecond() >= 0)
+                figures.paths[i].bitsPerSecond = rate.perSecond() * bitsPerByte;
+        }
+    }
     if (m_audioTrack)
         figures.audioTrack = m_audioTrack();
     if (m_encryption)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "config/hostportsettings.h"
+#include "config/endpoint.h"
 #include "pipeline/pathactivity.h"
 
 #include <QElapsedTimer>
@@ -14,6 +14,7 @@
 #include <functional>
 #include <gst/gst.h>
 #include <utility>
+#include <vector>
 
 // What one sample tells about the stream a helper plays. Each figure is unknown (negative, zero
 // or empty as noted) where the stream kind or the moment has none; unknown figures are left out
@@ -51,7 +52,7 @@ Q_DECLARE_METATYPE(StreamStatistics)
 
 // The figures that say which endpoint plays (kind, format, endpoint, sources, position and
 // count), at its 1-based position of count endpoints.
-StreamStatistics endpointFigures(const HostPortSettings &endpoint, int position, int count);
+StreamStatistics endpointFigures(const Endpoint &endpoint, int position, int count);
 
 // Made-up figures for the statistics simulator: a bitrate, packet and FEC counts that add up,
 // and a 1280x720 picture at 30 fps. Any thread.
@@ -111,6 +112,7 @@ private:
     QTimer m_timer;
     QElapsedTimer m_clock;
     RateMeter m_byteRate;
+    std::vector<RateMeter> m_pathByteRates;
     RateMeter m_frameRate;
     StreamStatistics m_place; // only the endpoint figures (endpointFigures)
     StreamStatistics m_latest;

@@ -10,15 +10,16 @@
 
 namespace {
 constexpr int statisticsIntervalMs = 5000;
-constexpr qint64 recordEverySeconds = 12;
+constexpr qint64 recordEveryMs = 60000;
 } // namespace
 
-UlpFecHelper::UlpFecHelper(const QString &host, int port, quint64 timeoutNs, JsonLogger *jsonLogger,
+UlpFecHelper::UlpFecHelper(const Endpoint &endpoint, quint64 timeoutNs, JsonLogger *jsonLogger,
                            const QString &webinarId, double audioDropProbability, double videoDropProbability)
     : PipelineHelper({true, false}),
-      m_context(host, port, timeoutNs, audioDropProbability, videoDropProbability),
+      m_context(endpoint, timeoutNs, audioDropProbability, videoDropProbability),
       m_jsonLogger(jsonLogger),
-      m_webinarId(webinarId)
+      m_webinarId(webinarId),
+      m_recordSchedule(recordEveryMs, statisticsIntervalMs)
 {
     // A failed build is not reported here: the builder has logged its cause.
     m_pipeline = build_pipeline(&m_context);
@@ -59,7 +60,7 @@ void UlpFecHelper::logTick(qint64 elapsedMs)
     emit update(lowBits(m_context.audioRtpBytes), lowBits(m_context.audioRtcpBytes),
                 lowBits(m_context.videoRtpBytes), lowBits(m_context.videoRtcpBytes));
 
-    if (elapsedSeconds % recordEverySeconds == 0) {
+    if (m_recordSchedule.takeDue(elapsedMs)) {
         if (m_jsonLogger)
             m_jsonLogger->write(record, latestStatistics().toJson());
         journalStatistics(JournalRecord::Performance, latestStatistics(),

@@ -2,6 +2,7 @@
 
 #include "pipeline/gstowners.h"
 #include "pipeline/pipelinehelper.h"
+#include "pipeline/recordschedule.h"
 #include "pipeline/rtpfecclient.h"
 
 #include <QDateTime>
@@ -13,13 +14,13 @@
 class JsonLogger;
 
 // Helper for "fec" endpoints: builds the FEC receive pipeline in its constructor and, every 5 s,
-// emits the byte counts and makes a performance record, which reaches the JSON log at the ticks
-// whose whole-second count is a multiple of 12, followed by the latest stream statistics.
+// emits the byte counts and makes a performance record, which reaches the JSON log once
+// every 60 s of the session clock (RecordSchedule), followed by the latest stream statistics.
 // GUI thread.
 class UlpFecHelper : public PipelineHelper {
     Q_OBJECT
 public:
-    UlpFecHelper(const QString &host, int port, quint64 timeoutNs, JsonLogger *jsonLogger, const QString &webinarId,
+    UlpFecHelper(const Endpoint &endpoint, quint64 timeoutNs, JsonLogger *jsonLogger, const QString &webinarId,
                  double audioDropProbability, double videoDropProbability);
     ~UlpFecHelper() override;
 
@@ -45,6 +46,8 @@ private:
     FecClientContext m_context;
     JsonLogger *m_jsonLogger;
     QString m_webinarId;
+    // The JSON record falls due once a minute of the session clock.
+    RecordSchedule m_recordSchedule;
     QTimer m_statisticsTimer;
     QElapsedTimer m_sessionClock;
 };

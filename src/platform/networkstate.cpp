@@ -4,6 +4,13 @@
 #include <QNetworkInterface>
 #include <QtEndian>
 
+#ifndef Q_OS_WIN
+#include <cstring>
+#include <net/if.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#endif
 #ifdef Q_OS_WIN
 #include <winsock2.h>
 #include <ws2ipdef.h>
@@ -14,12 +21,14 @@ namespace Platform {
 
 namespace {
 
+#ifdef Q_OS_WIN
 // Whether address lies in destination/prefixLength (same family).
 bool covers(const RouteEntry &route, const QHostAddress &address)
 {
     return route.destination.protocol() == address.protocol()
            && address.isInSubnet(route.destination, route.prefixLength);
 }
+#endif
 
 #ifndef Q_OS_WIN
 constexpr unsigned routeUp = 0x0001;     // RTF_UP
@@ -48,6 +57,18 @@ QHostAddress ipv6FromProcHex(const QByteArray &hex)
     if (hex.size() != 32 || bytes.size() != 16)
         return QHostAddress();
     return QHostAddress(reinterpret_cast<const quint8 *>(bytes.constData()));
+}
+
+// The sum of counters, none when any is unknown.
+std::optional<quint64> sum(std::initializer_list<std::optional<quint64>> counters)
+{
+    quint64 total = 0;
+    for (const std::optional<quint64> &counter : counters) {
+        if (!counter)
+            return std::nullopt;
+        total += *counter;
+    }
+    return total;
 }
 
 int prefixFromMask(quint32 mask)
@@ -137,7 +158,7 @@ QList<MulticastMembership> parseIgmp(const QByteArray &procNetIgmp)
         }
         const QHostAddress group = ipv4FromProcHex(fields.at(0));
         if (!interfaceName.isEmpty() && !group.isNull())
-            memberships << MulticastMembership{interfaceName, group};
+            memberships << MulticastMembership{interfaceName, group, QHostAddress()};
     }
 #else
     Q_UNUSED(procNetIgmp)
@@ -156,10 +177,55 @@ QList<MulticastMembership> parseIgmp6(const QByteArray &procNetIgmp6)
             continue;
         const QHostAddress group = ipv6FromProcHex(fields.at(2));
         if (!group.isNull())
-            memberships << MulticastMembership{QString::fromUtf8(fields.at(1)), group};
+            memberships << MulticastMembership{QString::fromUtf8(fields.at(1)), group, QHostAddress()};
     }
 #else
     Q_UNUSED(procNetIgmp6)
+#endif
+    return memberships;
+}
+
+QList<MulticastMembership> parseMcfilter(const QByteArray &procNetMcfilter)
+{
+    // "Idx Device        MCA        SRC    INC    EXC" then
+    // "  2   eth0 0xe8010101 0xc0000201      1      0": group and sender as numbers.
+    QList<MulticastMembership> memberships;
+#ifndef Q_OS_WIN
+    const QList<QByteArray> lines = procNetMcfilter.split('\n');
+    for (int i = 1; i < lines.size(); ++i) {
+        const QList<QByteArray> fields = lines.at(i).simplified().split(' ');
+        bool groupOk = false;
+        bool sourceOk = false;
+        if (fields.size() < 6 || fields.at(4).toULongLong() == 0)
+            continue; // not an included sender
+        const quint32 group = fields.at(2).toUInt(&groupOk, 16);
+        const quint32 source = fields.at(3).toUInt(&sourceOk, 16);
+        if (groupOk && sourceOk)
+            memberships << MulticastMembership{QString::fromUtf8(fields.at(1)), QHostAddress(group), QHostAddress(source)};
+    }
+#else
+    Q_UNUSED(procNetMcfilter)
+#endif
+    return memberships;
+}
+
+QList<MulticastMembership> parseMcfilter6(const QByteArray &procNetMcfilter6)
+{
+    // "Idx Device                Multicast Address                   Source Address    INC    EXC" then
+    // "  2 eth0    ff3e0000000000000000000000000001 20010db8000000000000000000000001     1     0"
+    QList<MulticastMembership> memberships;
+#ifndef Q_OS_WIN
+    for (const QByteArray &line : procNetMcfilter6.split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() < 6 || fields.at(4).toULongLong() == 0)
+            continue;
+        const QHostAddress group = ipv6FromProcHex(fields.at(2));
+        const QHostAddress source = ipv6FromProcHex(fields.at(3));
+        if (!group.isNull() && !source.isNull())
+            memberships << MulticastMembership{QString::fromUtf8(fields.at(1)), group, source};
+    }
+#else
+    Q_UNUSED(procNetMcfilter6)
 #endif
     return memberships;
 }
@@ -212,16 +278,6 @@ std::optional<quint64> listedCounter(const QByteArray &table, const QByteArray &
 
 } // namespace LinuxTables
 
-std::optional<RouteEntry> routeTo(const QHostAddress &address)
-{
-    std::optional<RouteEntry> best;
-    for (const RouteEntry &route : routes(address.protocol())) {
-        if (covers(route, address) && (!best || route.prefixLength > best->prefixLength))
-            best = route;
-    }
-    return best;
-}
-
 #ifndef Q_OS_WIN
 
 QList<RouteEntry> routes(QAbstractSocket::NetworkLayerProtocol family)
@@ -236,7 +292,27 @@ std::optional<QList<MulticastMembership>> multicastMemberships()
     const QByteArray igmp = readProcFile(QStringLiteral("/proc/net/igmp"));
     if (igmp.isEmpty())
         return std::nullopt;
-    return LinuxTables::parseIgmp(igmp) + LinuxTables::parseIgmp6(readProcFile(QStringLiteral("/proc/net/igmp6")));
+    return LinuxTables::parseIgmp(igmp) + LinuxTables::parseIgmp6(readProcFile(QStringLiteral("/proc/net/igmp6")))
+           + LinuxTables::parseMcfilter(readProcFile(QStringLiteral("/proc/net/mcfilter")))
+           + LinuxTables::parseMcfilter6(readProcFile(QStringLiteral("/proc/net/mcfilter6")));
+}
+
+std::optional<InterfaceState> interfaceState(const QString &interfaceName)
+{
+    // The kernel's own flags: Qt counts an interface whose link is down as not up either.
+    const QByteArray name = interfaceName.toUtf8();
+    if (name.isEmpty() || name.size() >= IFNAMSIZ)
+        return std::nullopt;
+    const int probe = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (probe < 0)
+        return std::nullopt;
+    ifreq request = {};
+    std::memcpy(request.ifr_name, name.constData(), size_t(name.size()));
+    const bool known = ioctl(probe, SIOCGIFFLAGS, &request) == 0;
+    close(probe);
+    if (!known)
+        return std::nullopt;
+    return InterfaceState{(request.ifr_flags & IFF_UP) != 0, (request.ifr_flags & IFF_RUNNING) != 0};
 }
 
 std::optional<quint64> receivedPackets(const QString &interfaceName)
@@ -263,13 +339,22 @@ IpCounters ipCounters(QAbstractSocket::NetworkLayerProtocol family)
 {
     IpCounters counters;
     if (family == QAbstractSocket::IPv6Protocol) {
-        counters.multicastPacketsIn =
-            LinuxTables::listedCounter(readProcFile(QStringLiteral("/proc/net/snmp6")), "Ip6InMcastPkts");
+        const QByteArray snmp6 = readProcFile(QStringLiteral("/proc/net/snmp6"));
+        counters.multicastPacketsIn = LinuxTables::listedCounter(snmp6, "Ip6InMcastPkts");
+        counters.udpDatagramsIn = sum({LinuxTables::listedCounter(snmp6, "Udp6InDatagrams"),
+                                       LinuxTables::listedCounter(snmp6, "Udp6NoPorts"),
+                                       LinuxTables::listedCounter(snmp6, "Udp6InErrors"),
+                                       LinuxTables::listedCounter(snmp6, "Udp6IgnoredMulti")});
         return counters;
     }
     const QByteArray netstat = readProcFile(QStringLiteral("/proc/net/netstat"));
+    const QByteArray snmp = readProcFile(QStringLiteral("/proc/net/snmp"));
     counters.multicastPacketsIn = LinuxTables::pairedCounter(netstat, "IpExt", "InMcastPkts");
     counters.reversePathDrops = LinuxTables::pairedCounter(netstat, "TcpExt", "IPReversePathFilter");
+    counters.udpDatagramsIn = sum({LinuxTables::pairedCounter(snmp, "Udp", "InDatagrams"),
+                                   LinuxTables::pairedCounter(snmp, "Udp", "NoPorts"),
+                                   LinuxTables::pairedCounter(snmp, "Udp", "InErrors"),
+                                   LinuxTables::pairedCounter(snmp, "Udp", "IgnoredMulti")});
     return counters;
 }
 
@@ -307,9 +392,29 @@ QList<RouteEntry> routes(QAbstractSocket::NetworkLayerProtocol family)
     return entries;
 }
 
+// The longest matching prefix of the table; Windows's own choice (metrics) is not asked.
+std::optional<RouteEntry> routeTo(const QHostAddress &address)
+{
+    std::optional<RouteEntry> best;
+    for (const RouteEntry &route : routes(address.protocol())) {
+        if (covers(route, address) && (!best || route.prefixLength > best->prefixLength))
+            best = route;
+    }
+    return best;
+}
+
 std::optional<QList<MulticastMembership>> multicastMemberships()
 {
     return std::nullopt;
+}
+
+std::optional<InterfaceState> interfaceState(const QString &interfaceName)
+{
+    const QNetworkInterface interface = QNetworkInterface::interfaceFromName(interfaceName);
+    if (!interface.isValid())
+        return std::nullopt;
+    return InterfaceState{interface.flags().testFlag(QNetworkInterface::IsUp),
+                          interface.flags().testFlag(QNetworkInterface::IsRunning)};
 }
 
 std::optional<quint64> receivedPackets(const QString &interfaceName)

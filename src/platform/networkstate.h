@@ -6,8 +6,10 @@
 #include <optional>
 
 // What the operating system tells an unprivileged program about multicast reception: routes,
-// group memberships and receive counters. Linux reads /proc and /sys; Windows asks the IP helper
-// and knows no memberships, reverse-path filter or drop counters (those stay empty). Any thread.
+// group memberships and receive counters. Linux asks the kernel's routing over netlink (policy
+// rules included) and reads /proc; Windows asks the IP helper for the route and the interface
+// counters and knows no memberships, reverse-path filter or drop counters (those stay empty).
+// Any thread.
 namespace Platform {
 
 struct RouteEntry {
@@ -20,22 +22,49 @@ struct RouteEntry {
 struct MulticastMembership {
     QString interfaceName;
     QHostAddress group;
+    QHostAddress source; // the one sender of a source-specific membership; null for any-source
 };
 
 // Counters of the IP layer, for the whole machine (Linux: the network namespace).
 struct IpCounters {
     std::optional<quint64> multicastPacketsIn;   // multicast datagrams that passed routing
     std::optional<quint64> reversePathDrops;     // IPv4 datagrams the reverse-path filter dropped
+    // Datagrams the UDP layer took in, delivered or not (to no socket, in error, a full buffer):
+    // a multicast datagram past routing that is not among them was dropped on the way in.
+    std::optional<quint64> udpDatagramsIn;
 };
 
 // The routing table of the group's family, as the system keeps it; empty when it cannot be read.
 QList<RouteEntry> routes(QAbstractSocket::NetworkLayerProtocol family);
 
-// The route the system would take to address: the longest matching prefix; none without one.
+// The route the system takes to address, as it chooses it (Linux: the kernel's answer to a route
+// query, policy rules included); none without one.
 std::optional<RouteEntry> routeTo(const QHostAddress &address);
 
-// Every interface's multicast groups; none when the system does not say.
+// Every interface's multicast groups, a source-specific group once for each of its senders;
+// none when the system does not say.
 std::optional<QList<MulticastMembership>> multicastMemberships();
+
+// Whether an interface is switched on (up) and its link carries traffic (running: carrier, the
+// far end up); none when there is no such interface.
+struct InterfaceState {
+    bool up = false;
+    bool running = false;
+};
+std::optional<InterfaceState> interfaceState(const QString &interfaceName);
+
+// Why the system refuses to join a group, as its error code tells it.
+enum class JoinRefusal {
+    None,          // it joins
+    NoInterface,   // no interface for the group: no route for it, or no such interface
+    TooManyGroups, // this machine's limit of memberships is reached
+    NotAllowed,    // the program may not join
+    Other,
+};
+// Joins group (from source where it is not null) on the interface (the system's choice when
+// empty) on a socket of its own and leaves again; says why the system refuses. GLib keeps only
+// the text of the system's error, not its code.
+JoinRefusal tryJoin(const QHostAddress &group, const QHostAddress &source, const QString &interfaceName);
 
 // Packets the interface has received since it came up; none when unknown.
 std::optional<quint64> receivedPackets(const QString &interfaceName);
@@ -52,6 +81,9 @@ QList<RouteEntry> parseIpv4Routes(const QByteArray &procNetRoute);
 QList<RouteEntry> parseIpv6Routes(const QByteArray &procNetIpv6Route);
 QList<MulticastMembership> parseIgmp(const QByteArray &procNetIgmp);
 QList<MulticastMembership> parseIgmp6(const QByteArray &procNetIgmp6);
+// The senders of source-specific memberships, from /proc/net/mcfilter and /proc/net/mcfilter6.
+QList<MulticastMembership> parseMcfilter(const QByteArray &procNetMcfilter);
+QList<MulticastMembership> parseMcfilter6(const QByteArray &procNetMcfilter6);
 // One named counter of /proc/net/netstat or /proc/net/snmp ("IpExt", "InMcastPkts"), whose lines
 // come in pairs: names, then values.
 std::optional<quint64> pairedCounter(const QByteArray &table, const QByteArray &section, const QByteArray &name);

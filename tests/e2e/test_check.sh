@@ -56,10 +56,10 @@ e2e_check "passthrough: ready, with its figures" \
 e2e_check "fec: ready, its FEC packets counted" line lines '^239\.1\.1\.3:5000 on rx1: .*, [0-9]+ FEC packets: ready$'
 e2e_check "source-specific: ready" line lines '^192\.0\.2\.2@232\.1\.1\.1:5006 on rx1: first packet .*: ready$'
 e2e_check "two paths: the live one ready" line lines '^239\.1\.1\.5:5008 on rx1: first packet .*: ready$'
-e2e_check "and the dark one silent, its link quiet: the network does not forward" line lines \
-    '^239\.2\.2\.5:5008 on rx2: no packet in [0-9.]+ s, joined on rx2, no packets reach the interface \(the network does not forward this group\): silent$'
+e2e_check "and the dark one silent: joined, and nothing of its group came" line lines \
+    '^239\.2\.2\.5:5008 on rx2: no packet in [0-9.]+ s, joined on rx2 at [0-9:]{8}, no packet of this group has reached the interface: silent$'
 e2e_check "a group without a sender: silent, with the cause" \
-    line lines '^239\.9\.9\.9:5012 on rx1: no packet in [0-9.]+ s, no packets \(the sender may be silent\): silent$'
+    line lines '^239\.9\.9\.9:5012 on rx1: no packet in [0-9.]+ s, joined on rx1 at [0-9:]{8}, no packet of this group has reached the interface: silent$'
 e2e_check "the reachable playlist: ready, its URL without user, password or query" \
     line lines '^http://127\.0\.0\.1:8090/live\.m3u8: playlist of [0-9]+ bytes after [0-9.]+ s: ready$'
 e2e_check "the unreachable one: not ready" line lines '^http://127\.0\.0\.1:8091/live\.m3u8: connection refused after .*: not ready$'
@@ -80,7 +80,7 @@ e2e_check "the source-specific target hears its one sender of two" \
     json json 'd["endpoints"][2]["targets"][0]["senders"] == 1 and d["endpoints"][2]["targets"][0]["source"] == "192.0.2.2"'
 e2e_check "two paths: path 1 ready, path 2 silent" json json '[(t["path"], t["verdict"]) for t in d["endpoints"][3]["targets"]]
         == [(1, "ready"), (2, "silent")]'
-e2e_check "the silent target's cause" json json 'd["endpoints"][4]["targets"][0]["cause"] == "no packets (the sender may be silent)"
+e2e_check "the silent target's cause" json json 'd["endpoints"][4]["targets"][0]["cause"].startswith("joined on rx1 at ")
         and d["endpoints"][4]["targets"][0]["first_packet_s"] is None'
 e2e_check "the playlists: HTTP 200 and a refused connection" json json 'd["endpoints"][5]["http_status"] == 200
         and d["endpoints"][5]["playlist"] and d["endpoints"][5]["endpoint"] == "http://127.0.0.1:8090/live.m3u8"
@@ -92,7 +92,7 @@ e2e_check "a ready entry" journal_has 1 'e["ORVEX_ADDRESS"] == "239.1.1.1:5004" 
         and e["ORVEX_INTERFACE"] == "rx1" and e["ORVEX_ENDPOINT"] == "passthrough://239.1.1.1:5004"
         and e["ORVEX_POSITION"] == "1" and int(e["ORVEX_BITRATE"]) > 0 and e["PRIORITY"] == "6"' MESSAGE_ID=$CHECK_ID
 e2e_check "a silent entry, with its cause" journal_has 1 'e["ORVEX_ADDRESS"] == "239.9.9.9:5012" and e["ORVEX_READY"] == "0"
-        and e["ORVEX_CAUSE"] == "no packets (the sender may be silent)" and e["PRIORITY"] == "4"' MESSAGE_ID=$CHECK_ID
+        and e["ORVEX_CAUSE"].startswith("joined on rx1 at ") and e["PRIORITY"] == "4"' MESSAGE_ID=$CHECK_ID
 e2e_check "no entry holds a secret" test "$(journal_count '"s3cret" in json.dumps(e) or "t0ken" in json.dumps(e)')" = 0
 
 check later "orvex://open?globalUrl=passthrough://239.9.9.9:5012&failoverUrl=passthrough://239.1.1.1:5004"
@@ -112,9 +112,9 @@ ip link set tx4 up
 check interfaces "orvex://open?globalUrl=passthrough://239.1.1.1:5004&multicastIface=rx3,rx4,rx9&journal=off"
 e2e_check "none ready: status 2" test "$CHECK_STATUS" = 2
 e2e_check "the interface that is down is named as the cause" \
-    line interfaces '^239\.1\.1\.1:5004 on rx3: no packet in [0-9.]+ s, interface rx3 is down: silent$'
+    line interfaces '^239\.1\.1\.1:5004 on rx3: no packet in [0-9.]+ s, interface rx3 is down \(no link: its cable or the far end\): silent$'
 e2e_check "the one that does not exist, too" \
-    line interfaces '^239\.1\.1\.1:5004 on rx9: cannot join 239\.1\.1\.1 on rx9: no such interface \(interface rx9 does not exist\): join failed$'
+    line interfaces '^239\.1\.1\.1:5004 on rx9: cannot join 239\.1\.1\.1 on rx9: the system has no interface for the group \(no route for it, or no such interface\) \(interface rx9 does not exist\): join failed$'
 e2e_check "the one without an address, too" \
     line interfaces '^239\.1\.1\.1:5004 on rx4: .*interface rx4 has no address.*: (silent|join failed)$'
 e2e_check "journal=off: no entry of that check" test "$(journal_count 'e["ORVEX_INTERFACE"] == "rx3"')" = 0

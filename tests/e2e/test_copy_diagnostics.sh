@@ -11,7 +11,7 @@ export ORVEX_TEST_PRIVATE_VALUE=ruby-falcon-8812
 
 e2e_start_orvex "orvex://open?globalUrl=passthrough://239.1.1.1:5004&appLog"
 e2e_check "the silence is explained" \
-    e2e_wait_log "No signal from 239.1.1.1:5004: no packets (the sender may be silent)" 30
+    e2e_wait_log_matching "No signal from 239\.1\.1\.1:5004: joined on lo at [0-9:]{8}, no packet of this group has reached the interface" 30
 e2e_wait_window
 e2e_copy_diagnostics
 e2e_check "the report is written to the log" e2e_wait_log "Diagnostics report copied to the clipboard:" 10
@@ -22,7 +22,7 @@ e2e_check "the clipboard holds the report" has "Orvex diagnostics"
 e2e_check "the report names the version" has "Version: 4.9.1 dfecf2b0"
 # Between two tries the endpoint waits with no pipeline: either state may be reported.
 e2e_check "the report gives the endpoint and its cause" grep -qE \
-    "1\. passthrough://239\.1\.1\.1:5004: (current, no picture yet|silent when last tried) \(no packets \(the sender may be silent\)\)" \
+    "1\. passthrough://239\.1\.1\.1:5004: (current, no picture yet|silent when last tried) \(joined on lo at [0-9:]{8}, no packet of this group has reached the interface\)" \
     <<<"$report"
 e2e_check "the report says no picture plays" grep -qE "Playing: (no picture yet|nothing)" <<<"$report"
 e2e_check "the report lists the interfaces with their groups" has "multicast groups:"

@@ -58,14 +58,15 @@ sender_bits=$(e2e_sender_bitrate 239.1.1.1 5000 4 10)
 e2e_check "the log carries the stream statistics every 10 s" \
     e2e_wait_log_matching 'Stream statistics: fec://239\.1\.1\.1:5000 \(1 of 1\), bitrate [0-9]+ bit/s, [0-9]+ packets received, [0-9]+ lost, [0-9]+ recovered by FEC' 30
 
-# The first record is written at the tick whose whole-second count is 60.
+# The first record is written at the tick that reaches the first minute (or comes within half a
+# tick of it).
 e2e_check "a performance record is written after about a minute" \
     e2e_wait_file "$HOME/orvex-app.json" $((start + 120 - SECONDS))
 e2e_check "the record carries the version" record_check 'r["version"] == "4.9.1 ( dfecf2b0 )"'
 e2e_check "the record counts received bytes" \
     record_check 'isinstance(r["packets_received_since_session_start"], int) and r["packets_received_since_session_start"] > 0'
-e2e_check "the record's elapsed time is a whole multiple of 12 seconds" \
-    record_check 'isinstance(r["time_elapsed_since_session_start"], int) and r["time_elapsed_since_session_start"] % 12 == 0'
+e2e_check "the record falls at the first minute" \
+    record_check 'isinstance(r["time_elapsed_since_session_start"], int) and 57 <= r["time_elapsed_since_session_start"] <= 65'
 e2e_check "the record shows the pipeline playing" record_check 'r["session_status"] == "PLAYING"'
 bits=$(record_check 'print(r.get("bitrate_bits_per_second", 0)) or True')
 e2e_check "the record's bitrate ($bits bit/s) is within 20% of the sender's ($sender_bits bit/s)" \
@@ -76,6 +77,15 @@ e2e_check "the record names the picture, the endpoint and its place" \
     record_check '(r["picture_width"], r["picture_height"], r["endpoint"], r["endpoint_position"], r["endpoint_count"]) == (640, 360, "fec://239.1.1.1:5000", 1, 1)'
 e2e_check "the new figures follow the record's earlier members" \
     record_check 'list(r)[:7] == sorted(["date_stamp", "packets_received_since_session_start", "session_status", "time_elapsed_since_session_start", "user_id", "version", "webinar_id"])'
+# One record a minute, none skipped or doubled (the full five minutes are the unit table's, on a
+# simulated clock): the second minute's comes, and no third before the third minute.
+records() { grep -c . "$HOME/orvex-app.json"; }
+two_records() { [ "$(records)" -ge 2 ]; }
+e2e_check "the second minute's record is written" e2e_wait_until $((start + 140 - SECONDS)) two_records
+sleep 5
+e2e_check "two records in two minutes ($(records))" test "$(records)" = 2
+e2e_check "the second falls at the second minute" \
+    record_check '117 <= r["time_elapsed_since_session_start"] <= 125'
 
 e2e_close_orvex
 

@@ -44,13 +44,13 @@ e2e_check "any-source: both senders' packets arrive and a picture is shown" \
     e2e_wait_log_matching 'Stream [0-9]+ shows a picture' 30
 e2e_close_orvex
 
-# Without IPv6 the source-specific join of an IPv6 group is refused: the status line says why and
-# the IPv4 endpoint after it plays.
+# Without IPv6 the source-specific join of an IPv6 group is refused: the status line says why (no
+# route for IPv6 multicast is left) and the IPv4 endpoint after it plays.
 sysctl -qw net.ipv6.conf.all.disable_ipv6=1
 : >"$ORVEX_LOG"
 e2e_start_orvex "orvex://open?globalUrl=passthrough://[2001:db8:1::1]@[ff3e::1]:5004&failoverUrl=passthrough://192.0.2.1@232.1.1.1:5004&appLog"
 e2e_check "the refused join is on the status line with its cause" \
-    e2e_wait_log_matching 'Status line: "Cannot receive \[2001:db8:1::1\]@\[ff3e::1\]:5004: cannot join ff3e::1 from 2001:db8:1::1: .+' 30
+    e2e_wait_log_matching 'Status line: "Cannot receive \[2001:db8:1::1\]@\[ff3e::1\]:5004: no network route for multicast on this machine' 30
 e2e_check "the next endpoint plays" e2e_wait_log_matching 'Stream [0-9]+ shows a picture' 30
 sleep 2
 e2e_check "the next endpoint shows its named sender's white picture" shows_white_only refused-next

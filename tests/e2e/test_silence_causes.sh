@@ -1,103 +1,175 @@
 #!/usr/bin/env bash
-# When a stream stays silent the viewer says why, in the status line and the log. Each cause is
-# set up for real: a silent sender, no multicast route, an interface whose link is down, a link
-# whose far end drops the group, a firewall rule that drops it on input, and the reverse-path
-# filter. The links are veth pairs to a sender namespace that this test makes and removes.
+# When a stream stays silent the viewer says why, in the status line and the log, and the cause
+# is the real one for every shape of endpoint: any-source, source-specific, two paths, and one
+# path joined on a list of interfaces. Each cause is set up for real over the two links of
+# netlib.sh (the viewer here, the senders in their own namespace): a sender silent from the start
+# or stopped mid-stream, a far end that does not forward the group (on a quiet link and on a busy
+# one), a firewall rule on input, the reverse-path filter, no route, the local interface switched
+# off, the far end down, and a join the system refuses. No row may blame a firewall or the
+# network for a sender that stopped.
 source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/netlib.sh"
 e2e_begin "$@"
 command -v nft >/dev/null || { e2e_fail "nftables is installed (scripts/deps.sh)"; e2e_end; }
 command -v tesseract >/dev/null || { e2e_fail "tesseract is installed (scripts/deps.sh)"; e2e_end; }
 export ORVEX_PASSTHROUGH_TIMEOUT_MS=3000
+net_links || { e2e_fail "the links are made"; e2e_end; }
+# Only the links carry multicast: a group without a route of its own has none.
+ip route del 224.0.0.0/4 dev lo 2>/dev/null
+ip -n "$NET_TX" addr add 203.0.113.1/24 dev tx1
+ip netns exec "$NET_TX" nft add chain inet orvexloss groups '{ type filter hook output priority 0; }'
 
-SENDER_NS=orvex-silence-tx-$$
-trap 'ip netns del "$SENDER_NS" 2>/dev/null; _e2e_cleanup' EXIT
-URL="orvex://open?globalUrl=passthrough://239.1.1.1:5004&appLog"
-
-# A light RTP stream (100 datagrams a second) from the sender namespace. It joins no group, so
-# the link carries nothing but the stream.
-send_from_sender_ns() {
-    ip netns exec "$SENDER_NS" gst-launch-1.0 -q audiotestsrc is-live=true samplesperbuffer=480 \
-        ! audio/x-raw,rate=48000,channels=1 ! rtpL16pay \
-        ! udpsink host=239.1.1.1 port=5004 auto-multicast=false ttl-mc=1 sync=false \
-        >"$E2E_WORK/sender.log" 2>&1 &
-    E2E_PIDS+=($!)
+SENDERS=()
+stop_senders() {
+    local pid
+    for pid in "${SENDERS[@]}"; do kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; done
+    SENDERS=()
 }
 
-# link RECEIVER_ADDRESS SENDER_ADDRESS: a fresh sender namespace joined to this one by veth
-# rx0 (here) and tx0 (there); multicast goes over it both ways, IPv6 stays off so that the link
-# carries only what the test sends.
-link() {
-    ip netns del "$SENDER_NS" 2>/dev/null
-    ip link del rx0 2>/dev/null
-    ip route del 224.0.0.0/4 2>/dev/null
-    ip netns add "$SENDER_NS"
-    ip link add rx0 type veth peer name tx0 netns "$SENDER_NS"
-    sysctl -qw net.ipv6.conf.rx0.disable_ipv6=1
-    ip netns exec "$SENDER_NS" sysctl -qw net.ipv6.conf.all.disable_ipv6=1
-    ip addr add "$1" dev rx0
-    ip link set rx0 up
-    ip route add 224.0.0.0/4 dev rx0
-    ip -n "$SENDER_NS" link set lo up
-    ip -n "$SENDER_NS" addr add "$2" dev tx0
-    ip -n "$SENDER_NS" link set tx0 up
-    ip -n "$SENDER_NS" route add 224.0.0.0/4 dev tx0
+# send FROM LINK:GROUP...: a picture's stream (MPEG-TS in RTP) from address FROM to each GROUP on
+# port 5004 out of its LINK.
+send() {
+    local from=$1 target outputs=()
+    shift
+    _net_ts_branches smpte
+    for target in "$@"; do
+        outputs+=(t. ! queue ! udpsink host="${target#*:}" port=5004 bind-address="$from"
+            multicast-iface="tx${target%%:*}" ttl-mc=1 auto-multicast=true sync=false async=false)
+    done
+    ip netns exec "$NET_TX" gst-launch-1.0 -q mpegtsmux name=mux alignment=7 ! rtpmp2tpay ! tee name=t \
+        "${outputs[@]}" "${NET_TS_BRANCHES[@]}" >>"$E2E_WORK/sender.log" 2>&1 &
+    SENDERS+=($!)
 }
 
-# expect_cause NAME CAUSE OCR_REGEX: starts the viewer, waits for the first silence and checks the
-# cause in the log and on the status line.
-expect_cause() {
-    local name=$1 cause=$2 seen=$3
-    : >"$ORVEX_LOG"
-    e2e_start_orvex "$URL"
-    e2e_check "$name: the log gives the cause" e2e_wait_log "No signal from 239.1.1.1:5004: $cause" 60
-    e2e_check "$name: the status line gives it" e2e_shows_text 15 "no signal from 239\.1\.1\.1:5004: $seen"
-    e2e_close_orvex
+# busy_link: 200 datagrams a second of another group over link 1, which a program here receives,
+# and of unicast to this end: the link and the kernel's counters move all the time.
+busy_link() {
+    ip route replace 239.9.9.9/32 dev rx1
+    gst-launch-1.0 -q udpsrc address=239.9.9.9 port=6000 multicast-iface=rx1 ! fakesink >/dev/null 2>&1 &
+    SENDERS+=($!)
+    ip netns exec "$NET_TX" gst-launch-1.0 -q audiotestsrc is-live=true samplesperbuffer=240 \
+        ! audio/x-raw,rate=48000,channels=1 ! rtpL16pay ! tee name=b \
+        b. ! queue ! udpsink host=239.9.9.9 port=6000 multicast-iface=tx1 ttl-mc=1 auto-multicast=true sync=false \
+        b. ! queue ! udpsink host=192.0.2.10 port=9 sync=false >/dev/null 2>&1 &
+    SENDERS+=($!)
 }
 
-expect_cause "silent sender" "no packets (the sender may be silent)" "no packets .the sender may be silent"
-
-ip route del 224.0.0.0/4
-expect_cause "no route" "no network route for multicast on this machine" "no network route for multicast"
-
-# The far end goes down: the link loses its carrier, the route stays.
-link 198.51.100.2/24 198.51.100.1/24
-ip -n "$SENDER_NS" link set tx0 down
-expect_cause "link down" "interface rx0 is down" "interface rx.* is down"
-
-link 198.51.100.2/24 198.51.100.1/24
-ip netns exec "$SENDER_NS" nft -f - <<'NFT'
-table inet far {
-    chain out {
-        type filter hook output priority 0
-        ip daddr 239.1.1.1 drop
-    }
+# reset: both links up and routed for the groups, no rule, filter or limit left by a row.
+reset() {
+    stop_senders
+    ip link set rx1 up; ip link set rx2 up
+    ip -n "$NET_TX" link set tx1 up; ip -n "$NET_TX" link set tx2 up
+    ip netns exec "$NET_TX" nft flush chain inet orvexloss groups
+    nft delete table inet here 2>/dev/null
+    sysctl -qw net.ipv4.conf.all.rp_filter=0 net.ipv4.conf.rx1.rp_filter=0 net.ipv4.conf.rx2.rp_filter=0
+    sysctl -qw net.ipv4.igmp_max_memberships=20
+    ip route replace 239.1.1.1/32 dev rx1
+    ip route replace 232.1.1.1/32 dev rx1
+    ip route replace 239.2.2.2/32 dev rx2
 }
-NFT
-send_from_sender_ns
-expect_cause "far end drops the group" \
-    "joined on rx0, no packets reach the interface (the network does not forward this group)" \
-    "joined on rx0, no packets reach the interface"
 
-link 198.51.100.2/24 198.51.100.1/24
-nft -f - <<'NFT'
+# shape NAME: the endpoint's URL (URL), the address the log gives it (ADDRESS), the sender's
+# address (FROM), its targets (TARGETS) and the links its groups come over (LINKS).
+shape() {
+    local iface=""
+    FROM=192.0.2.1
+    case $1 in
+    any-source) ADDRESS=239.1.1.1:5004; TARGETS=(1:239.1.1.1); LINKS=(1) ;;
+    source-specific) ADDRESS=$SOURCE@232.1.1.1:5004; FROM=$SOURCE; TARGETS=(1:232.1.1.1); LINKS=(1) ;;
+    two-paths) ADDRESS=239.1.1.1:5004,239.2.2.2:5004; TARGETS=(1:239.1.1.1 2:239.2.2.2); LINKS=(1 2) ;;
+    interface-list) ADDRESS=239.1.1.1:5004; TARGETS=(1:239.1.1.1); LINKS=(1); iface="&multicastIface=rx1,rx2" ;;
+    esac
+    URL="orvex://open?globalUrl=passthrough://$ADDRESS&appLog$iface"
+}
+
+# cause NAME: sets the cause up (the viewer not started yet) and EXPECTED, the cause's words as
+# the log gives them after "No signal from ADDRESS: " (a regular expression).
+cause() {
+    local link
+    EXPECTED_NEVER="joined on rx[12](, rx2)? at [0-9:]{8}, no packet of this group has reached the interface"
+    case $1 in
+    silent-from-start)
+        EXPECTED=$EXPECTED_NEVER ;;
+    stopped-mid-stream)
+        send "$FROM" "${TARGETS[@]}"
+        EXPECTED="no packets since [0-9:]{8} \(the sender stopped or the network stopped forwarding\)" ;;
+    not-forwarded-quiet | not-forwarded-busy)
+        [ "$1" = not-forwarded-busy ] && busy_link
+        ip netns exec "$NET_TX" nft add rule inet orvexloss groups ip daddr '{ 239.1.1.1, 232.1.1.1, 239.2.2.2 }' drop
+        send "$FROM" "${TARGETS[@]}"
+        EXPECTED=$EXPECTED_NEVER ;;
+    firewall-input)
+        nft -f - <<'NFT'
 table inet here {
     chain in {
         type filter hook input priority 0
-        ip daddr 239.1.1.1 drop
+        ip daddr { 239.1.1.1, 232.1.1.1, 239.2.2.2 } drop
     }
 }
 NFT
-send_from_sender_ns
-expect_cause "firewall on input" "packets reach rx0 but the system drops them (a firewall rule)" \
-    "packets reach rx.* but the system drops them"
-nft delete table inet here
+        send "$FROM" "${TARGETS[@]}"
+        EXPECTED="packets reach rx[12] but the system drops them \(a firewall rule\)" ;;
+    reverse-path)
+        # The sender's address lies on no network this machine routes to.
+        sysctl -qw net.ipv4.conf.all.rp_filter=1 net.ipv4.conf.rx1.rp_filter=1 net.ipv4.conf.rx2.rp_filter=1
+        send 203.0.113.1 "${TARGETS[@]}"
+        EXPECTED="packets reach rx[12] but the system drops them \(reverse-path filter\)" ;;
+    no-route)
+        ip route del 239.1.1.1/32; ip route del 232.1.1.1/32; ip route del 239.2.2.2/32
+        EXPECTED="no network route for multicast on this machine" ;;
+    local-down)
+        for link in "${LINKS[@]}"; do ip link set "rx$link" down; done
+        EXPECTED="interface rx[12] is switched off" ;;
+    far-end-down)
+        for link in "${LINKS[@]}"; do ip -n "$NET_TX" link set "tx$link" down; done
+        EXPECTED="interface rx[12] is down \(no link: its cable or the far end\)" ;;
+    join-refused)
+        sysctl -qw net.ipv4.igmp_max_memberships=0
+        EXPECTED="cannot join [0-9.]+( from [0-9.]+)?: the system has joined as many groups as it allows" ;;
+    esac
+}
 
-# The sender's address lies on no network this machine routes to: the strict reverse-path
-# filter drops its packets.
-link 198.51.100.2/24 203.0.113.1/24
-sysctl -qw net.ipv4.conf.all.rp_filter=1 net.ipv4.conf.rx0.rp_filter=1
-send_from_sender_ns
-expect_cause "reverse-path filter" "packets reach rx0 but the system drops them (reverse-path filter)" \
-    "packets reach rx.* but the system drops them .reverse-path"
+# row SHAPE CAUSE [OCR]: starts the viewer on the shape with the cause set up, checks the first
+# cause the log gives and, with OCR, that the status line shows those words.
+row() {
+    local name="$1 × $2" line
+    reset
+    SOURCE=192.0.2.1
+    [ "$2" = reverse-path ] && SOURCE=203.0.113.1
+    shape "$1"
+    cause "$2"
+    : >"$ORVEX_LOG"
+    e2e_start_orvex "$URL"
+    if [ "$2" = stopped-mid-stream ]; then
+        e2e_check "$name: the stream plays first" e2e_wait_log_matching "Stream [0-9]+ shows a picture" 60
+        stop_senders
+    fi
+    e2e_check "$name: the log gives the cause" \
+        e2e_wait_log_matching "No signal from $(sed 's/[.[]/\\&/g' <<<"$ADDRESS"): (.*: )?$EXPECTED" 40
+    line=$(grep -a -m1 "No signal from" "$ORVEX_LOG")
+    e2e_log "$name: $line"
+    if [ "$2" = stopped-mid-stream ]; then
+        e2e_check "$name: no firewall or network blamed" \
+            bash -c '! grep -a -E "No signal from.*(firewall|reverse-path|no packet of this group)" "$1"' _ "$ORVEX_LOG"
+    fi
+    [ -n "${3:-}" ] && e2e_check "$name: the status line says so" e2e_shows_text 15 "$3"
+    e2e_close_orvex
+}
+
+for cause in silent-from-start stopped-mid-stream not-forwarded-quiet not-forwarded-busy firewall-input \
+    reverse-path no-route local-down far-end-down join-refused; do
+    row any-source "$cause"
+done
+row any-source stopped-mid-stream "no packets since .* .the sender stopped"
+row any-source silent-from-start "joined on rx1 at .*, no packet of this group"
+for shape in source-specific two-paths interface-list; do
+    for cause in silent-from-start stopped-mid-stream not-forwarded-busy firewall-input far-end-down; do
+        row "$shape" "$cause"
+    done
+done
+row source-specific reverse-path
+row source-specific join-refused
+row two-paths local-down
+row two-paths no-route
 
 e2e_end

@@ -58,7 +58,8 @@ e2e_check "late sender: the window is told that the viewer connects" \
     e2e_wait_log "Status shown: Connecting to 239.1.1.3:5004…" 30
 e2e_check "late sender: the status line names the endpoint before the first picture" \
     e2e_shows_text 30 "(connecting to|no signal from) 239\.1\.1\.3:5004"
-e2e_check "late sender: the single endpoint is retried" e2e_wait_log "No signal from 239.1.1.3:5004: no packets (the sender may be silent) — retrying" 30
+e2e_check "late sender: the single endpoint is retried" e2e_wait_log_matching \
+    "No signal from 239\.1\.1\.3:5004: joined on lo at [0-9:]{8}, no packet of this group has reached the interface — retrying" 30
 e2e_send_ts 239.1.1.3 5004
 e2e_check "late sender: its picture appears" e2e_wait_log_count "shows a picture" 1 30
 e2e_check "late sender: the picture is the sender's" shows_sender_picture

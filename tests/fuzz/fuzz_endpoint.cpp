@@ -160,7 +160,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QUrl launchUrl(QStringLiteral("orvex://open?globalUrl=%1&failoverUrl=%1").arg(QString::fromLatin1(value)),
                          QUrl::TolerantMode);
     const LaunchUrl launch = readLaunchUrl(launchUrl, {}, 5.0, [](const QString &, const QString &) {});
-    for (const HostPortSettings &read : launch.streams.entries())
-        checkAccepted(read, "the launch URL");
+    for (const Endpoint &read : launch.streams.entries())
+        checkAccepted(endpointSettings(read), "the launch URL");
     return 0;
 }

@@ -70,7 +70,8 @@ int runLaunchInput(Feed feed)
     app.m_properties.clear();
     app.m_timeoutSeconds = 5.0;
     feed(app);
-    for (const HostPortSettings &endpoint : qAsConst(app.m_streams)) {
+    for (const Endpoint &value : qAsConst(app.m_streams)) {
+        const HostPortSettings endpoint = endpointSettings(value);
         if (!isReceivable(endpoint.host, endpoint.port, endpoint.protocol))
             propertyBroken("the endpoint list holds an endpoint no pipeline can receive from");
     }

@@ -36,4 +36,17 @@ TestCase {
     function test_formatLoss(data) {
         compare(Statistics.formatLoss(data.received, data.lost), data.expected)
     }
+
+    function test_formatPath_data() {
+        return [
+            { tag: "packets only", path: { packets: 8123 }, expected: "8123 packets" },
+            { tag: "with its bitrate", path: { packets: 8123, bitrate: 1740000 }, expected: "8123 packets, 1.7 Mbit/s" },
+            { tag: "silent", path: { packets: 8123, bitrate: 0, silentSeconds: 12 },
+              expected: "8123 packets, 0 kbit/s, silent for 12 s" },
+        ]
+    }
+
+    function test_formatPath(data) {
+        compare(Statistics.formatPath(data.path), data.expected)
+    }
 }

@@ -1,6 +1,7 @@
 // The readiness check's answers: a target's verdict from its figures, the exit status from the
 // endpoints' readiness in order, and the lines a person reads.
 #include "diagnostics/checkreport.h"
+#include "endpointvalues.h"
 
 #include <QtTest>
 
@@ -34,7 +35,7 @@ ProbeFigures flowingBut(Change change)
 EndpointResult multicastEndpoint(int position, bool ready)
 {
     EndpointResult result;
-    result.plan.endpoint = HostPortSettings{QStringLiteral("239.1.1.1"), 5004, 5.0, QStringLiteral("passthrough")};
+    result.plan.endpoint = endpointFrom({QStringLiteral("239.1.1.1"), 5004, 5.0, QStringLiteral("passthrough")});
     result.plan.position = position;
     TargetResult target;
     target.figures = ready ? flowing() : flowingBut([](ProbeFigures &f) { f = ProbeFigures(); f.listenedSeconds = 10; });
@@ -45,8 +46,8 @@ EndpointResult multicastEndpoint(int position, bool ready)
 EndpointResult unicastEndpoint(int position, bool ready)
 {
     EndpointResult result;
-    result.plan.endpoint = HostPortSettings{QStringLiteral("cdn.example.org"), 443, 5.0, QStringLiteral("https"),
-                                            QStringLiteral("https://u:p@cdn.example.org/live.m3u8?token=t")};
+    result.plan.endpoint = endpointFrom({QStringLiteral("cdn.example.org"), 443, 5.0, QStringLiteral("https"),
+                                         QStringLiteral("https://u:p@cdn.example.org/live.m3u8?token=t")});
     result.plan.position = position;
     result.playlist.done = true;
     result.playlist.bytes = ready ? 420 : 0;

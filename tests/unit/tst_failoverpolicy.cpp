@@ -1,31 +1,32 @@
 // The failover decisions on a simulated clock: no pipelines, no waits, no application object.
 #include "config/streampaths.h"
+#include "endpointvalues.h"
 #include "pipeline/failoverpolicy.h"
 
 #include <QtTest>
 
 namespace {
 // "fec" endpoints with a 2 s timeout: each may start again 2000 ms after it last started.
-QList<HostPortSettings> endpoints(int count)
+QList<Endpoint> endpoints(int count)
 {
-    QList<HostPortSettings> list;
+    QList<Endpoint> list;
     for (int i = 1; i <= count; ++i)
-        list.append({QStringLiteral("239.1.1.%1").arg(i), 5000, 2.0, QStringLiteral("fec")});
+        list.append(endpointFrom({QStringLiteral("239.1.1.%1").arg(i), 5000, 2.0, QStringLiteral("fec")}));
     return list;
 }
 
 // One endpoint per letter: 'm' a "fec" endpoint as above (239.1.1.<place>), 'u' an HLS playlist
 // (http://127.0.0.1:8080/live<place>.m3u8, with a query that the texts leave out), which may start
 // again 5000 ms after it last started.
-QList<HostPortSettings> endpoints(const QString &kinds)
+QList<Endpoint> endpoints(const QString &kinds)
 {
-    QList<HostPortSettings> list;
+    QList<Endpoint> list;
     for (int i = 1; i <= kinds.size(); ++i) {
         if (kinds.at(i - 1) == QLatin1Char('m')) {
             list.append(endpoints(i).last());
         } else {
             const QString url = QStringLiteral("http://127.0.0.1:8080/live%1.m3u8?token=secret").arg(i);
-            list.append({QStringLiteral("127.0.0.1"), 8080, 2.0, QStringLiteral("http"), url});
+            list.append(endpointFrom({QStringLiteral("127.0.0.1"), 8080, 2.0, QStringLiteral("http"), url}));
         }
     }
     return list;

@@ -1,6 +1,7 @@
 // Launch URLs: endpoints, property table, timeout and failure settings, and the order of signals.
 #include "capturedmessages.h"
 #include "config/launchurl.h"
+#include "endpointvalues.h"
 #include "orvexapptestmain.h"
 
 #include <QSignalSpy>
@@ -142,7 +143,7 @@ private slots:
 
         QCOMPARE(app()->m_streams.size(), expected.size());
         for (int i = 0; i < expected.size(); ++i) {
-            const HostPortSettings &got = app()->m_streams.at(i);
+            const HostPortSettings got = endpointSettings(app()->m_streams.at(i));
             QCOMPARE(got.host, expected.at(i).host);
             QCOMPARE(got.port, expected.at(i).port);
             QCOMPARE(got.timeoutSeconds, expected.at(i).timeoutSeconds);
@@ -203,7 +204,7 @@ private slots:
         for (const char *part : {"alice", "pa55word", "SECRET"})
             QVERIFY2(messages.filter(QLatin1String(part)).isEmpty(), qPrintable(messages.filter(QLatin1String(part)).join('\n')));
         const bool native = key == "globalUrl";
-        QCOMPARE(native ? app()->m_nativePlayerSource : app()->m_streams.last().url, secret);
+        QCOMPARE(native ? app()->m_nativePlayerSource : app()->m_streams.last().unicastUrl, secret);
     }
 
     void noQueryChangesNothing()
@@ -287,7 +288,7 @@ private slots:
         for (int launch = 0; launch < 50; ++launch)
             app()->parseUrlQuery(url);
         app()->parseUrlQuery(QStringLiteral("orvex://open?globalUrl=rtp://239.1.1.2:5004&timeout=2"));
-        QCOMPARE(app()->m_streams,
+        QCOMPARE(settingsOf(app()->m_streams),
                  (QList<HostPortSettings>{endpoint("239.1.1.1", 5000, 2.0, "fec"), endpoint("239.1.1.2", 5004, 2.0, "rtp")}));
         QCOMPARE(chosen.count(), 51);
         QCOMPARE(chosen.first(), (QVariantList{"239.1.1.1", 5000, "fec", ""}));
@@ -329,17 +330,17 @@ private slots:
     void readerOnItsOwn()
     {
         qunsetenv("ORVEX_MULTICAST_INTERFACE");
-        const QList<HostPortSettings> earlier{endpoint("239.1.1.1", 5000, 5.0, "fec")};
+        const QList<Endpoint> earlier{endpointFrom(endpoint("239.1.1.1", 5000, 5.0, "fec"))};
         QList<QPair<QString, QString>> switches;
         const LaunchUrl launch = readLaunchUrl(
             QUrl(QStringLiteral("orvex://open?appLog&globalUrl=rtp://239.1.1.2:5004&failoverUrl=fec://239.1.1.1:5000"
                                 "&timeout=2&webinar_id=w&multicastIface=eth7")),
             earlier, 3.0, [&switches](const QString &key, const QString &value) { switches.append({key, value}); });
         QVERIFY(launch.hasQuery);
-        QCOMPARE(launch.streams.entries(),
+        QCOMPARE(settingsOf(launch.streams.entries()),
                  (QList<HostPortSettings>{endpoint("239.1.1.1", 5000, 2.0, "fec"), endpoint("239.1.1.2", 5004, 2.0, "rtp")}));
-        QCOMPARE(launch.named.size(), 2);
-        QCOMPARE(launch.named.first().host, QStringLiteral("239.1.1.2"));
+        QVERIFY(launch.firstNamed);
+        QCOMPARE(endpointAddress(*launch.firstNamed), QStringLiteral("239.1.1.2:5004"));
         QCOMPARE(launch.timeoutSeconds, 2.0);
         QCOMPARE(switches, (QList<QPair<QString, QString>>{{"appLog", ""}, {"webinar_id", "w"}}));
         QCOMPARE(launch.multicastInterface, std::optional<QString>(QStringLiteral("eth7")));

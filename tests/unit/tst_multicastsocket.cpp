@@ -3,6 +3,7 @@
 // the other); two local addresses stand for two senders.
 #include <gio/gio.h>
 
+#include "config/endpoint.h"
 #include "pipeline/multicastsocket.h"
 #include "privatenetwork.h"
 
@@ -121,7 +122,7 @@ private slots:
         QTest::newRow("no such interface")
             << "127.0.0.2" << "232.1.1.1" << QStringList{"lo", "nosuch0"} << "cannot join 232.1.1.1 from 127.0.0.2 on nosuch0: ";
         QTest::newRow("no such IPv6 interface")
-            << "" << "ff3e::1" << QStringList{"nosuch0"} << "cannot join ff3e::1 on nosuch0: no such interface";
+            << "" << "ff3e::1" << QStringList{"nosuch0"} << "cannot join ff3e::1 on nosuch0: the system has no interface for the group (no route for it, or no such interface)";
         QTest::newRow("source of the other family")
             << "2001:db8::1" << "232.1.1.1" << QStringList{} << "the source 2001:db8::1 is no address of the group's family";
         QTest::newRow("not a group") << "" << "192.0.2.10" << QStringList{} << "192.0.2.10 is no multicast group address";

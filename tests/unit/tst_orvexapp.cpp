@@ -65,8 +65,8 @@ private slots:
         QSignalSpy restarts(app(), &OrvexApp::restartPipeline);
         app()->onMessageReceived(3, message);
         QStringList got;
-        for (const HostPortSettings &stream : qAsConst(app()->m_streams))
-            got << stream.host;
+        for (const Endpoint &stream : qAsConst(app()->m_streams))
+            got << endpointSettings(stream).host;
         QCOMPARE(got, hosts);
         QVERIFY(CapturedMessages::all().first().startsWith("Message received: "));
         QCOMPARE(restarts.size(), hosts.isEmpty() ? 0 : 1);

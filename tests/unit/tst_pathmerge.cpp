@@ -1,5 +1,6 @@
 // Two paths of one stream: the jitter buffer behind the funnel that merges them keeps the first
 // copy of each packet, and the path activity tells a silent path from a failed endpoint.
+#include "pipeline/bytecounter.h"
 #include "pipeline/gstowners.h"
 #include "pipeline/pathactivity.h"
 #include "pipeline/pathwatch.h"
@@ -78,6 +79,55 @@ class TestPathMerge : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() { gst_init(nullptr, nullptr); }
+
+    // The first copy of each packet is told apart from the later ones, by SSRC and sequence
+    // number: "ssrc:seq" in order of arrival, and which of them are first copies.
+    void firstCopies_data()
+    {
+        QTest::addColumn<QStringList>("packets");
+        QTest::addColumn<QString>("first");
+        QTest::addRow("two paths, the second behind") << QString("1:10 1:11 1:10 1:12 1:11 1:12").split(' ') << "++-+--";
+        QTest::addRow("a loss on one path filled by the other") << QString("1:10 1:12 1:11 1:12").split(' ') << "+++-";
+        QTest::addRow("two streams with the same numbers") << QString("1:5 2:5 1:5 2:5").split(' ') << "++--";
+        QTest::addRow("across the wrap") << QString("1:65535 1:0 1:65535 1:1 1:0").split(' ') << "++-+-";
+        QTest::addRow("a number seen half the numbers ago is new again")
+            << QString("1:0 1:20000 1:40000 1:0").split(' ') << "++++";
+        QTest::addRow("a sender that jumps back far starts anew") << QString("1:30000 1:100 1:100").split(' ') << "++-";
+    }
+    void firstCopies()
+    {
+        QFETCH(QStringList, packets);
+        QFETCH(QString, first);
+        FirstCopies copies;
+        QString got;
+        for (const QString &packet : packets)
+            got += copies.isFirst(packet.section(':', 0, 0).toUInt(), quint16(packet.section(':', 1).toUInt())) ? '+' : '-';
+        QCOMPARE(got, first);
+    }
+
+    // Through the probes of two sources that share the copies: each packet's bytes count once.
+    void firstCopyBytes()
+    {
+        GstPipelinePtr pipeline(gst_parse_launch("appsrc name=a ! fakesink appsrc name=b ! fakesink", nullptr));
+        QVERIFY(pipeline);
+        GstElementPtr a(gst_bin_get_by_name(GST_BIN(pipeline.get()), "a"));
+        GstElementPtr b(gst_bin_get_by_name(GST_BIN(pipeline.get()), "b"));
+        ByteCounter bytes{0};
+        FirstCopies copies;
+        const PadProbe first = add_first_copy_byte_counter(a.get(), &bytes, &copies);
+        const PadProbe second = add_first_copy_byte_counter(b.get(), &bytes, &copies);
+        gst_element_set_state(pipeline.get(), GST_STATE_PLAYING);
+        for (int seq = 0; seq < 10; ++seq) {
+            for (GstElement *source : {a.get(), b.get()}) {
+                GstFlowReturn result = GST_FLOW_OK;
+                GstBuffer *buffer = rtpPacket(seq);
+                g_signal_emit_by_name(source, "push-buffer", buffer, &result);
+                gst_buffer_unref(buffer);
+            }
+        }
+        QVERIFY(drained(a.get()) && drained(b.get()));
+        QTRY_COMPARE(bytes.load(), guint64(10 * (12 + 188)));
+    }
 
     // Each row: the packets each path delivers, in the order they arrive ("1:0-49" is path 1
     // delivering 0 to 49; "wait" lets the jitter buffer hand on everything it has first).

@@ -1,5 +1,6 @@
 // The passthrough and test-pattern helpers on real, never-played pipelines: the description they
 // build, the one-time build and timer, mute and volume, statistics.
+#include "endpointvalues.h"
 #include "capturedmessages.h"
 #include "pipeline/bytecounter.h"
 #include "pipeline/gstowners.h"
@@ -32,7 +33,7 @@ GstElementPtr element(GstElement *pipeline, const char *name)
 std::unique_ptr<PipelineHelper> makeHelper(const QString &kind)
 {
     if (kind == QLatin1String("passthrough"))
-        return std::make_unique<PassthroughHelper>(QStringLiteral("239.1.1.1"), 5004, QStringLiteral("5000000000"));
+        return std::make_unique<PassthroughHelper>(onePathEndpoint(QStringLiteral("passthrough"), QStringLiteral("239.1.1.1"), 5004), QStringLiteral("5000000000"));
     return std::make_unique<TestPatternHelper>();
 }
 } // namespace
@@ -76,14 +77,14 @@ private slots:
                                                             "port=${PORT} auto-multicast=true"),
                                               start)
                                      .replace(QLatin1String("directsoundsink"), Platform::audioSinkElement());
-        QCOMPARE(PassthroughHelper(host, port, timeout).description(), expected);
+        QCOMPARE(PassthroughHelper(onePathEndpoint(QStringLiteral("passthrough"), host, port), timeout).description(), expected);
     }
 
     // The built-in description parses with the installed plugins into the elements others rely on;
     // the helper builds once, with one statistics timer that reports while the pipeline exists.
     void passthroughBuildsOnce()
     {
-        PassthroughHelper helper(QStringLiteral("239.1.1.1"), 5004, QStringLiteral("5000000000"));
+        PassthroughHelper helper(onePathEndpoint(QStringLiteral("passthrough"), QStringLiteral("239.1.1.1"), 5004), QStringLiteral("5000000000"));
         QSignalSpy updates(&helper, &PipelineHelper::update);
         GstElement *pipeline = helper.pipeline();
         QVERIFY(pipeline);
@@ -107,7 +108,7 @@ private slots:
     {
         const QByteArray description = "fakesrc name=\"${PORT}\" ! volume name=volume ! fakesink tsdemux name=demux";
         qputenv("ORVEX_PIPELINE", description);
-        PassthroughHelper helper(QStringLiteral("239.1.1.1"), 5004, QStringLiteral("5000000000"));
+        PassthroughHelper helper(onePathEndpoint(QStringLiteral("passthrough"), QStringLiteral("239.1.1.1"), 5004), QStringLiteral("5000000000"));
         QCOMPARE(helper.description(), QString::fromUtf8(description));
         GstElement *pipeline = helper.pipeline();
         QVERIFY(pipeline);
@@ -124,7 +125,7 @@ private slots:
     void environmentPipelineOfOneElement()
     {
         qputenv("ORVEX_PIPELINE", "volume name=volume");
-        PassthroughHelper helper(QStringLiteral("239.1.1.1"), 5004, QStringLiteral("1"));
+        PassthroughHelper helper(onePathEndpoint(QStringLiteral("passthrough"), QStringLiteral("239.1.1.1"), 5004), QStringLiteral("1"));
         GstElement *pipeline = helper.pipeline();
         QVERIFY(GST_IS_PIPELINE(pipeline));
         QVERIFY(element(pipeline, "volume"));
@@ -142,7 +143,7 @@ private slots:
     {
         QFETCH(QByteArray, description);
         qputenv("ORVEX_PIPELINE", description);
-        PassthroughHelper helper(QStringLiteral("239.1.1.1"), 5004, QStringLiteral("1"));
+        PassthroughHelper helper(onePathEndpoint(QStringLiteral("passthrough"), QStringLiteral("239.1.1.1"), 5004), QStringLiteral("1"));
         QVERIFY(!helper.pipeline());
         QVERIFY(!helper.pipeline());
         QCOMPARE(CapturedMessages::count(QtWarningMsg, QStringLiteral("Error creating pipeline: ")), 2);
@@ -198,7 +199,7 @@ private slots:
     {
         QFETCH(QByteArray, description);
         qputenv("ORVEX_PIPELINE", description);
-        PassthroughHelper helper(QStringLiteral("239.1.1.1"), 5004, QStringLiteral("1"));
+        PassthroughHelper helper(onePathEndpoint(QStringLiteral("passthrough"), QStringLiteral("239.1.1.1"), 5004), QStringLiteral("1"));
         QVERIFY(helper.pipeline());
         helper.mute();
         helper.setVolume(0.5f);
@@ -209,7 +210,7 @@ private slots:
     void passthroughCountsVideoBytes()
     {
         qputenv("ORVEX_PIPELINE", "fakesrc name=udpvideo num-buffers=3 sizetype=fixed sizemax=100 ! fakesink");
-        PassthroughHelper helper(QStringLiteral("239.1.1.1"), 5004, QStringLiteral("1"));
+        PassthroughHelper helper(onePathEndpoint(QStringLiteral("passthrough"), QStringLiteral("239.1.1.1"), 5004), QStringLiteral("1"));
         QSignalSpy updates(&helper, &PipelineHelper::update);
         GstElement *pipeline = helper.pipeline();
         gst_element_set_state(pipeline, GST_STATE_PLAYING);

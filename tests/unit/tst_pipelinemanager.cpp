@@ -1,5 +1,6 @@
 // The pipeline manager on real, tiny pipelines: which helper an endpoint gets, the timeouts it
 // passes on, failover and its limit, the bus watch, and the hand-over to the video element.
+#include "endpointvalues.h"
 #include "orvexapptestmain.h"
 
 #include "app/glibmainloop.h"
@@ -72,7 +73,7 @@ private slots:
 
     void currentIndexFollowsEndpoints()
     {
-        const HostPortSettings endpoint{QStringLiteral("239.1.1.1"), 5004, 5.0, QStringLiteral("rtp")};
+        const Endpoint endpoint = endpointFrom({QStringLiteral("239.1.1.1"), 5004, 5.0, QStringLiteral("rtp")});
         QCOMPARE(PipelineManager(nullptr, nullptr, {endpoint}).currentIndex(), 0);
 
         PipelineManager manager(nullptr, nullptr, {});
@@ -80,7 +81,7 @@ private slots:
         addEndpoints(manager, 2);
         QCOMPARE(manager.currentIndex(), 0);
         QCOMPARE(manager.endpoints().size(), 2);
-        QCOMPARE(manager.endpoints().at(1).host, QStringLiteral("239.1.1.2"));
+        QCOMPARE(endpointAddress(manager.endpoints().at(1)), QStringLiteral("239.1.1.2:5004"));
         QVERIFY(!manager.helper());
     }
 

@@ -1,4 +1,5 @@
 // The bridge into the window, against a small document that records every call it receives.
+#include "endpointvalues.h"
 #include "capturedmessages.h"
 #include "orvexapptestmain.h"
 
@@ -74,7 +75,7 @@ private slots:
     void fullPushOrder()
     {
         OrvexApp *a = app();
-        a->m_streams = {HostPortSettings{"239.1.1.1", 5000, 5.0, "fec"}};
+        a->m_streams = {endpointFrom({"239.1.1.1", 5000, 5.0, "fec"})};
         a->m_properties = {{"skin", "webex"}, {"logo", "qrc:/images/orvex.png"}};
         a->m_nativePlayerSource = "https://example.org/a.m3u8";
         a->pushQmlValues();

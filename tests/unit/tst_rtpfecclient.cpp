@@ -1,3 +1,4 @@
+#include "endpointvalues.h"
 #include "hiddenfeature.h"
 #include "pipeline/gstowners.h"
 #include "pipeline/rtpfecclient.h"
@@ -205,7 +206,7 @@ void TstRtpFecClient::payloadTypeMap()
 
 void TstRtpFecClient::elementsInOrder()
 {
-    FecClientContext context(QStringLiteral("239.1.1.1"), 5000, 5000000000, 0.0, 0.0);
+    FecClientContext context(onePathEndpoint(QStringLiteral("fec"), QStringLiteral("239.1.1.1"), 5000), 5000000000, 0.0, 0.0);
     const GstPipelinePtr pipeline = build_pipeline(&context);
     QVERIFY(pipeline);
     QVERIFY(GST_IS_PIPELINE(pipeline.get()));
@@ -235,7 +236,7 @@ void TstRtpFecClient::elementsInOrder()
 
 void TstRtpFecClient::branchesLinked()
 {
-    FecClientContext context(QStringLiteral("239.1.1.1"), 5000, 0, 0.0, 0.0);
+    FecClientContext context(onePathEndpoint(QStringLiteral("fec"), QStringLiteral("239.1.1.1"), 5000), 0, 0.0, 0.0);
     const GstPipelinePtr pipeline = build_pipeline(&context);
     QVERIFY(pipeline);
 
@@ -274,7 +275,7 @@ void TstRtpFecClient::sockets()
     QFETCH(int, clockRate);
     QFETCH(quint64, timeout);
 
-    FecClientContext context(QStringLiteral("239.7.7.7"), 6000, 5000000000, 0.0, 0.0);
+    FecClientContext context(onePathEndpoint(QStringLiteral("fec"), QStringLiteral("239.7.7.7"), 6000), 5000000000, 0.0, 0.0);
     const GstPipelinePtr pipeline = build_pipeline(&context);
     QVERIFY(pipeline);
     GstElement *rtpbin = rtpbinOf(pipeline.get());
@@ -316,7 +317,7 @@ void TstRtpFecClient::sockets()
 
 void TstRtpFecClient::otherSettings()
 {
-    FecClientContext context(QStringLiteral("239.1.1.1"), 5000, 0, 0.25, 0.75);
+    FecClientContext context(onePathEndpoint(QStringLiteral("fec"), QStringLiteral("239.1.1.1"), 5000), 0, 0.25, 0.75);
     const GstPipelinePtr pipeline = build_pipeline(&context);
     QVERIFY(pipeline);
     GstElement *rtpbin = rtpbinOf(pipeline.get());
@@ -397,7 +398,7 @@ void TstRtpFecClient::pictureSize()
 
 void TstRtpFecClient::fecDecoderAndStorage()
 {
-    FecClientContext context(QStringLiteral("239.1.1.1"), 5000, 0, 0.0, 0.0);
+    FecClientContext context(onePathEndpoint(QStringLiteral("fec"), QStringLiteral("239.1.1.1"), 5000), 0, 0.0, 0.0);
     const GstPipelinePtr pipeline = build_pipeline(&context);
     QVERIFY(pipeline);
     GstElement *rtpbin = rtpbinOf(pipeline.get());
@@ -451,7 +452,7 @@ void TstRtpFecClient::timeoutMessage()
     QFETCH(quint64, timeout);
     QFETCH(QString, expected);
 
-    FecClientContext context(QStringLiteral("239.1.1.1"), port, timeout, 0.0, 0.0);
+    FecClientContext context(onePathEndpoint(QStringLiteral("fec"), QStringLiteral("239.1.1.1"), port), timeout, 0.0, 0.0);
     QVERIFY(build_pipeline(&context));
     QCOMPARE(takeGstLog(), QStringList{expected});
 }
@@ -473,9 +474,9 @@ void TstRtpFecClient::multicastInterface()
     QFETCH(QByteArray, value);
     QFETCH(bool, copies);
 
-    if (present)
-        qputenv("ORVEX_MULTICAST_INTERFACE", value);
-    FecClientContext context(QStringLiteral("239.1.1.1"), 5000, 0, 0.0, 0.0);
+    Endpoint endpoint = onePathEndpoint(QStringLiteral("fec"), QStringLiteral("239.1.1.1"), 5000);
+    endpoint.interfaces = QString::fromUtf8(value).split(QLatin1Char(','), Qt::SkipEmptyParts);
+    FecClientContext context(endpoint, 0, 0.0, 0.0);
     const QtMessageHandler previous = qInstallMessageHandler(captureQtLog);
     const GstPipelinePtr pipeline = build_pipeline(&context);
     qInstallMessageHandler(previous);
@@ -506,7 +507,7 @@ void TstRtpFecClient::multicastInterface()
 
 void TstRtpFecClient::releasedWhole()
 {
-    FecClientContext context(QStringLiteral("239.1.1.1"), 5000, 0, 0.0, 0.0);
+    FecClientContext context(onePathEndpoint(QStringLiteral("fec"), QStringLiteral("239.1.1.1"), 5000), 0, 0.0, 0.0);
     aliveElements = 0;
     GstPipelinePtr pipeline = build_pipeline(&context);
     QVERIFY(pipeline);
@@ -518,7 +519,7 @@ void TstRtpFecClient::releasedWhole()
 void TstRtpFecClient::missingElement()
 {
     const HiddenFeature hidden("videoscale");
-    FecClientContext context(QStringLiteral("239.1.1.1"), 5000, 5000000000, 0.0, 0.0);
+    FecClientContext context(onePathEndpoint(QStringLiteral("fec"), QStringLiteral("239.1.1.1"), 5000), 5000000000, 0.0, 0.0);
     context.audioRtpBytes = 7;
     aliveElements = 0;
 
@@ -569,7 +570,7 @@ void TstRtpFecClient::padAdded()
     GstElement *video = gst_element_factory_make("identity", nullptr);
     GstElement *audio = gst_element_factory_make("identity", nullptr);
     gst_bin_add_many(GST_BIN(pipeline.get()), rtpbin, video, audio, nullptr);
-    FecClientContext context(QStringLiteral("239.1.1.1"), 5000, 0, 0.0, 0.0);
+    FecClientContext context(onePathEndpoint(QStringLiteral("fec"), QStringLiteral("239.1.1.1"), 5000), 0, 0.0, 0.0);
     context.videoDepayloader = video;
     context.audioDepayloader = audio;
 

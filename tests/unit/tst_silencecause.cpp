@@ -8,7 +8,9 @@
 Q_DECLARE_METATYPE(SilenceFacts)
 
 namespace {
-// Joined on a working eth0, watched 5 s, a busy link and no stream: nothing to blame.
+// Joined on a working eth0 at 14:00:03, silent 5 s since, no stream ever heard, the kernel's
+// counters moving with the chatter of a network (three multicast datagrams, all of them taken in
+// by UDP): nothing to blame.
 SilenceFacts healthy()
 {
     SilenceFacts facts;
@@ -20,9 +22,10 @@ SilenceFacts healthy()
     facts.interfaceRunning = true;
     facts.interfaceHasAddress = true;
     facts.joined = true;
+    facts.silentSince = QTime(14, 0, 3);
     facts.seconds = 5;
-    facts.packetsOnInterface = 40;
     facts.multicastPacketsRouted = 3;
+    facts.udpDatagramsIn = 3;
     facts.reversePathDrops = 0;
     return facts;
 }
@@ -39,61 +42,80 @@ SilenceFacts healthyBut(Change change)
 class TestSilenceCause : public QObject {
     Q_OBJECT
 private slots:
+    // The decision over what changed during the silence. A stopped sender is never blamed on a
+    // firewall or on the network, whatever the link carried before or carries beside it.
     void cause_data()
     {
         QTest::addColumn<SilenceFacts>("facts");
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("setup");
 
+        const QString neverArrived = QStringLiteral("joined on eth0 at 14:00:03, no packet of this group has reached the interface");
+        const QString stopped = QStringLiteral("no packets since 14:00:03 (the sender stopped or the network stopped forwarding)");
         const QString unknown = QStringLiteral("no packets (the sender may be silent)");
-        QTest::addRow("nothing wrong") << healthy() << unknown << false;
+        QTest::addRow("joined, nothing came") << healthy() << neverArrived << false;
+        QTest::addRow("stream stopped") << healthyBut([](SilenceFacts &f) { f.heard = true; }) << stopped << false;
+        QTest::addRow("stream stopped, busy link: other groups' datagrams all reach UDP")
+            << healthyBut([](SilenceFacts &f) {
+                   f.heard = true;
+                   f.multicastPacketsRouted = 25000;
+                   f.udpDatagramsIn = 25010;
+               })
+            << stopped << false;
+        QTest::addRow("nothing came, busy link") << healthyBut([](SilenceFacts &f) {
+            f.multicastPacketsRouted = 25000;
+            f.udpDatagramsIn = 25000;
+        }) << neverArrived << false;
         QTest::addRow("no route, no interface named") << healthyBut([](SilenceFacts &f) {
             f.routeToGroup = false;
             f.interfaceName.clear();
             f.interfaceExists = false;
         }) << "no network route for multicast on this machine" << true;
         QTest::addRow("no route but an interface named")
-            << healthyBut([](SilenceFacts &f) { f.routeToGroup = false; }) << unknown << false;
+            << healthyBut([](SilenceFacts &f) { f.routeToGroup = false; }) << neverArrived << false;
         QTest::addRow("named interface missing") << healthyBut([](SilenceFacts &f) {
             f.interfaceName = QStringLiteral("eth9");
             f.interfaceExists = false;
         }) << "interface eth9 does not exist" << true;
-        QTest::addRow("switched off") << healthyBut([](SilenceFacts &f) { f.interfaceUp = false; })
-                                      << "interface eth0 is down" << true;
-        QTest::addRow("no carrier") << healthyBut([](SilenceFacts &f) { f.interfaceRunning = false; })
-                                    << "interface eth0 is down" << true;
+        QTest::addRow("switched off here") << healthyBut([](SilenceFacts &f) {
+            f.interfaceUp = false;
+            f.interfaceRunning = false;
+        }) << "interface eth0 is switched off" << true;
+        QTest::addRow("no carrier: the far end is down")
+            << healthyBut([](SilenceFacts &f) { f.interfaceRunning = false; })
+            << "interface eth0 is down (no link: its cable or the far end)" << true;
         QTest::addRow("no address") << healthyBut([](SilenceFacts &f) { f.interfaceHasAddress = false; })
                                     << "interface eth0 has no address" << true;
         QTest::addRow("not joined") << healthyBut([](SilenceFacts &f) { f.joined = false; })
                                     << "the group 239.1.1.1 is not joined on eth0" << false;
-        QTest::addRow("membership unknown") << healthyBut([](SilenceFacts &f) { f.joined.reset(); }) << unknown << false;
-        QTest::addRow("reverse-path filter")
+        QTest::addRow("reverse-path drops during the silence")
             << healthyBut([](SilenceFacts &f) { f.reversePathDrops = 700; })
             << "packets reach eth0 but the system drops them (reverse-path filter)" << false;
-        QTest::addRow("a stream's worth of multicast, not delivered")
-            << healthyBut([](SilenceFacts &f) { f.multicastPacketsRouted = 50; })
-            << "packets reach eth0 but the system drops them (a firewall rule)" << false;
-        QTest::addRow("multicast of another joined group") << healthyBut([](SilenceFacts &f) {
-            f.multicastPacketsRouted = 5000;
-            f.otherGroupsJoined = true;
-        }) << unknown << false;
-        QTest::addRow("network chatter only")
-            << healthyBut([](SilenceFacts &f) { f.multicastPacketsRouted = 49; }) << unknown << false;
-        QTest::addRow("quiet link") << healthyBut([](SilenceFacts &f) { f.packetsOnInterface = 4; })
-                                    << "joined on eth0, no packets reach the interface (the network does not forward "
-                                       "this group)"
-                                    << false;
-        QTest::addRow("quiet loopback: no local sender") << healthyBut([](SilenceFacts &f) {
-            f.interfaceName = QStringLiteral("lo");
-            f.interfaceLoopback = true;
-            f.packetsOnInterface = 0;
-        }) << unknown << false;
+        QTest::addRow("a stream's worth past routing, none at UDP") << healthyBut([](SilenceFacts &f) {
+            f.multicastPacketsRouted = 503;
+            f.udpDatagramsIn = 3;
+        }) << "packets reach eth0 but the system drops them (a firewall rule)" << false;
+        QTest::addRow("dropped on input after a stream played") << healthyBut([](SilenceFacts &f) {
+            f.heard = true;
+            f.multicastPacketsRouted = 503;
+            f.udpDatagramsIn = 3;
+        }) << "packets reach eth0 but the system drops them (a firewall rule)" << false;
+        QTest::addRow("chatter past routing only (IGMP, VRRP)")
+            << healthyBut([](SilenceFacts &f) { f.multicastPacketsRouted = 52; }) << neverArrived << false;
+        QTest::addRow("membership unknown") << healthyBut([](SilenceFacts &f) { f.joined.reset(); }) << unknown << false;
         QTest::addRow("counters not watched") << healthyBut([](SilenceFacts &f) {
             f.seconds = 0;
-            f.packetsOnInterface = 0;
-            f.multicastPacketsRouted = 0;
-        }) << unknown << false;
-        QTest::addRow("counters unknown (Windows)") << healthyBut([](SilenceFacts &f) {
+            f.multicastPacketsRouted = 900;
+            f.udpDatagramsIn = 0;
+        }) << neverArrived << false;
+        QTest::addRow("counters unknown (Windows), stream stopped") << healthyBut([](SilenceFacts &f) {
+            f.heard = true;
+            f.joined.reset();
+            f.multicastPacketsRouted.reset();
+            f.udpDatagramsIn.reset();
+            f.reversePathDrops.reset();
+        }) << stopped << false;
+        QTest::addRow("counters unknown (Windows), nothing came") << healthyBut([](SilenceFacts &f) {
             f.joined.reset();
             f.multicastPacketsRouted.reset();
             f.reversePathDrops.reset();
@@ -153,6 +175,22 @@ private slots:
             parseIgmp6("2    eth0            ff0e0000000000000000000000000101     1 00000004 0\n");
         QCOMPARE(igmp6.size(), 1);
         QCOMPARE(igmp6.at(0).group, QHostAddress(QStringLiteral("ff0e::101")));
+
+        // Included senders only; numbers read as the addresses they print.
+        const QList<Platform::MulticastMembership> mcfilter =
+            parseMcfilter("Idx Device        MCA        SRC    INC    EXC\n"
+                          "  2   eth0 0xe8010101 0xc0000201      1      0\n"
+                          "  2   eth0 0xe8010102 0xc0000202      0      1\n");
+        QCOMPARE(mcfilter.size(), 1);
+        QCOMPARE(mcfilter.at(0).interfaceName, QStringLiteral("eth0"));
+        QCOMPARE(mcfilter.at(0).group, QHostAddress(QStringLiteral("232.1.1.1")));
+        QCOMPARE(mcfilter.at(0).source, QHostAddress(QStringLiteral("192.0.2.1")));
+        const QList<Platform::MulticastMembership> mcfilter6 = parseMcfilter6(
+            "Idx Device                Multicast Address                   Source Address    INC    EXC\n"
+            "  2 eth0    ff3e0000000000000000000000000001 20010db8000000000000000000000001     1     0\n");
+        QCOMPARE(mcfilter6.size(), 1);
+        QCOMPARE(mcfilter6.at(0).group, QHostAddress(QStringLiteral("ff3e::1")));
+        QCOMPARE(mcfilter6.at(0).source, QHostAddress(QStringLiteral("2001:db8::1")));
 
         const QByteArray netstat = "TcpExt: SyncookiesSent IPReversePathFilter\nTcpExt: 0 17\n"
                                    "IpExt: InNoRoutes InMcastPkts\nIpExt: 0 1234\n";

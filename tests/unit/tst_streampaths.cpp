@@ -1,5 +1,6 @@
 // Endpoint addresses with a source and a second path: how they are read, written back and checked.
 #include "config/streampaths.h"
+#include "endpointvalues.h"
 
 #include <QtTest>
 
@@ -195,8 +196,10 @@ private slots:
         QString reason;
         QCOMPARE(isUsableEndpoint(endpoint, &reason), why.isEmpty());
         QCOMPARE(reason, why);
-        QCOMPARE(endpointAddress(endpoint), address);
-        QCOMPARE(endpointUrl(endpoint), address);
+        if (why.isEmpty()) {
+            QCOMPARE(endpointAddress(endpointFrom(endpoint)), address);
+            QCOMPARE(endpointUrl(endpointFrom(endpoint)), address);
+        }
     }
 
     void address_data()
@@ -212,8 +215,8 @@ private slots:
     {
         QFETCH(QString, host);
         QFETCH(QString, address);
-        QCOMPARE(endpointAddress(HostPortSettings{host, 5004, 5.0, "fec"}), address);
-        QCOMPARE(endpointUrl(HostPortSettings{host, 5004, 5.0, "fec"}), "fec://" + address);
+        QCOMPARE(endpointAddress(endpointFrom({host, 5004, 5.0, "fec"})), address);
+        QCOMPARE(endpointUrl(endpointFrom({host, 5004, 5.0, "fec"})), "fec://" + address);
     }
 };
 

@@ -1,5 +1,6 @@
 // Stream statistics: the 10 s rate, the forms the figures take for the window, the JSON record and
 // the log, and the sampler reading a real, playing RTP pipeline.
+#include "endpointvalues.h"
 #include "capturedmessages.h"
 #include "logging/jsonlogger.h"
 #include "pipeline/bytecounter.h"
@@ -11,7 +12,7 @@
 #include <QSignalSpy>
 #include <QtTest>
 
-Q_DECLARE_METATYPE(HostPortSettings)
+Q_DECLARE_METATYPE(Endpoint)
 
 namespace {
 using Samples = QList<QPair<qint64, quint64>>;
@@ -145,24 +146,24 @@ private slots:
     // Which endpoint plays, as the window's popup gets it: its kind and format beside its place.
     void endpointPlace_data()
     {
-        QTest::addColumn<HostPortSettings>("endpoint");
+        QTest::addColumn<Endpoint>("endpoint");
         QTest::addColumn<QVariantMap>("window");
         QTest::addRow("multicast with a source")
-            << HostPortSettings{"192.0.2.1@232.1.1.1", 5000, 5.0, "fec"}
+            << endpointFrom({"192.0.2.1@232.1.1.1", 5000, 5.0, "fec"})
             << QVariantMap{{"kind", "multicast"}, {"format", "fec"}, {"endpoint", "fec://192.0.2.1@232.1.1.1:5000"},
                            {"source", "192.0.2.1"}, {"position", 1}, {"endpointCount", 2}};
         QTest::addRow("HLS playlist")
-            << HostPortSettings{"cdn.example.org", 443, 5.0, "https", "https://u:pw@cdn.example.org/e/LIVE.M3U8;jsessionid=x?token=abc"}
+            << endpointFrom({"cdn.example.org", 443, 5.0, "https", "https://u:pw@cdn.example.org/e/LIVE.M3U8;jsessionid=x?token=abc"})
             << QVariantMap{{"kind", "unicast"}, {"format", "HLS"}, {"endpoint", "https://cdn.example.org/…/LIVE.M3U8"},
                            {"position", 1}, {"endpointCount", 2}};
         QTest::addRow("another web stream")
-            << HostPortSettings{"192.0.2.1", 80, 5.0, "http", "http://192.0.2.1/live.ts"}
+            << endpointFrom({"192.0.2.1", 80, 5.0, "http", "http://192.0.2.1/live.ts"})
             << QVariantMap{{"kind", "unicast"}, {"format", "HTTP"}, {"endpoint", "http://192.0.2.1/live.ts"},
                            {"position", 1}, {"endpointCount", 2}};
     }
     void endpointPlace()
     {
-        QFETCH(HostPortSettings, endpoint);
+        QFETCH(Endpoint, endpoint);
         QFETCH(QVariantMap, window);
         QCOMPARE(endpointFigures(endpoint, 1, 2).toVariantMap(), window);
     }
@@ -184,7 +185,7 @@ private slots:
         QVERIFY(counting);
 
         StatisticsSampler sampler;
-        sampler.setPlace(endpointFigures(HostPortSettings{"239.1.1.1", 5004, 5.0, "rtp"}, 1, 1));
+        sampler.setPlace(endpointFigures(endpointFrom({"239.1.1.1", 5004, 5.0, "rtp"}), 1, 1));
         QSignalSpy sampled(&sampler, &StatisticsSampler::sampled);
         sampler.start([&pipeline] { return pipeline.get(); }, [&bytes] { return bytes.load(); });
         gst_element_set_state(pipeline.get(), GST_STATE_PLAYING);

@@ -73,11 +73,11 @@ private slots:
         // The cause, a text of its own, is said in the same language as the whole.
         const UserText causeText = UserText(QT_TRANSLATE_NOOP("Status", "No signal from %1: %2 — retrying"))
                                        .arg("239.1.1.1:5004")
-                                       .arg(UserText(QT_TRANSLATE_NOOP("Status", "interface %1 is down")).arg("eth1"));
+                                       .arg(UserText(QT_TRANSLATE_NOOP("Status", "interface %1 is switched off")).arg("eth1"));
         QCOMPARE(connectingText.shown(), connecting);
         QCOMPARE(noSignalText.shown(), noSignal);
         QCOMPARE(causeText.shown(), withCause);
-        QCOMPARE(causeText.english(), QString(u8"No signal from 239.1.1.1:5004: interface eth1 is down — retrying"));
+        QCOMPARE(causeText.english(), QString(u8"No signal from 239.1.1.1:5004: interface eth1 is switched off — retrying"));
         QCOMPARE(connectingText.english(), QString(u8"Connecting to 239.1.1.1:5004…"));
         QCOMPARE(noSignalText.english(), QString(u8"No signal from 239.1.1.1:5004 — trying 239.1.1.2:5004 (2 of 3)"));
         QCoreApplication::removeTranslator(&translator);

@@ -1,3 +1,4 @@
+#include "endpointvalues.h"
 #include "logging/jsonlogger.h"
 #include "pipeline/gstowners.h"
 #include "pipeline/ulpfechelper.h"
@@ -114,10 +115,10 @@ void TstUlpFecHelper::tick_data()
     QTest::addColumn<bool>("written");
 
     QTest::addRow("first tick") << qint64(5000) << false;
-    QTest::addRow("1 ms short of a minute") << qint64(59999) << false;
+    QTest::addRow("a tick early for the minute") << qint64(59999) << true;
     QTest::addRow("a minute") << qint64(60000) << true;
-    QTest::addRow("65 s") << qint64(65000) << false;
-    QTest::addRow("72.4 s, after drift") << qint64(72400) << true;
+    QTest::addRow("half a tick before the minute") << qint64(57400) << false;
+    QTest::addRow("a tick late for the minute") << qint64(62400) << true;
 }
 
 void TstUlpFecHelper::tick()
@@ -126,7 +127,7 @@ void TstUlpFecHelper::tick()
     QFETCH(bool, written);
 
     qputenv("USER", "tester");
-    UlpFecHelper helper(QStringLiteral("239.1.1.1"), 5000, 5000000000, m_jsonLogger.get(), QStringLiteral("w-1"),
+    UlpFecHelper helper(onePathEndpoint(QStringLiteral("fec"), QStringLiteral("239.1.1.1"), 5000), 5000000000, m_jsonLogger.get(), QStringLiteral("w-1"),
                         0.0, 0.0);
     QVERIFY(helper.pipeline());
     QSignalSpy updates(&helper, &PipelineHelper::update);
@@ -154,8 +155,8 @@ void TstUlpFecHelper::tick()
 // The stream figures known at the tick follow the record's own members.
 void TstUlpFecHelper::recordCarriesStreamFigures()
 {
-    UlpFecHelper helper(QStringLiteral("239.1.1.1"), 5000, 5000000000, m_jsonLogger.get(), QString(), 0.0, 0.0);
-    helper.setEndpointPlace(HostPortSettings{QStringLiteral("239.1.1.1"), 5000, 5.0, QStringLiteral("fec")}, 2, 3);
+    UlpFecHelper helper(onePathEndpoint(QStringLiteral("fec"), QStringLiteral("239.1.1.1"), 5000), 5000000000, m_jsonLogger.get(), QString(), 0.0, 0.0);
+    helper.setEndpointPlace(endpointFrom({QStringLiteral("239.1.1.1"), 5000, 5.0, QStringLiteral("fec")}), 2, 3);
     helper.logTick(60000);
     const QStringList lines = writtenLines();
     QCOMPARE(lines.size(), 1);
@@ -172,7 +173,7 @@ void TstUlpFecHelper::withoutPipeline()
         gst_registry_lookup_feature(registry, "rtpvp8depay"));
     QVERIFY(depayloader);
     gst_registry_remove_feature(registry, depayloader.get());
-    UlpFecHelper helper(QStringLiteral("239.1.1.1"), 5000, 5000000000, m_jsonLogger.get(), QString(), 0.0, 0.0);
+    UlpFecHelper helper(onePathEndpoint(QStringLiteral("fec"), QStringLiteral("239.1.1.1"), 5000), 5000000000, m_jsonLogger.get(), QString(), 0.0, 0.0);
     gst_registry_add_feature(registry, depayloader.get());
     QVERIFY(!helper.pipeline());
 
@@ -195,7 +196,7 @@ void TstUlpFecHelper::withoutPipeline()
 
 void TstUlpFecHelper::ticksEveryFiveSeconds()
 {
-    UlpFecHelper helper(QStringLiteral("239.1.1.1"), 5000, 0, m_jsonLogger.get(), QString(), 0.0, 0.0);
+    UlpFecHelper helper(onePathEndpoint(QStringLiteral("fec"), QStringLiteral("239.1.1.1"), 5000), 0, m_jsonLogger.get(), QString(), 0.0, 0.0);
     QSignalSpy updates(&helper, &PipelineHelper::update);
     QTest::qWait(4500);
     QCOMPARE(updates.count(), 0);

@@ -1,6 +1,7 @@
 // The unicast fallback in a private network namespace of this test process, whose loopback
 // interface carries the groups: the multicast listener counting real datagrams, and the pipeline
 // manager wiring the fallback to the window's media player, the listener and the return.
+#include "endpointvalues.h"
 #include "diagnostics/diagnosticsreporter.h"
 #include "diagnostics/networksilenceexplainer.h"
 #include "pipeline/multicastlistener.h"
@@ -89,7 +90,7 @@ private slots:
         QFETCH(bool, heard);
         MulticastListener listener;
         QSignalSpy heardSpy(&listener, &MulticastListener::heard);
-        listener.listen(HostPortSettings{host, 5004, 5.0, QStringLiteral("passthrough")}, 0);
+        listener.listen(endpointFrom({host, 5004, 5.0, QStringLiteral("passthrough")}), 0);
         QTRY_VERIFY(listener.isListening());
         send(sender, group, 5004, datagrams);
         if (heard) {
@@ -107,7 +108,7 @@ private slots:
     {
         MulticastListener listener;
         QSignalSpy heardSpy(&listener, &MulticastListener::heard);
-        listener.listen(HostPortSettings{QStringLiteral("239.1.1.1"), 5004, 5.0, QStringLiteral("fec")}, 400);
+        listener.listen(endpointFrom({QStringLiteral("239.1.1.1"), 5004, 5.0, QStringLiteral("fec")}), 400);
         QVERIFY(!listener.isListening());
         send(QStringLiteral("127.0.0.2"), QStringLiteral("239.1.1.1"), 5004, 30);
         QTRY_VERIFY(listener.isListening());

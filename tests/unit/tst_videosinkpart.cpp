@@ -1,6 +1,7 @@
 // The window's part of the video branch: which elements it holds back, a pipeline that receives
 // and decodes while the part is out, the part joining the playing pipeline, where the colour
 // conversion happens, and the window's output with the sink it needs.
+#include "endpointvalues.h"
 #include "capturedmessages.h"
 #include "pipeline/colourconversion.h"
 #include "pipeline/decoderbin.h"
@@ -245,7 +246,7 @@ private slots:
 
     void fecPartHeldBack()
     {
-        FecClientContext context(QStringLiteral("239.1.1.1"), 5000, 0, 0.0, 0.0);
+        FecClientContext context(onePathEndpoint(QStringLiteral("fec"), QStringLiteral("239.1.1.1"), 5000), 0, 0.0, 0.0);
         const GstPipelinePtr pipeline = build_pipeline(&context);
         QVERIFY(pipeline);
         const VideoSinkPart sinkPart(pipeline.get());
