@@ -202,9 +202,10 @@ int main(int argc, char *argv[])
         app.parseUrlQuery(QString::fromLocal8Bit(argv[1]));
     Platform::replaceShownArguments(argc, argv, shownArguments(argc, argv));
     // Before the launch's pipeline is built (its restart request waits in the queue).
-    const QList<HostPortSettings> &endpoints = manager->endpoints();
+    const QList<Endpoint> &endpoints = manager->endpoints();
     chooseVideoOutputForDisplay(!app.m_nativePlayerSource.isEmpty()
-                                || std::any_of(endpoints.cbegin(), endpoints.cend(), isUnicastEndpoint));
+                                || std::any_of(endpoints.cbegin(), endpoints.cend(),
+                                               [](const Endpoint &endpoint) { return isUnicastEndpoint(endpoint); }));
 
     const StartupSettings &startup = startupSettings();
     app.scheduleTestPattern(startup.useTestPattern);

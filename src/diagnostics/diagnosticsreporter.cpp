@@ -51,7 +51,7 @@ QString DiagnosticsReporter::report() const
         const QString place = endpointAddress(endpoint);
         ReportEndpoint entry{endpointUrl(endpoint), {}, m_explainer->causes().value(place),
                              !isUnicastEndpoint(endpoint)
-                                 && SrtpDecryption::isEncrypted(streamPaths(endpoint), endpoint.protocol == QLatin1String("fec"))};
+                                 && SrtpDecryption::isEncrypted(endpoint.paths, endpoint.kind == EndpointKind::Fec)};
         if (i == current && running)
             entry.state = playing ? QStringLiteral("playing") : QStringLiteral("current, no picture yet");
         else

@@ -189,10 +189,11 @@ void PassthroughHelper::decryptPaths()
 {
     if (!m_encrypted)
         return;
-    for (int i = 0; i < m_paths.size(); ++i) {
+    const QList<StreamPath> &paths = m_endpoint.paths;
+    for (int i = 0; i < paths.size(); ++i) {
         const GstElementPtr decoder(gst_bin_get_by_name(GST_BIN(m_pipeline.get()), pathSourceName("decrypt", i).constData()));
         if (decoder)
-            m_decryption.adopt(decoder.get(), m_paths.at(i).group, m_paths.at(i).port, m_paths.at(i).port);
+            m_decryption.adopt(decoder.get(), paths.at(i).group, paths.at(i).port, paths.at(i).port);
     }
     m_decryption.start();
 }

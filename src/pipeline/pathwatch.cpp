@@ -88,14 +88,6 @@ void PathWatch::countPackets(int path, GstElement *udpsrc)
     m_packetProbes.push_back(add_byte_counter(udpsrc, &m_bytes[size_t(path)]));
 }
 
-QVector<PathFigures> PathWatch::figures() const
-{
-    QVector<PathFigures> figures = m_activity.figures();
-    for (int i = 0; i < figures.size() && i < m_pathCount; ++i)
-        figures[i].bytes = qint64(m_bytes[size_t(i)].load(std::memory_order_relaxed));
-    return figures;
-}
-
 void PathWatch::gateSenders(int path, GstElement *udpsrc)
 {
     if (path >= 0 && path < m_pathCount)
@@ -105,8 +97,10 @@ void PathWatch::gateSenders(int path, GstElement *udpsrc)
 QVector<PathFigures> PathWatch::figures() const
 {
     QVector<PathFigures> figures = m_activity.figures();
-    for (int i = 0; i < figures.size() && i < m_pathCount; ++i)
+    for (int i = 0; i < figures.size() && i < m_pathCount; ++i) {
+        figures[i].bytes = qint64(m_bytes[size_t(i)].load(std::memory_order_relaxed));
         figures[i].strangers = qint64(m_strangers[size_t(i)].load(std::memory_order_relaxed));
+    }
     return figures;
 }
 

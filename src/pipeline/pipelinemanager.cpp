@@ -220,7 +220,7 @@ void PipelineManager::unicastFailed(QString reason)
 
 void PipelineManager::showStrangers(int path, bool ignoring)
 {
-    const HostPortSettings *endpoint = m_policy.currentEndpoint();
+    const Endpoint *endpoint = m_policy.currentEndpoint();
     if (!endpoint)
         return;
     const UserText text = strangersText(*endpoint, path + 1);

@@ -221,9 +221,9 @@ GstPipelinePtr build_pipeline(FecClientContext *context)
     context->sourceGates.clear();
     context->rtpbinHandlers.clear();
     context->decryption.reset();
-    if (SrtpDecryption::isEncrypted(context->paths, true))
+    if (SrtpDecryption::isEncrypted(context->endpoint.paths, true))
         context->decryption = std::make_unique<SrtpDecryption>(
-            endpointAddress(HostPortSettings{context->host, context->port, 0.0, QString()}),
+            endpointAddress(context->endpoint),
             qint64(context->timeout / GST_MSECOND));
 
     const std::vector<GstElement *> made = make_elements(pipeline.get(), {"rtpbin"}, __FUNCTION__);
