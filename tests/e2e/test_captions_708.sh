@@ -27,10 +27,13 @@ send_captions() {
 # captions button) and reads it; the screenshot in NAME.png.
 menu_text() {
     e2e_window_geometry
+    # The controls may have faded over the picture: a move brings them back before the click.
+    e2e_wake_controls
     xdotool mousemove $((WIN_X + WIN_W / 2 + 25)) $((WIN_Y + WIN_H - 25)) click 1
     sleep 1
     e2e_screenshot "$E2E_WORK/$1.png"
-    convert "$E2E_WORK/$1.png" -crop "400x300+$((WIN_X + WIN_W / 2 - 150))+$((WIN_Y + WIN_H - 300))" +repage \
+    # The menu alone, which opens over the toolbar's middle (the caption above it would confuse the reading).
+    convert "$E2E_WORK/$1.png" -crop "240x88+$((WIN_X + WIN_W / 2 - 5))+$((WIN_Y + WIN_H - 92))" +repage \
         -colorspace Gray -resize 200% "$E2E_WORK/$1-area.png"
     OMP_THREAD_LIMIT=1 tesseract "$E2E_WORK/$1-area.png" - 2>/dev/null | tr '\n' ' '
 }
@@ -48,12 +51,15 @@ send_captions 5006 "Captions work" both "Service one text"
 e2e_start_orvex "orvex://open?globalUrl=passthrough://239.1.1.1:5006&cc=on&webinar_id=board&appLog"
 e2e_check "the viewer finds the captions of the 608 and 708 stream" e2e_wait_log "The stream carries closed captions" 120
 e2e_check "the CEA-608 caption reads over the picture" e2e_shows_text 60 "captions work" 4
-e2e_check "both tracks are known" e2e_wait_log 'Caption track CC1 shows, of CC1, S1' 30
 
 # The toolbar's middle: the captions button, then the caption-track button (no audio choice, no Q&A).
 menu_text=$(menu_text menu)
 e2e_log "the menu reads: $menu_text"
 e2e_check "the menu lists CC1 and service 1" bash -c "grep -qiE 'cc[1il]' <<<'$menu_text' && grep -q 'Service 1' <<<'$menu_text'"
+# With both tracks in the menu, CC1 (the first) is still the one that shows: the log names a track
+# only when the choice changes, and service 1 may come in a later batch than CC1.
+e2e_check "both tracks are known, CC1 showing" \
+    bash -c "grep 'Caption track' '$ORVEX_LOG' | tail -n 1 | grep -q 'Caption track CC1 shows'"
 xdotool key Down Down Return
 e2e_check "the pick of service 1 reaches the viewer" e2e_wait_log 'Caption track S1 shows' 30
 e2e_check "service 1's caption reads over the picture" e2e_shows_text 60 "service one text" 4

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The window speaks the user's language: with LANGUAGE=de the status line over the video reads in
 # German, while the log keeps its English lines; without a known language it stays English. Under
-# LANGUAGE=de, fr and es the status line says two causes of silence (a silent sender, no multicast
+# LANGUAGE=de, fr and es the status line says two causes of silence (a group that never arrives, no multicast
 # route) with no English word left in it; under fr the statistics card, its diagnostics button and
 # the quit button read in French.
 source "$(dirname "$0")/lib.sh"
@@ -58,7 +58,8 @@ e2e_check "fr: its diagnostics button says Copier le diagnostic, whole" e2e_wait
 e2e_close_orvex
 
 # Words of the English status texts that none of the translations uses.
-ENGLISH_WORDS='\b(no|from|the|for|this|may|be|silent|packets|network|retrying|trying|of)\b'
+# ("no" is Spanish too.)
+ENGLISH_WORDS='\b(from|the|for|this|may|be|silent|packets|packet|network|retrying|trying|of|cannot|receive|joined|reached)\b'
 # says_cause LANGUAGE OCR_LANGUAGE CAUSE_REGEX: the viewer, started in LANGUAGE with no sender,
 # shows a silence whose words match CAUSE_REGEX and hold no English word.
 says_cause() {
@@ -71,16 +72,16 @@ says_cause() {
     e2e_log "$1 reads: $text"
     grep -qE -- "$3" <<<"$text" && ! grep -qiE -- "$ENGLISH_WORDS" <<<"$text"
 }
-# language, tesseract's language, the silent sender's words, the missing route's words
+# language, tesseract's language, the words for a group that never arrives, the missing route's words
 causes=(
-    "de deu kein.signal.von.239.1.1.1:5004.*sender.schweigt keine.netzwerkroute"
-    "fr fra aucun.signal.de.239.1.1.1:5004.*metteur.est.peut aucune.route"
-    "es spa sin.se.al.de.239.1.1.1:5004.*emisor.est ninguna.ruta"
+    "de deu kein.signal.von.239.1.1.1:5004.*kein.paket.dieser.gruppe keine.netzwerkroute"
+    "fr fra aucun.signal.de.239.1.1.1:5004.*aucun.paquet.de.ce.groupe aucune.route"
+    "es spa sin.se.al.de.239.1.1.1:5004.*ning.n.paquete.de.este.grupo ninguna.ruta"
 )
 for row in "${causes[@]}"; do
     read -r language ocr silent no_route <<<"$row"
     tesseract --list-langs 2>/dev/null | grep -qx "$ocr" || { e2e_fail "tesseract reads $ocr (scripts/deps.sh)"; continue; }
-    e2e_check "$language: a silent sender, said without English words" says_cause "$language" "$ocr" "$silent"
+    e2e_check "$language: a group that never arrives, said without English words" says_cause "$language" "$ocr" "$silent"
     ip route del 224.0.0.0/4 dev lo
     e2e_check "$language: no multicast route, said without English words" says_cause "$language" "$ocr" "$no_route"
     ip route add 224.0.0.0/4 dev lo
