@@ -71,7 +71,7 @@ function rows(figures) {
     if (figures.source !== undefined)
         add(qsTr("Source"), figures.source)
     if (figures.encryption !== undefined)
-        add(qsTr("Encryption"), figures.encryption)
+        add(qsTr("Encryption"), formatEncryption(figures.encryption))
     if (figures.packetsFailedAuthentication !== undefined)
         add(qsTr("Failed authentication"), qsTr("%1 packets").arg(figures.packetsFailedAuthentication))
     if (figures.paths !== undefined) {
@@ -79,4 +79,17 @@ function rows(figures) {
             add(qsTr("Path %1").arg(i + 1), formatPath(figures.paths[i]))
     }
     return found
+}
+
+// The encryption figure, "Not encrypted", "Encrypted (no key)" or "Encrypted (AES-128, key 2 of 2)",
+// in the user's language.
+function formatEncryption(text) {
+    var keyed = /^Encrypted \((.+), key (\d+) of (\d+)\)$/.exec(text)
+    if (keyed)
+        return qsTr("Encrypted (%1, key %2 of %3)").arg(keyed[1]).arg(keyed[2]).arg(keyed[3])
+    if (text === "Encrypted (no key)")
+        return qsTr("Encrypted (no key)")
+    if (text === "Not encrypted")
+        return qsTr("Not encrypted")
+    return text
 }

@@ -5,6 +5,26 @@
 
 // Every text is one whole template, so that a translation may order its parts as its language needs.
 
+namespace {
+// The program's own reasons for a failure, in the user's language; any other reason (an element's
+// or a server's words) as it came.
+UserText reasonText(const QString &reason)
+{
+    static const char *const ownReasons[] = {
+        QT_TRANSLATE_NOOP("Status", "its pipeline cannot be built"),
+        QT_TRANSLATE_NOOP("Status", "the stream cannot be started"),
+        QT_TRANSLATE_NOOP("Status", "the stream ended"),
+        QT_TRANSLATE_NOOP("Status", "no progress for 20 s"),
+        QT_TRANSLATE_NOOP("Status", "this window shows video without OpenGL, which the web player needs"),
+    };
+    for (const char *own : ownReasons) {
+        if (reason == QLatin1String(own))
+            return UserText(own);
+    }
+    return UserText("%1").arg(reason);
+}
+} // namespace
+
 UserText connectingText(const Endpoint &endpoint)
 {
     return UserText(QT_TRANSLATE_NOOP("Status", "Connecting to %1…")).arg(endpointAddress(endpoint));
@@ -26,7 +46,7 @@ UserText failedText(const Endpoint &failed, const QString &reason, const UserTex
     // says better than the pipeline's own words why it cannot receive.
     if (!reason.isEmpty()) {
         const UserText text = UserText(QT_TRANSLATE_NOOP("Status", "Cannot receive %1: %2")).arg(endpoint);
-        return cause.isEmpty() ? text.arg(reason) : text.arg(cause);
+        return cause.isEmpty() ? text.arg(reasonText(reason)) : text.arg(cause);
     }
     return cause.isEmpty() ? UserText(QT_TRANSLATE_NOOP("Status", "No signal from %1")).arg(endpoint)
                            : UserText(QT_TRANSLATE_NOOP("Status", "No signal from %1: %2")).arg(endpoint).arg(cause);

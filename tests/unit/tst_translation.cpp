@@ -6,6 +6,9 @@
 
 #include <QFile>
 #include <QRegularExpression>
+#include "config/endpoint.h"
+#include "pipeline/statustexts.h"
+
 #include <QTranslator>
 #include <QXmlStreamReader>
 #include <QtTest>
@@ -82,6 +85,24 @@ private slots:
         QCOMPARE(noSignalText.english(), QString(u8"No signal from 239.1.1.1:5004 — trying 239.1.1.2:5004 (2 of 3)"));
         QCoreApplication::removeTranslator(&translator);
         QCOMPARE(connectingText.shown(), connectingText.english());
+    }
+
+    // The program's own reasons for a failure follow the user's language; an element's words stay
+    // as they came.
+    void failureReasons()
+    {
+        Q_INIT_RESOURCE(translations);
+        QTranslator translator;
+        QVERIFY(translator.load("orvex_de", ":/i18n"));
+        QVERIFY(QCoreApplication::installTranslator(&translator));
+        const Endpoint endpoint = *readEndpoint(HostPortSettings{"239.1.1.1", 5004, 5.0, "passthrough"});
+        QCOMPARE(failedText(endpoint, "the stream ended", UserText()).shown(),
+                 QString(u8"239.1.1.1:5004 kann nicht empfangen werden: der Stream ist zu Ende"));
+        QCOMPARE(failedText(endpoint, "the stream ended", UserText()).english(),
+                 QString(u8"Cannot receive 239.1.1.1:5004: the stream ended"));
+        QCOMPARE(failedText(endpoint, "Internal data stream error.", UserText()).shown(),
+                 QString(u8"239.1.1.1:5004 kann nicht empfangen werden: Internal data stream error."));
+        QCoreApplication::removeTranslator(&translator);
     }
 
     void argumentsStayAsGiven()
