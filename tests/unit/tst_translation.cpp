@@ -1,14 +1,13 @@
 // The window's languages: which translation the user's languages choose, each translation in the
 // program turning the texts into its language while the log keeps English, and the translation
 // files complete, with every placeholder of a text in its translation.
+#include "config/endpoint.h"
+#include "pipeline/statustexts.h"
 #include "pipeline/usertext.h"
 #include "ui/translation.h"
 
 #include <QFile>
 #include <QRegularExpression>
-#include "config/endpoint.h"
-#include "pipeline/statustexts.h"
-
 #include <QTranslator>
 #include <QXmlStreamReader>
 #include <QtTest>
