@@ -209,7 +209,8 @@ private slots:
     // The "udpvideo" source's bytes reach update() as the video RTP count.
     void passthroughCountsVideoBytes()
     {
-        qputenv("ORVEX_PIPELINE", "fakesrc name=udpvideo num-buffers=3 sizetype=fixed sizemax=100 ! fakesink");
+        // Zero-filled, so that no buffer reads as an RTP packet (copies of one would be counted once).
+        qputenv("ORVEX_PIPELINE", "fakesrc name=udpvideo num-buffers=3 sizetype=fixed sizemax=100 filltype=zero ! fakesink");
         PassthroughHelper helper(onePathEndpoint(QStringLiteral("passthrough"), QStringLiteral("239.1.1.1"), 5004), QStringLiteral("1"));
         QSignalSpy updates(&helper, &PipelineHelper::update);
         GstElement *pipeline = helper.pipeline();
