@@ -29,10 +29,6 @@ address)
     # dynamic TLS). intercept_tls_get_addr=0 stops it tracking those blocks.
     export ASAN_OPTIONS="detect_leaks=1:detect_odr_violation=0:intercept_tls_get_addr=0:fast_unwind_on_malloc=0"
     export GALLIUM_DRIVER=softpipe
-    # The viewers draw through the OpenGL scene graph here, as on a graphics chip: under the image
-    # output (the software scene graph) Qt Quick keeps the textures of the window's images to the
-    # end of the process, which no suppression of a single Qt function covers yet.
-    export ORVEX_VIDEO_OUTPUT=opengl
     export LSAN_OPTIONS="suppressions=$suppressions/lsan.supp:print_suppressions=0"
     # Qt WebEngine's Chromium leaves a few blocks at shutdown in functions that carry no name here,
     # which no suppression can name: the viewers of the end-to-end tests keep their leak report,
