@@ -345,14 +345,20 @@ _e2e_wait_sender_started() {
 
 # e2e_copy_diagnostics: opens the statistics popup (the second click on the video area) and presses
 # its "Copy diagnostics" button, the first row's first cell (popup at 100,100, padding 10, cell 110
-# by 20). The window's place must be known (e2e_wait_window).
+# by 20). The window's place must be known (e2e_wait_window). A slow viewer (a sanitizer build) may
+# miss a click: the presses are tried again until the log says the report was copied.
 e2e_copy_diagnostics() {
-    local click
-    for click in 1 2; do
-        xdotool mousemove $((WIN_X + 400)) $((WIN_Y + 400)) click 1
-        sleep 0.5
+    local click attempt copied
+    copied=$(e2e_log_count "Diagnostics report copied to the clipboard:")
+    for attempt in 1 2 3; do
+        for click in 1 2; do
+            xdotool mousemove $((WIN_X + 400)) $((WIN_Y + 400)) click 1
+            sleep 1
+        done
+        xdotool mousemove $((WIN_X + 100 + 10 + 55)) $((WIN_Y + 100 + 10 + 10)) click 1
+        e2e_wait_log_count "Diagnostics report copied to the clipboard:" $((copied + 1)) 5 && return 0
     done
-    xdotool mousemove $((WIN_X + 100 + 10 + 55)) $((WIN_Y + 100 + 10 + 10)) click 1
+    return 1
 }
 
 # e2e_send_fec GROUP PORT [DROP_PROBABILITY] [FEC_PERCENTAGE] [WIDTHxHEIGHT] [PATTERN]: VP8 + ULP FEC
