@@ -27,7 +27,9 @@ address)
     # GCC 12's runtime takes some dynamic TLS blocks for old glibc ones and reads a bogus range
     # from them; the exit-time leak scan then crashes (the web engine loads many modules with
     # dynamic TLS). intercept_tls_get_addr=0 stops it tracking those blocks.
-    export ASAN_OPTIONS="detect_leaks=1:detect_odr_violation=0:intercept_tls_get_addr=0:fast_unwind_on_malloc=0"
+    # A suppression matches a function only within the recorded stack: 64 frames reach Qt
+    # Multimedia's player under the bounded HTTP source, souphttpsrc and playbin.
+    export ASAN_OPTIONS="detect_leaks=1:detect_odr_violation=0:intercept_tls_get_addr=0:fast_unwind_on_malloc=0:malloc_context_size=64"
     export GALLIUM_DRIVER=softpipe
     export LSAN_OPTIONS="suppressions=$suppressions/lsan.supp:print_suppressions=0"
     # Qt WebEngine's Chromium leaves a few blocks at shutdown in functions that carry no name here,
@@ -37,7 +39,8 @@ address)
     export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
     cd build-asan
     # The package test checks the release build's package, not the program's memory.
-    ctest --output-on-failure --timeout 900 -j"$jobs" -L 'unit|e2e' -E e2e_test_package "$@"
+    # The launch burst measures how quickly launches are read, which a sanitizer build cannot show.
+    ctest --output-on-failure --timeout 900 -j"$jobs" -L 'unit|e2e' -E 'e2e_test_package|e2e_test_launch_burst' "$@"
     ;;
 thread)
     cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVEX_SANITIZE=thread >/dev/null

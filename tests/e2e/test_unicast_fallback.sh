@@ -40,6 +40,8 @@ picture_is() { [ "$(shows)" = "$1" ]; }
 
 e2e_start_orvex "orvex://open?globalUrl=passthrough://239.1.1.1:5004&failoverUrl=$E2E_HTTP_URL/live.m3u8&appLog"
 e2e_check "the main window opens" e2e_wait_window 60
+# The window takes keys once the viewer has pushed its values into it (slow in a sanitizer build).
+e2e_wait_log "Video player now is" 60
 WIN_ID=$(timeout 10 xdotool search --onlyvisible --name '^Orvex$' | head -n1)
 # Down six times: the slider from its starting 50 to 20, before any switch.
 timeout 10 xdotool windowactivate --sync "$WIN_ID" >/dev/null 2>&1

@@ -20,6 +20,10 @@ python3 "$(dirname "$0")/endless_http.py" 8765 "$requests" "$local_segment" >"$E
 E2E_PIDS+=($!)
 e2e_wait_until 30 _e2e_port_answers 8765
 server=http://127.0.0.1:8765
+# The bound on the viewer's resident memory; the AddressSanitizer build (ORVEX_E2E_LEAK_REPORTS) needs
+# about three times the memory for the same work.
+memory_bound_mib=700
+[ -z "${ORVEX_E2E_LEAK_REPORTS:-}" ] || memory_bound_mib=2100
 
 peak_kib=0
 watch_memory() {
@@ -64,7 +68,7 @@ e2e_check "the status line says why" \
 sleep 2
 watch_memory
 e2e_check "the local file was never opened" test ! -e "$E2E_WORK/local-opened"
-e2e_check "resident memory stayed bounded (peak $((peak_kib / 1024)) MiB)" test "$peak_kib" -lt $((700 * 1024))
+e2e_check "resident memory stayed bounded (peak $((peak_kib / 1024)) MiB)" test "$peak_kib" -lt $((memory_bound_mib * 1024))
 
 e2e_close_orvex
 
@@ -78,6 +82,6 @@ e2e_check "the window's own player's endless playlist is refused at its limit" \
     wait_log_watching_memory "Refusing what the unicast server sends: \"the playlist from http://127.0.0.1:8765/endless.m3u8 is larger than 4 MiB\"" 60
 e2e_check "the status line says why" e2e_shows_text 30 "larger than 4"
 watch_memory
-e2e_check "resident memory stayed bounded (peak $((peak_kib / 1024)) MiB)" test "$peak_kib" -lt $((700 * 1024))
+e2e_check "resident memory stayed bounded (peak $((peak_kib / 1024)) MiB)" test "$peak_kib" -lt $((memory_bound_mib * 1024))
 e2e_close_orvex
 e2e_end
