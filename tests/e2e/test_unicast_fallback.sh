@@ -46,7 +46,9 @@ WIN_ID=$(timeout 10 xdotool search --onlyvisible --name '^Orvex$' | head -n1)
 # Down six times: the slider from its starting 50 to 20, before any switch.
 timeout 10 xdotool windowactivate --sync "$WIN_ID" >/dev/null 2>&1
 timeout 10 xdotool key --delay 100 Down Down Down Down Down Down
-e2e_check "the slider is at 20" e2e_wait_log "Setting volume inside PipelineManager  20" 30
+# A slow viewer may have fallen back already, and then the media player takes the level.
+e2e_check "the slider is at 20" \
+    e2e_wait_log_matching 'Setting volume (inside PipelineManager|on native player:)  20( |$)' 30
 
 e2e_check "the silent multicast stream times out" \
     e2e_wait_log 'busCallback() - element  udpvideo  timed out. Try failover...' 60
