@@ -40,7 +40,10 @@ address)
     cd build-asan
     # The package test checks the release build's package, not the program's memory.
     # The launch burst measures how quickly launches are read, which a sanitizer build cannot show.
-    ctest --output-on-failure --timeout 900 -j"$jobs" -L 'unit|e2e' -E 'e2e_test_package|e2e_test_launch_burst' "$@"
+    # The Wayland test runs under weston, whose client library Qt's Wayland platform keeps to the
+    # end of the process; in this build the window also comes up too late for its checks.
+    ctest --output-on-failure --timeout 900 -j"$jobs" -L 'unit|e2e' \
+        -E 'e2e_test_package|e2e_test_launch_burst|e2e_test_wayland' "$@"
     ;;
 thread)
     cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVEX_SANITIZE=thread >/dev/null

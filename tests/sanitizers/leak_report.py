@@ -26,6 +26,7 @@ MODULE_LOCATION = re.compile(r"\((?P<module>[^()]+)\+0x[0-9a-f]+\)$")
 SANITIZER_ERROR = re.compile(r"ERROR: \w+Sanitizer|runtime error:|Sanitizer has encountered a fatal error")
 LSAN_HEADER = re.compile(r"^==\d+==ERROR: LeakSanitizer: detected memory leaks$")
 WEB_ENGINE = "libQt5WebEngineCore.so"
+SOUP = "libgstsoup.so"
 
 
 class Frame:
@@ -70,10 +71,23 @@ def read_leaks(lines):
     return leaks
 
 
+def in_souphttpsrc_release(frames):
+    """Whether the block is the one GStreamer's souphttpsrc loses as it releases its session in a
+    state change: GLib's, under g_object_unref called from an unnamed frame of libgstsoup (Debian
+    carries no names for the plugin's functions). The same loss under Qt Multimedia's player is
+    suppressed by name (lsan.supp); on the demuxer's own download thread no named frame of Qt's is
+    on the stack."""
+    return any(called.function == "g_object_unref" and not caller.function
+               and os.path.basename(caller.module).startswith(SOUP)
+               for called, caller in zip(frames, frames[1:]))
+
+
 def why_refused(frames, source_dir, program):
-    """Why a leak fails the check, or None when it is Chromium's own."""
+    """Why a leak fails the check, or None when it is Chromium's own or souphttpsrc's."""
     if any(frame.is_program(source_dir, program) for frame in frames):
         return "the program's code is on its stack"
+    if in_souphttpsrc_release(frames):
+        return None
     allocating = next((frame for frame in frames if not frame.in_sanitizer()), None)
     if allocating is None:
         return "no frame allocated it"
@@ -105,7 +119,8 @@ def judge(text, source_dir, program):
             out += ["LEAK (" + reason + "):"] + leak_lines + [""]
     if let_through:
         out.append("let through: %d leak(s) of %d byte(s) allocated in unnamed functions of Qt WebEngine's "
-                   "Chromium, away from the program's code" % (let_through, let_through_bytes))
+                   "Chromium or lost by souphttpsrc's release, away from the program's code"
+                   % (let_through, let_through_bytes))
     return not any(line.startswith("LEAK (") for line in out), out
 
 

@@ -36,6 +36,13 @@ PASSING = [
     ("Chromium's shutdown leaks, as a viewer with a web panel leaves them", SHUTDOWN),
     ("no leak", ""),
     ("allocated by malloc in Chromium", with_leak(MALLOC, " " + WEB_ENGINE, QT_EVENT)),
+    ("souphttpsrc's release on a streaming thread",
+     with_leak(MALLOC, "in g_malloc (/lib/x86_64-linux-gnu/libglib-2.0.so.0+0x5a658)",
+               " (/lib/x86_64-linux-gnu/libgobject-2.0.so.0+0x1a280)",
+               "in g_object_unref (/lib/x86_64-linux-gnu/libgobject-2.0.so.0+0x1b273)",
+               " (/lib/x86_64-linux-gnu/gstreamer-1.0/libgstsoup.so+0xdec8)",
+               "in gst_pad_set_active (/lib/x86_64-linux-gnu/libgstreamer-1.0.so.0+0x8f9bd)",
+               "in start_thread nptl/pthread_create.c:442")),
 ]
 
 FAILING = [
@@ -49,6 +56,10 @@ FAILING = [
      with_leak(NEW, "in QtWebEngineCore::ProfileAdapter::ProfileAdapter(QString const&) " + WEB_ENGINE, QT_EVENT)),
     ("an unnamed function of another library", "libQt5Quick",
      with_leak(NEW, " (/lib/x86_64-linux-gnu/libQt5Quick.so.5+0x20d6bd)", " " + WEB_ENGINE)),
+    ("souphttpsrc's release below the program's code", "the program's code",
+     with_leak(MALLOC, "in g_object_unref (/lib/x86_64-linux-gnu/libgobject-2.0.so.0+0x1b273)",
+               " (/lib/x86_64-linux-gnu/gstreamer-1.0/libgstsoup.so+0xdec8)",
+               "in PipelineManager::restart() %s/src/pipeline/pipelinemanager.cpp:293" % SOURCES)),
     ("a memory error besides the leaks", "more than leaks",
      "==7==ERROR: AddressSanitizer: heap-use-after-free on address 0x602000000010\n" + SHUTDOWN),
     ("a leak report whose leaks cannot be read", "could be read",
