@@ -5,6 +5,7 @@
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDebug>
+#include <QFileInfo>
 #include <QStringList>
 #include <utility>
 
@@ -100,8 +101,25 @@ MediaControls::~MediaControls()
         QDBusConnection::sessionBus().unregisterService(serviceName);
 }
 
+namespace {
+// Whether the desktop has a session bus to reach: one named in the environment, or the user's bus
+// socket. Without one, asking for the session bus would have the D-Bus library start a bus of its
+// own through the X display (dbus-launch), for a viewer that only offers its controls.
+bool sessionBusExists()
+{
+    if (qEnvironmentVariableIsSet("DBUS_SESSION_BUS_ADDRESS"))
+        return true;
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    return !runtime.isEmpty() && QFileInfo::exists(runtime + QStringLiteral("/bus"));
+}
+} // namespace
+
 bool MediaControls::publish()
 {
+    if (!sessionBusExists()) {
+        qDebug() << "No session bus: the desktop's media controls do not reach the viewer";
+        return false;
+    }
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) {
         qDebug() << "No session bus: the desktop's media controls do not reach the viewer";
