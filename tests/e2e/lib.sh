@@ -118,6 +118,9 @@ e2e_begin() {
     trap _e2e_cleanup EXIT
     export HOME="$E2E_WORK/home"
     export XDG_RUNTIME_DIR="$E2E_WORK/run"
+    # No session bus unless the test starts one (e2e_start_session_bus and the like): an address
+    # where nothing listens, so that libdbus starts no bus of its own through the X display.
+    export DBUS_SESSION_BUS_ADDRESS="unix:path=$E2E_WORK/no-session-bus"
     mkdir -p "$HOME" "$XDG_RUNTIME_DIR"
     chmod 700 "$XDG_RUNTIME_DIR"
     # The registry that tests/CMakeLists.txt builds once per run: without it, the first start in
