@@ -85,6 +85,8 @@ void OrvexApp::parseUrlQuery(const QUrl &url)
         m_failureMessageUrl = *launch.failureMessageUrl;
     if (launch.maximumFailureCount)
         m_maximumFailureCount = *launch.maximumFailureCount;
+    if (launch.latencyMs)
+        m_fixedLatencyMs = *launch.latencyMs;
     if (launch.multicastInterface) {
         if (launch.multicastInterface->isEmpty())
             qunsetenv("ORVEX_MULTICAST_INTERFACE");

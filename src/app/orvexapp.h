@@ -57,13 +57,14 @@ public:
     void onMessageReceived(quint32 instanceId, QByteArray message);
     void openUserActionUrl() override;
     int maximumFailureCount() const override { return m_maximumFailureCount; }
+    int fixedLatencyMs() const override { return m_fixedLatencyMs; }
     void scheduleTestPattern(bool use);
     void runTestPattern();
     void startProtocolHandlerSimulator(const QString &url);
     void startStatisticsSimulator(bool on);
 
     // Launch state. main sets m_engine and m_trace; the pipeline manager reads
-    // m_maximumFailureCount (as PipelineHost); the configuration loader writes m_properties.
+    // m_maximumFailureCount and m_fixedLatencyMs (as PipelineHost); the configuration loader writes m_properties.
     QList<Endpoint> m_streams;
     QString m_trace;
     int m_packetCount = 1;
@@ -76,6 +77,7 @@ public:
     QString m_unicastSource;
     QString m_failureMessageUrl;
     int m_maximumFailureCount = 0;
+    int m_fixedLatencyMs = 0;
     QStringList m_qmlResetNames{QStringLiteral("ccUrl"), QStringLiteral("qaUrl"), QStringLiteral("skin"),
                                 QStringLiteral("logo"), QStringLiteral("headerColor"),
                                 QStringLiteral("ignoreCertificateErrors")};

@@ -120,6 +120,7 @@ PipelineHelper *PipelineManager::createPipelineHelper()
     if (hasUlpFecParametersAt(index) && !isUnicastEndpoint(endpoints().at(index))) {
         helper = makeStreamHelper(endpoints().at(index), m_jsonLogger, m_webinarId);
         helper->setEndpointPlace(endpoints().at(index), index + 1, endpoints().size());
+        helper->setLatency(LatencyChoice(LatencyChoice::windowOf(endpoints().at(index)), m_app ? m_app->fixedLatencyMs() : 0));
     } else if (m_useTestPattern) {
         helper = std::make_unique<TestPatternHelper>();
     } else {

@@ -31,13 +31,12 @@ namespace {
 constexpr int statisticsIntervalMs = 1000;
 
 // tsdemux holds every frame 700 ms by default, sized for broadcast streams whose timestamps lag
-// their clock references. On a multicast network the jitter buffer's 200 ms already absorbs the
-// network, so a short margin keeps the picture close to live: about half a second from camera to
-// screen in place of 1.1 s.
+// their clock references. On a multicast network the jitter buffer ahead of it already absorbs the
+// network (LatencyChoice), so a short margin keeps the picture close to live.
 //
 // videoconvert converts the decoder's YUV to RGB on the CPU, unless the video sink part puts
 // glcolorconvert after glupload as it joins (VideoSinkPart::join); then the YUV passes through it.
-constexpr int demuxLatencyMs = 100;
+constexpr int demuxLatencyMs = 20;
 
 // ORVEX_PIPELINE replaces the built-in description and is used exactly as given.
 bool hasCustomDescription()

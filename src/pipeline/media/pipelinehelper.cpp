@@ -32,6 +32,11 @@ void PipelineHelper::setEndpointPlace(const Endpoint &endpoint, int position, in
     m_statisticsSampler.setPlace(endpointFigures(endpoint, position, count));
 }
 
+void PipelineHelper::setLatency(const LatencyChoice &choice)
+{
+    m_statisticsSampler.setLatency(choice);
+}
+
 void PipelineHelper::destroyPipeline()
 {
     if (!m_pipeline)
@@ -49,7 +54,8 @@ bool PipelineHelper::play()
         return false;
     if (!m_videoSink)
         m_videoSink = std::make_unique<VideoSinkPart>(built);
-    nameSoundStreams(built);
+    prepareSoundSinks(built);
+    m_statisticsSampler.applyLatency(built);
     if (gst_element_set_state(built, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
         qWarning() << "The pipeline cannot go to PLAYING";
         return false;

@@ -34,6 +34,9 @@ public:
     // The endpoint this helper plays and its 1-based place in a list of count endpoints, reported
     // with the statistics.
     void setEndpointPlace(const Endpoint &endpoint, int position, int count);
+    // How long the jitter buffers hold packets from the start (play() applies it) and how that
+    // follows the jitter they measure.
+    void setLatency(const LatencyChoice &choice);
     const StreamStatistics &latestStatistics() const { return m_statisticsSampler.latest(); }
 
     virtual bool isReady() = 0;
