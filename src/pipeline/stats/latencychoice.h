@@ -18,8 +18,9 @@ public:
     static constexpr int floorMs = 40;
     static constexpr int ceilingMs = 1000;
     // The least time the endpoint's repair needs packets held: ULP FEC's repair packets follow the
-    // frame they protect; of two copies of a stream, the one behind may be this far behind.
-    static constexpr int fecWindowMs = 100;
+    // frame they protect, within a frame's time (40 ms at 25 fps); of two copies of a stream, the
+    // one behind may be this far behind.
+    static constexpr int fecWindowMs = 50;
     static constexpr int mergeWindowMs = 200;
 
     // windowMs: what the endpoint's repair needs (0 for none); fixedMs: the launch's latency, 0
