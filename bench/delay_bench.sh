@@ -12,7 +12,7 @@
 #     VLC with its default settings (run as an unprivileged user, as VLC requires) and ffplay with its
 #     defaults (passthrough only);
 #   fec (VP8 with 20% ULP FEC, Opus): the viewer with each output; bench/fec_reference.c with the
-#     viewer's latencies (rtpbin 100 ms, FEC's window; 50 ms sound buffer) and at the defaults.
+#     viewer's latencies (rtpbin 50 ms, FEC's window; 50 ms sound buffer) and at the defaults.
 # Each player's figure is its median over the flips it showed. The frame-to-frame period (33 ms)
 # bounds the error of a single flip alike for every player.
 #
@@ -44,7 +44,7 @@ private() {
 viewer() { private "viewer-$1-$2"; ORVEX_VIDEO_OUTPUT=$2 exec "$ORVEX_BIN" "orvex://open?globalUrl=$1://$GROUP:$3&appLog"; }
 reference() { private reference; eval "exec gst-launch-1.0 -q $(bench_passthrough_reference $GROUP $PORT)"; }
 stock_reference() { private stock; BENCH_AUDIO_SINK=autoaudiosink; eval "exec gst-launch-1.0 -q $(bench_passthrough_reference $GROUP $PORT stock)"; }
-fec_reference() { private fec-reference; exec "$E2E_WORK/fec_reference" $GROUP $FEC_PORT "" latency=100 "$SOUND_SINK"; }
+fec_reference() { private fec-reference; exec "$E2E_WORK/fec_reference" $GROUP $FEC_PORT "" latency=50 "$SOUND_SINK"; }
 fec_stock() { private fec-stock; exec "$E2E_WORK/fec_reference" $GROUP $FEC_PORT; }
 vlc_player() { bench_vlc passthrough $GROUP $PORT; }
 ffplayer() { private ffplay; bench_ffplay passthrough $GROUP $PORT; }

@@ -45,8 +45,8 @@ private slots:
         QTest::addRow("a clean network stays at the floor") << 0 << 0 << steady(0, 120000, 1.5) << 40;
         QTest::addRow("FEC's window is the lower bound") << 50 << 0 << steady(0, 120000, 1.5) << 50;
         QTest::addRow("the merge's window is the lower bound") << 200 << 0 << steady(0, 120000, 60) << 200;
-        QTest::addRow("jitter needs twice its mean") << 0 << 0 << Samples{{1000, 30.2, 0}} << 61;
-        QTest::addRow("jitter beyond the window raises it") << 200 << 0 << Samples{{1000, 150, 0}} << 300;
+        QTest::addRow("jitter needs one and a half times its mean") << 0 << 0 << Samples{{1000, 30.2, 0}} << 46;
+        QTest::addRow("jitter beyond the window raises it") << 200 << 0 << Samples{{1000, 150, 0}} << 225;
         QTest::addRow("never past the ceiling") << 0 << 0 << Samples{{1000, 900, 0}} << 1000;
         QTest::addRow("a late packet raises by half") << 0 << 0 << Samples{{1000, 1, 0}, {2000, 1, 3}} << 60;
         QTest::addRow("late packets again and again, up to the ceiling")
@@ -56,16 +56,16 @@ private slots:
         QTest::addRow("a late count that stays is no new late packet") << 0 << 0 << steady(1000, 5000, 1, 7) << 60;
         Samples calmer = steady(1000, 1000, 50);
         calmer += steady(2000, 60000, 2);
-        QTest::addRow("lower jitter: the latency stays for a minute") << 0 << 0 << calmer << 100;
+        QTest::addRow("lower jitter: the latency stays for a minute") << 0 << 0 << calmer << 75;
         calmer += steady(61000, 62000, 2);
         QTest::addRow("lower jitter for a minute: down to what it needs") << 0 << 0 << calmer << 40;
         Samples restless = steady(1000, 1000, 50);
         for (qint64 at = 2000; at <= 120000; at += 1000)
             restless.append({at, at % 30000 == 0 ? 48.0 : 2.0, 0});
-        QTest::addRow("a return of the jitter within the minute keeps it") << 0 << 0 << restless << 100;
+        QTest::addRow("a return of the jitter within the minute keeps it") << 0 << 0 << restless << 75;
         Samples nearly = steady(1000, 1000, 50);
         nearly += steady(2000, 120000, 46);
-        QTest::addRow("slightly less is no reason to change") << 0 << 0 << nearly << 100;
+        QTest::addRow("slightly less is no reason to change") << 0 << 0 << nearly << 75;
         QTest::addRow("fixed: kept whatever the jitter") << 0 << 700 << Samples{{1000, 900, 5}, {2000, 0, 9}} << 700;
         QTest::addRow("fixed below the floor and the window") << 50 << 10 << steady(0, 120000, 1) << 10;
     }
@@ -122,11 +122,11 @@ private slots:
             const GstElementPtr element(gst_bin_get_by_name(GST_BIN(pipeline.get()), name));
             guint applied = 0;
             g_object_get(element.get(), "latency", &applied, nullptr);
-            QCOMPARE(applied, 60u);
+            QCOMPARE(applied, 45u);
         }
         QCOMPARE(CapturedMessages::texts(QtInfoMsg, "Latency "),
                  (QStringList{"Latency 40 ms (until the jitter is measured)",
-                              "Latency 60 ms (measured jitter 30.0 ms, 0 packets too late, at least 40 ms)"}));
+                              "Latency 45 ms (measured jitter 30.0 ms, 0 packets too late, at least 40 ms)"}));
     }
 };
 

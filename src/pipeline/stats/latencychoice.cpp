@@ -4,11 +4,11 @@
 #include <cmath>
 
 namespace {
-// Mean jitter to latency: twice the mean deviation covers all but the rare late packet, and a late
-// packet raises the latency further. (A transport stream's sender sends each frame in a burst
+// Mean jitter to latency: one and a half times the mean deviation (about two standard deviations)
+// covers all but the rare late packet, and a late packet raises the latency further. (A transport stream's sender sends each frame in a burst
 // under timestamps that advance, so its mean jitter is tens of milliseconds even on a clean
 // network, counted for packets that come early as much as for late ones.)
-constexpr double jitterFactor = 2.0;
+constexpr double jitterFactor = 1.5;
 // A packet too late raises the latency by half.
 constexpr double lateFactor = 1.5;
 // Lower only where the jitter needs clearly less, and only after a minute that needed less: each
