@@ -87,6 +87,8 @@ void OrvexApp::parseUrlQuery(const QUrl &url)
         m_maximumFailureCount = *launch.maximumFailureCount;
     if (launch.latencyMs)
         m_fixedLatencyMs = *launch.latencyMs;
+    if (launch.standby)
+        m_standby = *launch.standby;
     if (launch.multicastInterface) {
         if (launch.multicastInterface->isEmpty())
             qunsetenv("ORVEX_MULTICAST_INTERFACE");

@@ -58,13 +58,14 @@ public:
     void openUserActionUrl() override;
     int maximumFailureCount() const override { return m_maximumFailureCount; }
     int fixedLatencyMs() const override { return m_fixedLatencyMs; }
+    bool standby() const override { return m_standby; }
     void scheduleTestPattern(bool use);
     void runTestPattern();
     void startProtocolHandlerSimulator(const QString &url);
     void startStatisticsSimulator(bool on);
 
     // Launch state. main sets m_engine and m_trace; the pipeline manager reads
-    // m_maximumFailureCount and m_fixedLatencyMs (as PipelineHost); the configuration loader writes m_properties.
+    // m_maximumFailureCount, m_fixedLatencyMs and m_standby (as PipelineHost); the configuration loader writes m_properties.
     QList<Endpoint> m_streams;
     QString m_trace;
     int m_packetCount = 1;
@@ -78,6 +79,7 @@ public:
     QString m_failureMessageUrl;
     int m_maximumFailureCount = 0;
     int m_fixedLatencyMs = 0;
+    bool m_standby = false; // the configuration file's standby=on, then the launches
     QStringList m_qmlResetNames{QStringLiteral("ccUrl"), QStringLiteral("qaUrl"), QStringLiteral("skin"),
                                 QStringLiteral("logo"), QStringLiteral("headerColor"),
                                 QStringLiteral("ignoreCertificateErrors")};

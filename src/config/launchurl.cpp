@@ -181,9 +181,15 @@ LaunchUrl readLaunchUrl(const QUrl &url, const QList<Endpoint> &streams, double 
         } else if (key == QLatin1String("maximumFailureCount")) {
             launch.maximumFailureCount = value.toInt(); // 0, no limit, when it is not a number
         } else if (key == QLatin1String("latency")) {
-            launch.latencyMs = readLatency(value);
-            if (!launch.latencyMs)
+            if (const std::optional<int> ms = readLatency(value))
+                launch.latencyMs = ms;
+            else
                 qWarning() << "Bad latency parameter: " << value << " - must be whole milliseconds, 1 to 10000.";
+        } else if (key == QLatin1String("standby")) {
+            if (value == QLatin1String("on") || value == QLatin1String("off"))
+                launch.standby = value == QLatin1String("on");
+            else
+                qWarning() << "Bad standby parameter: " << value << " - must be on or off.";
         } else if (isSwitch(key)) {
             onSwitch(key, value);
         }

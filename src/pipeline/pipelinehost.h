@@ -11,6 +11,8 @@ public:
     virtual int maximumFailureCount() const = 0;
     // The jitter buffers' latency in milliseconds that the launches fixed; 0: chosen from the jitter.
     virtual int fixedLatencyMs() const = 0;
+    // Whether the next endpoint of the list is joined in advance (StandbyReceiver).
+    virtual bool standby() const = 0;
     virtual void onStatistics(const StreamStatistics &figures) = 0;
     // Opens the failure page; only its first call does anything.
     virtual void openUserActionUrl() = 0;

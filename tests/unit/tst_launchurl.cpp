@@ -296,6 +296,32 @@ private slots:
         app()->m_fixedLatencyMs = 0;
     }
 
+    void standby_data()
+    {
+        QTest::addColumn<bool>("before");
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<bool>("standby");
+        QTest::addColumn<bool>("warned");
+        QTest::newRow("on") << false << "standby=on" << true << false;
+        QTest::newRow("off after the file's on") << true << "standby=off" << false << false;
+        QTest::newRow("not given: as before") << true << "timeout=3" << true << false;
+        QTest::newRow("neither on nor off") << false << "standby=yes" << false << true;
+    }
+    void standby()
+    {
+        QFETCH(bool, before);
+        QFETCH(QString, query);
+        QFETCH(bool, standby);
+        QFETCH(bool, warned);
+        app()->m_standby = before;
+        CapturedMessages::start();
+        app()->parseUrlQuery("orvex://open?globalUrl=fec://a:1&" + query);
+        CapturedMessages::stop();
+        QCOMPARE(app()->standby(), standby);
+        QCOMPARE(CapturedMessages::count(QtWarningMsg, "Bad standby parameter: ") > 0, warned);
+        app()->m_standby = false;
+    }
+
     void propertiesAccumulate()
     {
         app()->parseUrlQuery(QStringLiteral("orvex://open?globalUrl=fec://a:1&skin=webex&qaUrl:on=page1"));

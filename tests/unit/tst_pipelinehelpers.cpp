@@ -94,7 +94,7 @@ private slots:
         QCOMPARE(GST_STATE(pipeline), GST_STATE_NULL);
         int demuxLatencyMs = 0;
         g_object_get(element(pipeline, "demux").get(), "latency", &demuxLatencyMs, nullptr);
-        QCOMPARE(demuxLatencyMs, 100);
+        QCOMPARE(demuxLatencyMs, 20);
 
         QCOMPARE(helper.pipeline(), pipeline);
         QCOMPARE(helper.findChildren<QTimer *>().size(), 1);

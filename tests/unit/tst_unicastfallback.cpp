@@ -38,6 +38,7 @@ class RecordingHost : public PipelineHost {
 public:
     int maximumFailureCount() const override { return 0; }
     int fixedLatencyMs() const override { return 0; }
+    bool standby() const override { return false; }
     void onStatistics(const StreamStatistics &figures) override { statistics.append(figures); }
     void openUserActionUrl() override {}
     QList<StreamStatistics> statistics;

@@ -56,6 +56,12 @@ bool PipelineHelper::play()
         m_videoSink = std::make_unique<VideoSinkPart>(built);
     prepareSoundSinks(built);
     m_statisticsSampler.applyLatency(built);
+    if (m_standby) {
+        // Joined now as well: the standby socket leaves no packet out before it goes.
+        gst_element_set_state(built, GST_STATE_READY);
+        m_headStart = HeadStart(built, m_standby->takePackets());
+        m_standby.reset();
+    }
     if (gst_element_set_state(built, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
         qWarning() << "The pipeline cannot go to PLAYING";
         return false;

@@ -3,6 +3,7 @@
 #include "config/endpoint.h"
 #include "pipeline/captions/captionwatch.h"
 #include "pipeline/gst/gstowners.h"
+#include "pipeline/network/standby.h"
 #include "pipeline/stats/streamstatistics.h"
 #include "pipeline/video/videosinkpart.h"
 
@@ -37,6 +38,8 @@ public:
     // How long the jitter buffers hold packets from the start (play() applies it) and how that
     // follows the jitter they measure.
     void setLatency(const LatencyChoice &choice);
+    // The endpoint joined in advance that this helper plays: play() starts from its kept packets.
+    void startWith(std::unique_ptr<StandbyReceiver> standby) { m_standby = std::move(standby); }
     const StreamStatistics &latestStatistics() const { return m_statisticsSampler.latest(); }
 
     virtual bool isReady() = 0;
@@ -99,6 +102,8 @@ protected:
 
 private:
     const Messages m_messages;
+    std::unique_ptr<StandbyReceiver> m_standby;
+    HeadStart m_headStart;
     // While paused: drop the buffers that reach the video sink and leave the "volume" element.
     PadProbe m_pausedPicture;
     PadProbe m_pausedSound;

@@ -58,6 +58,18 @@ StandbyReceiver::StandbyReceiver(const Endpoint &endpoint)
 
 StandbyReceiver::~StandbyReceiver() = default;
 
+void StandbyReceiver::follow(std::unique_ptr<StandbyReceiver> &standby, bool on, const QList<Endpoint> &endpoints,
+                             int current)
+{
+    const int next = endpoints.isEmpty() ? -1 : (current + 1) % endpoints.size();
+    if (!on || next < 0 || next == current || isUnicastEndpoint(endpoints.at(next))) {
+        standby.reset();
+        return;
+    }
+    if (!standby || !isSameStream(standby->endpoint(), endpoints.at(next)))
+        standby = std::make_unique<StandbyReceiver>(endpoints.at(next));
+}
+
 void StandbyReceiver::receive()
 {
     if (!m_socket)

@@ -20,6 +20,11 @@ public:
     explicit StandbyReceiver(const Endpoint &endpoint);
     ~StandbyReceiver() override;
 
+    // With on, keeps standby joined to the multicast endpoint that follows the current one in the
+    // list (round it), joining anew when that changes; without, or where there is none, leaves it.
+    static void follow(std::unique_ptr<StandbyReceiver> &standby, bool on, const QList<Endpoint> &endpoints,
+                       int current);
+
     const Endpoint &endpoint() const { return m_endpoint; }
     bool isJoined() const { return bool(m_socket); }
     qint64 datagrams() const { return m_store.datagrams(); }
