@@ -113,13 +113,18 @@ private slots:
         store.add(pat, 1);
         store.add(pmt, 2);
         store.add(key, 3);
-        store.add(pat, 4); // newer tables replace older ones, and they come after the keyframe too
-        const std::vector<StoredPacket> kept = store.packets();
-        QCOMPARE(int(kept.size()), 4);
-        QCOMPARE(kept[0].arrivalUs, 2); // the newest PMT and PAT, then the keyframe on
-        QCOMPARE(kept[1].arrivalUs, 4);
-        QCOMPARE(kept[2].arrivalUs, 3);
-        QCOMPARE(kept[3].arrivalUs, 4);
+        store.add(pat, 4); // after the keyframe: among the packets it leads, in the order they came
+        std::vector<qint64> order;
+        for (const StoredPacket &packet : store.packets())
+            order.push_back(packet.arrivalUs);
+        QCOMPARE(order, (std::vector<qint64>{1, 2, 3, 4}));
+        store.add(pmt, 5);
+        store.add(pat, 6);
+        store.add(key, 7); // the tables just before this keyframe lead it
+        order.clear();
+        for (const StoredPacket &packet : store.packets())
+            order.push_back(packet.arrivalUs);
+        QCOMPARE(order, (std::vector<qint64>{5, 6, 7}));
     }
 
     void boundedUntilTheNextKeyframe()

@@ -126,6 +126,9 @@ void KeyframeStore::add(const QByteArray &rtpPacket, qint64 arrivalUs)
         m_tables.push_back({rtpPacket, arrivalUs});
     }
     if (startsKeyframe(m_payload, rtpPacket)) {
+        // The tables that came before the keyframe: in sequence ahead of it, as the jitter buffer
+        // takes them (one that came later is among the packets after the keyframe).
+        m_tablesBeforeKeyframe = m_tables;
         m_fromKeyframe.clear();
         m_bytes = 0;
     } else if (m_fromKeyframe.empty()) {
@@ -144,9 +147,7 @@ std::vector<StoredPacket> KeyframeStore::packets() const
 {
     if (m_fromKeyframe.empty())
         return {};
-    std::vector<StoredPacket> all;
-    if (m_payload == StandbyPayload::TransportStream)
-        all = m_tables;
+    std::vector<StoredPacket> all = m_tablesBeforeKeyframe;
     all.insert(all.end(), m_fromKeyframe.begin(), m_fromKeyframe.end());
     return all;
 }

@@ -23,7 +23,7 @@ struct StoredPacket {
 
 // The packets of a stream from its last keyframe on, so that a pipeline started on them has a
 // picture at once: every packet from the newest keyframe's first one, and for a transport stream
-// the newest program tables ahead of them. At most maxBytes: a keyframe too far back for that is
+// the newest program tables that came before it, in the order they came. At most maxBytes: a keyframe too far back for that is
 // given up, and the store waits for the next one. Counts every datagram it is given. A plain class
 // of one thread.
 class KeyframeStore {
@@ -31,8 +31,8 @@ public:
     KeyframeStore(StandbyPayload payload, qint64 maxBytes);
 
     void add(const QByteArray &rtpPacket, qint64 arrivalUs);
-    // The program tables (transport stream), then the keyframe and everything after it, oldest
-    // first; empty before the first keyframe.
+    // The program tables that came before the keyframe (transport stream), then the keyframe and
+    // everything after it, oldest first; empty before the first keyframe.
     std::vector<StoredPacket> packets() const;
     qint64 datagrams() const { return m_datagrams; }
     qint64 bytes() const { return m_bytes; }
@@ -43,5 +43,6 @@ private:
     qint64 m_datagrams = 0;
     qint64 m_bytes = 0;
     std::vector<StoredPacket> m_tables;   // the newest PAT and PMT packets
+    std::vector<StoredPacket> m_tablesBeforeKeyframe;
     std::vector<StoredPacket> m_fromKeyframe;
 };
