@@ -8,6 +8,8 @@
 namespace {
 constexpr qint64 keptBytes = 8 * 1024 * 1024;
 constexpr gsize largestDatagram = 65536;
+// Beyond the oldest kept packet's age: the time the pipeline takes from here to PLAYING.
+constexpr GstClockTime runningTimeMargin = GST_SECOND;
 
 StandbyPayload payloadOf(const Endpoint &endpoint)
 {
@@ -107,6 +109,10 @@ HeadStart::HeadStart(GstElement *pipeline, std::vector<StoredPacket> packets)
     const GstPadPtr pad(source ? gst_element_get_static_pad(source.get(), "src") : nullptr);
     if (!pad || packets.empty())
         return;
+    // A live pipeline goes to PAUSED at once; from there its running time starts where it is told.
+    const GstClockTime age = GstClockTime(g_get_monotonic_time() - packets.front().arrivalUs) * GST_USECOND;
+    gst_element_set_state(pipeline, GST_STATE_PAUSED);
+    gst_element_set_start_time(pipeline, age + runningTimeMargin);
     m_packets = std::make_unique<Packets>(Packets{std::move(packets)});
     m_probe = addPadProbe(pad.get(), GST_PAD_PROBE_TYPE_BUFFER, first_packet_cb, &m_packets->kept);
 }

@@ -48,6 +48,8 @@ private:
 class HeadStart {
 public:
     HeadStart() = default;
+    // pipeline is READY; it is left PAUSED, its running time starting far enough ahead for the
+    // oldest kept packet to have arrived within it (GStreamer's times are not negative).
     HeadStart(GstElement *pipeline, std::vector<StoredPacket> packets);
 
 private:
