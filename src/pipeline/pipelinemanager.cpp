@@ -90,7 +90,7 @@ void PipelineManager::webinarID(QString wid)
 
 void PipelineManager::setTestPattern(QString pattern)
 {
-    m_testPattern = pattern;
+    Q_UNUSED(pattern)
     m_useTestPattern = true;
 }
 

@@ -44,6 +44,8 @@ public:
     PipelineManager(PipelineHost *app, JsonLogger *jsonLogger, const QList<Endpoint> &endpoints);
     ~PipelineManager() override;
 
+    // The test pattern plays from now on where no endpoint can; which pattern plays is the test
+    // pattern helper's own.
     void setTestPattern(QString pattern);
     // The GLib context whose thread dispatches the bus watches; GLib's global default when none is set.
     void setBusWatchContext(GMainContext *context) { m_busWatch.setContext(context); }
@@ -103,7 +105,6 @@ public slots:
 public:
     // Read by tests and by main (m_useTestPattern is set from the configuration before the window loads).
     bool m_useTestPattern = false;
-    QString m_testPattern = QStringLiteral("snow");
     const QList<Endpoint> &endpoints() const { return m_policy.endpoints().entries(); }
     int currentIndex() const { return m_policy.currentIndex(); }
     int failureCount() const { return m_policy.failureCount(); }

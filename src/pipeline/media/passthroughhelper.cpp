@@ -25,11 +25,8 @@
 #include "platform/platform.h"
 
 #include <QDebug>
-#include <QTimer>
 
 namespace {
-constexpr int statisticsIntervalMs = 1000;
-
 // tsdemux holds every frame 700 ms by default, sized for broadcast streams whose timestamps lag
 // their clock references. On a multicast network the jitter buffer's 200 ms already absorbs the
 // network, so a short margin keeps the picture close to live: about half a second from camera to
@@ -152,11 +149,6 @@ GstElement *PassthroughHelper::pipeline()
     }
     m_videoRtpProbe = add_first_copy_byte_counter(udpVideo.get(), &m_videoRtpBytes, &m_videoCopies);
     m_statisticsSampler.start(currentPipeline, [this] { return m_videoRtpBytes.load(std::memory_order_relaxed); });
-    if (!m_statisticsTimer) {
-        m_statisticsTimer = new QTimer(this);
-        connect(m_statisticsTimer, &QTimer::timeout, this, &PassthroughHelper::emitStatistics);
-        m_statisticsTimer->start(statisticsIntervalMs);
-    }
     return m_pipeline.get();
 }
 
@@ -203,10 +195,4 @@ void PassthroughHelper::shortenDemuxLatency()
     const GstElementPtr demux(gst_bin_get_by_name(GST_BIN(m_pipeline.get()), "demux"));
     if (demux)
         g_object_set(demux.get(), "latency", demuxLatencyMs, nullptr);
-}
-
-void PassthroughHelper::emitStatistics()
-{
-    if (m_pipeline)
-        emit update(0, 0, lowBits(m_videoRtpBytes), 0);
 }

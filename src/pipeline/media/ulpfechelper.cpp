@@ -57,9 +57,6 @@ void UlpFecHelper::logTick(qint64 elapsedMs)
     const QJsonDocument record = performanceRecord(QDateTime::currentDateTime(), Platform::userName(), m_webinarId,
                                                    elapsedSeconds, bytes, gst_element_state_get_name(state));
 
-    emit update(lowBits(m_context.audioRtpBytes), lowBits(m_context.audioRtcpBytes),
-                lowBits(m_context.videoRtpBytes), lowBits(m_context.videoRtcpBytes));
-
     if (m_recordSchedule.takeDue(elapsedMs)) {
         if (m_jsonLogger)
             m_jsonLogger->write(record, latestStatistics().toJson());
