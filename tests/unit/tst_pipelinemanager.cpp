@@ -138,8 +138,12 @@ private slots:
         QTest::addRow("fec, environment ignored") << "fec" << 3.0 << QByteArray("100") << Q_UINT64_C(3000000000);
         QTest::addRow("rtp, default") << "rtp" << 2.7 << QByteArray() << Q_UINT64_C(5000000000);
         QTest::addRow("rtp, 3000 ms") << "rtp" << 2.7 << QByteArray("3000") << Q_UINT64_C(3000000000);
-        QTest::addRow("rtp, not a number") << "rtp" << 2.7 << QByteArray("soon") << Q_UINT64_C(0);
-        QTest::addRow("rtp, empty") << "rtp" << 2.7 << QByteArray("") << Q_UINT64_C(0);
+        QTest::addRow("rtp, 3000 ms and more text") << "rtp" << 2.7 << QByteArray("3000ms") << Q_UINT64_C(3000000000);
+        QTest::addRow("rtp, none") << "rtp" << 2.7 << QByteArray("0") << Q_UINT64_C(0);
+        // A value that names no timeout leaves the default, never no failover at all.
+        QTest::addRow("rtp, not a number") << "rtp" << 2.7 << QByteArray("soon") << Q_UINT64_C(5000000000);
+        QTest::addRow("rtp, empty") << "rtp" << 2.7 << QByteArray("") << Q_UINT64_C(5000000000);
+        QTest::addRow("rtp, negative") << "rtp" << 2.7 << QByteArray("-200") << Q_UINT64_C(5000000000);
     }
     void sourceTimeout()
     {
@@ -160,11 +164,14 @@ private slots:
         guint64 timeout = 1;
         g_object_get(source.get(), "timeout", &timeout, nullptr);
         QCOMPARE(quint64(timeout), expected);
-        if (protocol == QLatin1String("rtp") && !environmentMs.isNull())
+        const bool unreadable = expected == Q_UINT64_C(5000000000) && !environmentMs.isNull();
+        if (protocol == QLatin1String("rtp") && !environmentMs.isNull() && !unreadable)
             QCOMPARE(CapturedMessages::count(QtDebugMsg,
                                    QStringLiteral("Using environment passthrough timeout (in nanoseconds):  \"%1\"")
                                        .arg(expected)),
                      1);
+        QCOMPARE(CapturedMessages::count(QtWarningMsg, QStringLiteral("ORVEX_PASSTHROUGH_TIMEOUT_MS is no number of milliseconds:")),
+                 protocol == QLatin1String("rtp") && unreadable ? 1 : 0);
     }
 
     void failover_data()
