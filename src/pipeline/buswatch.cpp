@@ -1,5 +1,6 @@
 #include "pipeline/buswatch.h"
 
+#include "config/streamkind.h"
 #include "pipeline/gst/gstowners.h"
 #include "logging/repeatedwarnings.h"
 
@@ -316,7 +317,7 @@ gboolean BusWatch::handle(GstBus *bus, GstMessage *message)
         break;
     case GST_MESSAGE_ELEMENT: {
         const char *name = sourceName(message);
-        if (qstrcmp(name, "udpvideo") == 0 || qstrcmp(name, "udpaudio") == 0) {
+        if (isTimingOutSource(name)) {
             qDebug() << "busCallback() - element " << name << " timed out. Try failover...";
             m_failures(pipelineId, FailureKind::Timeout, QString());
         }

@@ -22,6 +22,7 @@
 
 #include "pipeline/captions/captionwatch.h"
 #include "pipeline/network/multicastsocket.h"
+#include "pipeline/network/sourcetimeouts.h"
 #include "platform/platform.h"
 
 #include <QDebug>
@@ -87,6 +88,13 @@ PassthroughHelper::PassthroughHelper(const Endpoint &endpoint, const QString &ti
 {
     m_statisticsSampler.setEncryptionSource(
         [this](StreamStatistics &figures) { SrtpDecryption::fillFigures(&m_decryption, figures); });
+}
+
+std::unique_ptr<PipelineHelper> PassthroughHelper::make(const Endpoint &endpoint, const HelperContext &)
+{
+    const QString timeout = passthroughTimeoutText();
+    qDebug() << "Creating passthrough pipeline";
+    return std::make_unique<PassthroughHelper>(endpoint, timeout);
 }
 
 PassthroughHelper::~PassthroughHelper()

@@ -21,6 +21,9 @@ public:
     // timeout: the udpsrc "timeout" in nanoseconds, as decimal text.
     PassthroughHelper(const Endpoint &endpoint, const QString &timeout);
     ~PassthroughHelper() override;
+    // The helper of a transport-stream endpoint as the helper factory makes it, with the
+    // passthrough timeout.
+    static std::unique_ptr<PipelineHelper> make(const Endpoint &endpoint, const HelperContext &context);
 
     GstElement *pipeline() override;
     void selectAudioTrack(int position) override { m_audioTracks.select(position); }

@@ -11,6 +11,14 @@
 #include <gst/gst.h>
 #include <memory>
 
+class JsonLogger;
+
+// What the manager hands every new stream helper besides its endpoint.
+struct HelperContext {
+    JsonLogger *jsonLogger = nullptr; // the performance log, or none
+    QString webinarId;
+};
+
 // Abstract base of the three stream kinds. A helper owns exactly one pipeline; play() sets it
 // playing at once, with the window's part of the video branch held back until the window can show
 // it (VideoSinkPart, which the video element joins). A helper counts the bytes arriving on its

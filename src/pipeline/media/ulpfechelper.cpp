@@ -2,6 +2,7 @@
 
 #include "logging/buildinfo.h"
 #include "logging/jsonlogger.h"
+#include "pipeline/network/sourcetimeouts.h"
 #include "pipeline/stats/streamjournal.h"
 #include "platform/platform.h"
 
@@ -33,6 +34,14 @@ UlpFecHelper::UlpFecHelper(const Endpoint &endpoint, quint64 timeoutNs, JsonLogg
     connect(&m_statisticsTimer, &QTimer::timeout, this, &UlpFecHelper::logTimeout);
     m_statisticsTimer.start(statisticsIntervalMs);
     m_sessionClock.start();
+}
+
+std::unique_ptr<PipelineHelper> UlpFecHelper::make(const Endpoint &endpoint, const HelperContext &context)
+{
+    qDebug() << "Creating ULP FEC pipeline" << endpointAddress(endpoint) << " timeout "
+             << wholeSeconds(endpoint.timeoutSeconds);
+    return std::make_unique<UlpFecHelper>(endpoint, fecTimeoutNs(endpoint), context.jsonLogger, context.webinarId,
+                                          0.0, 0.0);
 }
 
 UlpFecHelper::~UlpFecHelper()

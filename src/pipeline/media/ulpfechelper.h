@@ -23,6 +23,8 @@ public:
     UlpFecHelper(const Endpoint &endpoint, quint64 timeoutNs, JsonLogger *jsonLogger, const QString &webinarId,
                  double audioDropProbability, double videoDropProbability);
     ~UlpFecHelper() override;
+    // The helper of a "fec" endpoint as the helper factory makes it, its timeout in whole seconds.
+    static std::unique_ptr<PipelineHelper> make(const Endpoint &endpoint, const HelperContext &context);
 
     GstElement *pipeline() override { return m_pipeline.get(); }
 

@@ -11,11 +11,6 @@ constexpr quint64 nanosecondsPerSecond = 1000000000ULL;
 constexpr qint64 nanosecondsPerMillisecond = 1000000;
 constexpr qint64 longestRestartIntervalMs = 3600 * 1000;
 const char *const defaultPassthroughTimeout = "5000000000";
-
-bool isFec(const Endpoint &endpoint)
-{
-    return endpoint.kind == EndpointKind::Fec;
-}
 } // namespace
 
 quint64 wholeSeconds(double timeoutSeconds)
@@ -72,7 +67,7 @@ QString passthroughTimeoutText()
 
 qint64 sourceTimeoutMs(const Endpoint &endpoint)
 {
-    return isFec(endpoint)
+    return streamKind(endpoint.kind).timeout == SourceTimeout::EndpointSeconds
                ? qint64(qMin<quint64>(wholeSeconds(endpoint.timeoutSeconds), longestRestartIntervalMs / 1000)) * 1000
                : passthroughTimeoutNs() / nanosecondsPerMillisecond;
 }
