@@ -1,7 +1,7 @@
 #pragma once
 
-// GUI thread, except busCallback (GLib main-loop thread) and the first-picture probe (a streaming
-// thread), which only post facts, tagged with the pipeline's identity, to the GUI thread.
+// GUI thread, except the bus watch (GLib main-loop thread) and the first-picture probe (a
+// streaming thread), which only post facts, tagged with the pipeline's identity, to the GUI thread.
 
 #include "config/hostportsettings.h"
 #include "pipeline/network/boundedhttpsource.h"
@@ -57,10 +57,6 @@ public:
     void stopPipeline();
     PipelineHelper *createPipelineHelper();
     bool hasUlpFecParametersAt(int index);
-
-    // GLib main-loop thread; data is the manager. Serves only the bus of the current watch
-    // (BusWatch::handle), never touches a helper, and posts failures as failover().
-    static gboolean busCallback(GstBus *bus, GstMessage *message, gpointer data);
 
 signals:
     // A pipeline failed; emitted on any thread, handled queued on the manager's thread. errorReason

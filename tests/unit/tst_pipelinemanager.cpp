@@ -352,28 +352,30 @@ private slots:
         loopThread.quitAndJoin();
     }
 
-    // A stopped pipeline's bus loses its watch, and its late messages fail nothing over.
+    // A stopped pipeline's bus loses its watch: its late messages fail nothing over, and the watch
+    // asks GLib to remove the source that brought them.
     void stoppedPipelineBus()
     {
-        PipelineManager manager(nullptr, nullptr, {});
-        addEndpoints(manager, 2);
-        manager.startPipeline();
-        const GstElementPtr oldSource = element(manager, "udpvideo");
-        const GstBusPtr oldBus(gst_element_get_bus(manager.helper()->pipeline()));
-        manager.restartPipeline();
-        QVERIFY(manager.helper());
+        const GstPipelinePtr first(GST_ELEMENT(gst_object_ref_sink(gst_parse_launch("fakesrc name=udpvideo ! fakesink", nullptr))));
+        const GstPipelinePtr second(GST_ELEMENT(gst_object_ref_sink(gst_parse_launch("fakesrc name=udpvideo ! fakesink", nullptr))));
+        QList<quint64> failures;
+        BusWatch watch([&failures](quint64 pipelineId, FailureKind, const QString &) { failures << pipelineId; });
+        watch.watch(first.get(), 1);
+        watch.watch(second.get(), 2);
 
-        QSignalSpy failovers(&manager, &PipelineManager::failover);
-        const GstMessagePtr timeout(gst_message_new_element(GST_OBJECT(oldSource.get()),
-                                                            gst_structure_new_empty("GstUDPSrcTimeout")));
-        QCOMPARE(PipelineManager::busCallback(oldBus.get(), timeout.get(), &manager), FALSE);
-        QCOMPARE(failovers.count(), 0);
-
-        // The old bus takes a new watch only once the manager's is gone.
-        const guint watch = gst_bus_add_watch(oldBus.get(), [](GstBus *, GstMessage *, gpointer) -> gboolean { return TRUE; },
-                                              nullptr);
-        QVERIFY(watch != 0);
-        gst_bus_remove_watch(oldBus.get());
+        const auto timeoutOf = [](GstElement *pipeline) {
+            const GstElementPtr source(gst_bin_get_by_name(GST_BIN(pipeline), "udpvideo"));
+            return GstMessagePtr(gst_message_new_element(GST_OBJECT(source.get()), gst_structure_new_empty("GstUDPSrcTimeout")));
+        };
+        const GstBusPtr oldBus(gst_element_get_bus(first.get()));
+        const GstBusPtr bus(gst_element_get_bus(second.get()));
+        QCOMPARE(watch.handle(oldBus.get(), timeoutOf(first.get()).get()), FALSE);
+        QCOMPARE(watch.dispatch(oldBus.get()), gboolean(G_SOURCE_REMOVE));
+        QVERIFY(failures.isEmpty());
+        QCOMPARE(watch.handle(bus.get(), timeoutOf(second.get()).get()), TRUE);
+        QCOMPARE(failures, QList<quint64>{2});
+        watch.clear();
+        QCOMPARE(watch.handle(bus.get(), timeoutOf(second.get()).get()), FALSE);
     }
 
     // The window's video element gets each new pipeline and forgets one that is stopped.
