@@ -278,7 +278,7 @@ struct BusWatch::Watch {
     Watch(const Watch &) = delete;
     Watch &operator=(const Watch &) = delete;
 
-    GstElement *const pipeline; // only compared
+    GstElement *const pipeline; // its helper's, which releases it only after the watch has gone
     const quint64 pipelineId;
     const GstBusPtr bus;
     const SharedWarningFilter filter;
@@ -370,6 +370,12 @@ void BusWatch::handleWatched(GstMessage *message)
             allowLateFrames(message, pipeline);
         break;
     }
+    case GST_MESSAGE_LATENCY:
+        // An element holds its data for another time now (a decoder bin that changed decoder, a
+        // jitter buffer): the pipeline asks all of them again. The watched pipeline is its
+        // helper's as long as the lock is held.
+        gst_bin_recalculate_latency(GST_BIN(m_watch->pipeline));
+        break;
     case GST_MESSAGE_STATE_CHANGED:
         if (static_cast<const void *>(GST_MESSAGE_SRC(message)) == pipeline) {
             GstState oldState = GST_STATE_VOID_PENDING;

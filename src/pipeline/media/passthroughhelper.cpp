@@ -139,11 +139,11 @@ GstElement *PassthroughHelper::pipeline()
                                   Qt::QueuedConnection);
     });
     m_statisticsSampler.setAudioTrackSource([this] { return m_audioTracks.describeCurrent(); });
-    watchCaptions(m_pipeline.get(), [this](const CaptionTracks &tracks) {
+    m_captionProbe = watchCaptions(m_pipeline.get(), [this](const CaptionTracks &tracks) {
         // Streaming thread: the texts go through this helper's event queue, and with the helper.
         QMetaObject::invokeMethod(this, [this, tracks] { emit captionsChanged(tracks); }, Qt::QueuedConnection);
     });
-    watchCaptionLanguages(m_pipeline.get(), [this](const QHash<QString, QString> &languages) {
+    m_captionLanguageProbe = watchCaptionLanguages(m_pipeline.get(), [this](const QHash<QString, QString> &languages) {
         QMetaObject::invokeMethod(this, [this, languages] { emit captionLanguagesChanged(languages); },
                                   Qt::QueuedConnection);
     });

@@ -58,4 +58,7 @@ private:
     std::unique_ptr<PathWatch> m_pathWatch;
     // Every audio track of the stream, and which one plays.
     AudioTracks m_audioTracks;
+    // The closed captions the video carries, and the languages the program map names for them.
+    PadProbe m_captionProbe;
+    PadProbe m_captionLanguageProbe;
 };

@@ -103,6 +103,8 @@ protected:
 
 private:
     const Messages m_messages;
+    // Names the sound streams of the sinks the pipeline makes as it plays.
+    SignalConnection m_soundStreamNames;
     // While paused: drop the buffers that reach the video sink and leave the "volume" element.
     PadProbe m_pausedPicture;
     PadProbe m_pausedSound;
