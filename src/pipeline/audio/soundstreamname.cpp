@@ -43,11 +43,11 @@ void deep_element_added_cb(GstBin *, GstBin *, GstElement *element, gpointer)
 }
 } // namespace
 
-void prepareSoundSinks(GstElement *pipeline)
+SignalConnection prepareSoundSinks(GstElement *pipeline)
 {
     if (!GST_IS_BIN(pipeline))
-        return;
+        return SignalConnection();
     for (const GstElementPtr &sink : findElements(pipeline, isSoundSink))
         prepareSoundSink(sink.get());
-    g_signal_connect(pipeline, "deep-element-added", G_CALLBACK(deep_element_added_cb), nullptr);
+    return connectSignal(pipeline, "deep-element-added", G_CALLBACK(deep_element_added_cb), nullptr);
 }

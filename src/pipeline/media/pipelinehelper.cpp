@@ -54,7 +54,7 @@ bool PipelineHelper::play()
         return false;
     if (!m_videoSink)
         m_videoSink = std::make_unique<VideoSinkPart>(built);
-    prepareSoundSinks(built);
+    m_soundStreamNames = prepareSoundSinks(built);
     m_statisticsSampler.applyLatency(built);
     if (m_standby) {
         // Joined now as well: the standby socket leaves no packet out before it goes.
