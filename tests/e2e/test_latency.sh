@@ -5,15 +5,7 @@
 source "$(dirname "$0")/lib.sh"
 e2e_begin "$@"
 
-# The statistics card's text (English), opened by two clicks on the video area.
-card_text() {
-    e2e_window_geometry || return 1
-    e2e_screenshot "$E2E_WORK/card.png"
-    convert "$E2E_WORK/card.png" -crop "380x400+$((WIN_X + 100))+$((WIN_Y + 100))" +repage -colorspace Gray -negate \
-        -resize 300% "$E2E_WORK/card-text.png"
-    OMP_THREAD_LIMIT=1 tesseract "$E2E_WORK/card-text.png" - -l eng --psm 6 2>/dev/null | tr 'A-Z\n' 'a-z '
-}
-card_says() { grep -qE -- "$1" <<<"$(card_text)"; }
+card_says() { grep -qE -- "$1" <<<"$(e2e_statistics_card_text)"; }
 
 e2e_send_ts 239.1.1.1 5004
 e2e_start_orvex "orvex://open?globalUrl=passthrough://239.1.1.1:5004&latency=700&appLog"
