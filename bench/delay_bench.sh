@@ -7,7 +7,7 @@
 # private HOME and XDG_RUNTIME_DIR:
 #   passthrough (and rtp, the same stream under its other name): the viewer with each video output
 #     (ORVEX_VIDEO_OUTPUT=image, opengl); gst-launch-1.0 with the viewer's graph, its latencies
-#     (jitter buffer 40 ms, demuxer 20 ms, 50 ms sound buffer) and glimagesink ("reference");
+#     (jitter buffer 40 ms, demuxer 0 ms, 50 ms sound buffer) and glimagesink ("reference");
 #     the same graph at GStreamer's defaults ("stock": 200 ms, tsdemux 700 ms, 200 ms sound buffer);
 #     VLC with its default settings (run as an unprivileged user, as VLC requires) and ffplay with its
 #     defaults (passthrough only);

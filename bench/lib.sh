@@ -55,11 +55,11 @@ BENCH_TS_CAPS='application/x-rtp, media=(string)video, clock-rate=(int)90000, en
 
 # bench_passthrough_reference GROUP PORT [stock]: the viewer's passthrough pipeline, as
 # gst-launch-1.0 runs it, with glimagesink in place of the window's qmlglsink, and the viewer's
-# latencies on a clean network: the jitter buffer's 40 ms, the demuxer's 20 ms. "stock" leaves both
+# latencies on a clean network: the jitter buffer's 40 ms, the demuxer's 0 ms. "stock" leaves both
 # at their own defaults (200 ms, 700 ms). The sound sink is BENCH_AUDIO_SINK (autoaudiosink unless
 # set; the delay benchmark gives it the viewer's 50 ms buffer).
 bench_passthrough_reference() {
-    local jitter_latency="latency=40" demux_latency="latency=20"
+    local jitter_latency="latency=40" demux_latency="latency=0"
     [ "${3:-}" = stock ] && jitter_latency="" demux_latency=""
     echo "udpsrc timeout=5000000000 name=udpvideo address=$1 port=$2 auto-multicast=true caps=\"$BENCH_TS_CAPS\" \
 ! rtpjitterbuffer $jitter_latency ! rtpmp2tdepay ! tsdemux name=demux $demux_latency demux. ! video/x-h264 ! queue ! h264parse ! avdec_h264 \

@@ -28,13 +28,15 @@
 #include <QDebug>
 
 namespace {
-// tsdemux holds every frame 700 ms by default, sized for broadcast streams whose timestamps lag
-// their clock references. On a multicast network the jitter buffer ahead of it already absorbs the
-// network (LatencyChoice), so a short margin keeps the picture close to live.
+// tsdemux adds 700 ms to the pipeline's latency by default, sized for streams whose timestamps lag
+// their clock references. A multiplexer delivers each frame before its decoding time by the
+// clock references it sends, and the jitter buffer ahead of the demuxer absorbs the network
+// (LatencyChoice): the demuxer adds nothing. (Where a stream comes too late all the same, the
+// bus watch raises the pipeline's latency once, see BusWatch.)
 //
 // videoconvert converts the decoder's YUV to RGB on the CPU, unless the video sink part puts
 // glcolorconvert after glupload as it joins (VideoSinkPart::join); then the YUV passes through it.
-constexpr int demuxLatencyMs = 20;
+constexpr int demuxLatencyMs = 0;
 
 // ORVEX_PIPELINE replaces the built-in description and is used exactly as given.
 bool hasCustomDescription()
