@@ -48,4 +48,16 @@ e2e_start_orvex "orvex://open?globalUrl=passthrough://239.1.1.6:5004&failoverUrl
 e2e_check "without standby: the stream plays" e2e_wait_log "Stream 1 shows a picture" 60
 e2e_check "without standby: nothing is joined in advance" bash -c "! grep -a -q 'Standby:' '$ORVEX_LOG'"
 e2e_close_orvex
+
+# The configuration file's standby=on, and a launch's standby=off over it.
+e2e_write_ini appLog standby=on
+: >"$ORVEX_LOG"
+e2e_start_orvex "orvex://open?globalUrl=passthrough://239.1.1.6:5004&failoverUrl=passthrough://239.1.1.7:5004"
+e2e_check "the file's standby=on joins in advance" e2e_wait_log "Standby: joined passthrough://239.1.1.7:5004 in advance" 60
+e2e_close_orvex
+: >"$ORVEX_LOG"
+e2e_start_orvex "orvex://open?globalUrl=passthrough://239.1.1.6:5004&failoverUrl=passthrough://239.1.1.7:5004&standby=off"
+e2e_check "the launch's standby=off wins over the file" e2e_wait_log "Stream 1 shows a picture" 60
+e2e_check "and nothing is joined in advance" bash -c "! grep -a -q 'Standby:' '$ORVEX_LOG'"
+e2e_close_orvex
 e2e_end
