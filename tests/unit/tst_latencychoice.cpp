@@ -128,6 +128,33 @@ private slots:
                  (QStringList{"Latency 40 ms (until the jitter is measured)",
                               "Latency 45 ms (measured jitter 30.0 ms, 0 packets too late, at least 40 ms)"}));
     }
+
+    // A pipeline without jitter buffers (the test pattern), and one its user describes in full,
+    // are left as they are, and nothing is logged.
+    void leftAlone()
+    {
+        GError *raw = nullptr;
+        GstPipelinePtr pipeline(GST_ELEMENT(gst_object_ref_sink(gst_parse_launch(
+            "fakesrc ! application/x-rtp ! rtpjitterbuffer name=buffer ! fakesink", &raw))));
+        GErrorPtr error(raw);
+        GstPipelinePtr noBuffer(GST_ELEMENT(gst_object_ref_sink(gst_parse_launch("fakesrc ! fakesink", nullptr))));
+        QVERIFY(pipeline && noBuffer && !error);
+        JitterBufferLatency described;
+        described.setChoice(LatencyChoice(0, 700));
+        described.leaveAlone();
+        JitterBufferLatency chosen;
+        CapturedMessages::start();
+        described.apply(pipeline.get(), "fixed by the launch");
+        described.follow(pipeline.get(), 1000, 300, 5);
+        chosen.apply(noBuffer.get(), "until the jitter is measured");
+        CapturedMessages::stop();
+        const GstElementPtr buffer(gst_bin_get_by_name(GST_BIN(pipeline.get()), "buffer"));
+        guint latency = 0;
+        g_object_get(buffer.get(), "latency", &latency, nullptr);
+        QCOMPARE(latency, 200u); // rtpjitterbuffer's own
+        QCOMPARE(described.latencyMs(), 0);
+        QCOMPARE(CapturedMessages::count(QtInfoMsg, "Latency "), 0);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestLatencyChoice)

@@ -129,7 +129,9 @@ GstElement *PassthroughHelper::pipeline()
         return nullptr;
     }
     m_pipeline = std::move(built);
-    if (!hasCustomDescription()) {
+    if (hasCustomDescription()) {
+        m_statisticsSampler.leaveLatencyAlone();
+    } else {
         shortenDemuxLatency();
         receivePaths();
         decryptPaths();

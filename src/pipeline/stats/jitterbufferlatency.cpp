@@ -4,6 +4,7 @@
 
 #include <QDebug>
 #include <algorithm>
+#include <vector>
 
 namespace {
 bool holdsPackets(GstElement *element)
@@ -14,8 +15,11 @@ bool holdsPackets(GstElement *element)
 
 void JitterBufferLatency::apply(GstElement *pipeline, const char *why) const
 {
+    const std::vector<GstElementPtr> holders = findElements(pipeline, holdsPackets);
+    if (!m_active || holders.empty())
+        return;
     const guint latency = guint(m_choice.latencyMs());
-    for (const GstElementPtr &element : findElements(pipeline, holdsPackets))
+    for (const GstElementPtr &element : holders)
         g_object_set(element.get(), "latency", latency, nullptr);
     gst_bin_recalculate_latency(GST_BIN(pipeline));
     qInfo().nospace() << "Latency " << latency << " ms (" << why << ")";
@@ -23,7 +27,7 @@ void JitterBufferLatency::apply(GstElement *pipeline, const char *why) const
 
 void JitterBufferLatency::follow(GstElement *pipeline, qint64 nowMs, double jitterMs, qint64 latePackets)
 {
-    if (!m_choice.sample(nowMs, jitterMs, latePackets))
+    if (!m_active || !m_choice.sample(nowMs, jitterMs, latePackets))
         return;
     const QByteArray why = QStringLiteral("measured jitter %1 ms, %2 packets too late, at least %3 ms")
                                .arg(jitterMs, 0, 'f', 1)

@@ -10,10 +10,14 @@
 class JitterBufferLatency {
 public:
     void setChoice(const LatencyChoice &choice) { m_choice = choice; }
-    int latencyMs() const { return m_choice.latencyMs(); }
+    // A pipeline described in full by its user (ORVEX_PIPELINE) keeps the latencies it names.
+    void leaveAlone() { m_active = false; }
+    // The latency in use; 0 where the pipeline is left alone.
+    int latencyMs() const { return m_active ? m_choice.latencyMs() : 0; }
     bool isFixed() const { return m_choice.isFixed(); }
 
-    // Applies the latency in use; before the pipeline plays and after every change.
+    // Applies the latency in use to a pipeline with jitter buffers (or rtpbin); before it plays and
+    // after every change.
     void apply(GstElement *pipeline, const char *why) const;
     // One sample of the pipeline's jitter buffers (their mean jitter and packets found too late)
     // at nowMs: a changed latency is applied at once.
@@ -21,4 +25,5 @@ public:
 
 private:
     LatencyChoice m_choice;
+    bool m_active = true;
 };

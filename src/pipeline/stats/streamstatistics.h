@@ -102,6 +102,7 @@ public:
     void setEncryptionSource(EncryptionSource encryption) { m_encryption = std::move(encryption); }
     // The latency the pipeline's jitter buffers start with and how it follows their jitter.
     void setLatency(const LatencyChoice &choice);
+    void leaveLatencyAlone() { m_latency.leaveAlone(); }
     // Puts the latency in use on the pipeline; before it plays.
     void applyLatency(GstElement *pipeline) const;
     const StreamStatistics &latest() const { return m_latest; }
