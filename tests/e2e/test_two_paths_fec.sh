@@ -26,14 +26,16 @@ e2e_check "both paths dark: the usual failover" e2e_wait_log 'busCallback() - el
 net_restore
 e2e_close_orvex
 
-# bitrate URL: the stream's bitrate (bit/s) in the statistics line after 25 s of play, when its
-# 10 s window holds only packets of the playing stream.
+# bitrate URL: the stream's bitrate (bit/s) in the second statistics line after the picture shows,
+# the first whose 10 s window holds only packets of the playing stream.
 bitrate() {
+    local lines
     : >"$ORVEX_LOG"
     e2e_start_orvex "orvex://open?globalUrl=$1&timeout=2&appLog"
     e2e_wait_log_matching 'Stream [0-9]+ shows a picture' 60 >/dev/null
-    sleep 25
-    grep -a 'Stream statistics:' "$ORVEX_LOG" | tail -1 | sed -n 's/.*, bitrate \([0-9,]*\) bit\/s.*/\1/p' | tr -d ,
+    lines=$(e2e_log_count 'Stream statistics:')
+    e2e_wait_log_count 'Stream statistics:' $((lines + 2)) 60
+    grep -a 'Stream statistics:' "$ORVEX_LOG" | sed -n "$((lines + 2))p" | sed -n 's/.*, bitrate \([0-9,]*\) bit\/s.*/\1/p' | tr -d ,
     e2e_close_orvex >/dev/null
 }
 one=$(bitrate "fec://239.1.1.1:5000")
