@@ -187,7 +187,8 @@ private slots:
         StatisticsSampler sampler;
         sampler.setPlace(endpointFigures(endpointFrom({"239.1.1.1", 5004, 5.0, "rtp"}), 1, 1));
         QSignalSpy sampled(&sampler, &StatisticsSampler::sampled);
-        sampler.start([&pipeline] { return pipeline.get(); }, [&bytes] { return bytes.load(); });
+        // Ten samples, the tenth with its log line, a fifth of a second apart instead of a second.
+        sampler.start([&pipeline] { return pipeline.get(); }, [&bytes] { return bytes.load(); }, 200);
         gst_element_set_state(pipeline.get(), GST_STATE_PLAYING);
 
         CapturedMessages::start();

@@ -18,7 +18,6 @@
 #include <vector>
 
 namespace {
-constexpr int sampleIntervalMs = 1000;
 constexpr int samplesPerLogLine = 10;
 constexpr double bitsPerByte = 8.0;
 
@@ -352,7 +351,7 @@ double RateMeter::perSecond() const
     return double(newest.second - oldest.second) * 1000.0 / double(newest.first - oldest.first);
 }
 
-void StatisticsSampler::start(PipelineSource pipeline, ByteSource bytes)
+void StatisticsSampler::start(PipelineSource pipeline, ByteSource bytes, int intervalMs)
 {
     m_pipeline = std::move(pipeline);
     m_bytes = std::move(bytes);
@@ -362,7 +361,7 @@ void StatisticsSampler::start(PipelineSource pipeline, ByteSource bytes)
     if (m_timer.isActive())
         return;
     connect(&m_timer, &QTimer::timeout, this, [this] { emit sampled(sample(m_clock.elapsed())); });
-    m_timer.start(sampleIntervalMs);
+    m_timer.start(intervalMs);
 }
 
 void StatisticsSampler::setPlace(const StreamStatistics &place)

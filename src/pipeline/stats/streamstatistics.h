@@ -87,8 +87,9 @@ public:
     using EncryptionSource = std::function<void(StreamStatistics &)>;
 
     // pipeline gives the helper's current pipeline (or null) without a reference; bytes gives
-    // its byte total so far, or is empty where the stream has no network source.
-    void start(PipelineSource pipeline, ByteSource bytes);
+    // its byte total so far, or is empty where the stream has no network source. A sample every
+    // intervalMs (a second unless a test asks for less), every tenth to the log.
+    void start(PipelineSource pipeline, ByteSource bytes, int intervalMs = 1000);
     // Which endpoint plays (endpointFigures); only those figures of place are taken.
     void setPlace(const StreamStatistics &place);
     // Where the figures of the paths come from, for an endpoint with two.
