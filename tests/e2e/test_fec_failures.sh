@@ -8,6 +8,7 @@ e2e_begin "$@"
 garbage() { python3 "$ORVEX_SOURCE_DIR/tests/e2e/send_rtp_garbage.py" "$@"; }
 # The sender is past its first key frame when the viewer joins: it has been heard for a second.
 e2e_send_fec 239.1.1.3 5020 0 20
+sleep 1
 e2e_start_orvex "orvex://open?globalUrl=fec://239.1.1.3:5020&appLog"
 e2e_check "the stream joined mid-GOP plays" e2e_wait_log "pad_added_cb() - media type:  video" 30
 garbage 239.1.1.3 5020 unknown-pt 500
