@@ -6,6 +6,8 @@
 # start for the same event plays the language picked last.
 source "$(dirname "$0")/lib.sh"
 e2e_begin "$@"
+# What the statistics lines hold is checked here, not how often they come: one every 2 s.
+export ORVEX_STATISTICS_LINE_SAMPLES=2
 e2e_start_sound_server
 export ORVEX_PASSTHROUGH_TIMEOUT_MS=2000
 

@@ -3,6 +3,8 @@
 # stream, and a silent endpoint that fails over again and again, neither doing harm.
 source "$(dirname "$0")/lib.sh"
 e2e_begin "$@"
+# What the statistics lines hold is checked here, not how often they come: one every 2 s.
+export ORVEX_STATISTICS_LINE_SAMPLES=2
 
 # --- hostile packets on all four ports while a stream plays that the viewer joined mid-GOP ------------
 garbage() { python3 "$ORVEX_SOURCE_DIR/tests/e2e/send_rtp_garbage.py" "$@"; }

@@ -10,6 +10,8 @@ source "$(dirname "$0")/journallib.sh"
 journal_reexec "$@"
 e2e_begin "$@"
 journal_start || e2e_end
+# What the statistics lines hold is checked here, not how often they come: one every 2 s.
+export ORVEX_STATISTICS_LINE_SAMPLES=2
 export ORVEX_PASSTHROUGH_TIMEOUT_MS=2000
 
 FAILOVER_ID=22d8cf46635b44f3b6c1f19da390d3e3

@@ -74,7 +74,8 @@ private:
 
 // Samples a helper's pipeline once a second on the GUI thread: the byte total the helper's
 // probes count, the jitter buffers' and the FEC decoder's statistics, the negotiated picture and
-// the frames the video sink has rendered. Every tenth sample also goes to the application log.
+// the frames the video sink has rendered. Every tenth sample also goes to the application log
+// (ORVEX_STATISTICS_LINE_SAMPLES, a test's, can ask for a line more often).
 // Streaming threads are never involved: GStreamer guards the statistics it is asked for.
 class StatisticsSampler : public QObject {
     Q_OBJECT
@@ -118,4 +119,5 @@ private:
     StreamStatistics m_place; // only the endpoint figures (endpointFigures)
     StreamStatistics m_latest;
     int m_samplesSinceLog = 0;
+    int m_samplesPerLogLine = 10; // ORVEX_STATISTICS_LINE_SAMPLES can ask for fewer
 };
