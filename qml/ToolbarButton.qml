@@ -4,7 +4,9 @@ import QtQuick 2.12
 // Space or Enter) and a screen reader alike; its tool tip says what it does.
 Rectangle {
     id: button
-    property alias source: picture.source
+    // The skin's image (images/<prefix>_<state>.png). The button shows its scalable twin of the same
+    // drawing, <prefix>_<state>.svg, drawn at the size shown on the screen: sharp at every scale.
+    property url source
     property alias imageObjectName: picture.objectName
     // What the button does: its tool tip and the name a screen reader says.
     property alias hint: hintTip.text
@@ -29,9 +31,8 @@ Rectangle {
     Image {
         id: picture
         anchors.fill: parent
-        // Drawn at twice the size shown: smooth when scaled down, and on a screen of any scale.
-        smooth: true
-        mipmap: true
+        source: String(button.source).replace(/\.png$/, ".svg")
+        sourceSize: Qt.size(width, height)
     }
 
     MouseArea {

@@ -43,7 +43,7 @@ MainWindowCase {
         tryCompare(child("orvexMuteImage"), "status", Image.Ready)
         win.handleVolumeSlider(0)
         tryCompare(child("orvexMuteImage"), "status", Image.Ready)
-        compare(child("orvexMuteImage").source.toString(), "qrc:/images/" + data.prefix + "_muted.png")
+        compare(child("orvexMuteImage").source.toString(), "qrc:/images/" + data.prefix + "_muted.svg")
     }
 
     function test_rejected_skins_data() {
@@ -112,32 +112,34 @@ MainWindowCase {
         waitForRendering(win.contentItem) // lays out the button row
         var button = child("orvexCC")
         var image = button.children[0]
-        compare(image.source.toString(), "qrc:/images/zoom_cc.png")
+        compare(button.source.toString(), "qrc:/images/zoom_cc.png")
+        compare(image.source.toString(), "qrc:/images/zoom_cc.svg", "the button shows the image's scalable twin")
 
         hover(button)
-        compare(image.source.toString(), "qrc:/images/zoom_cc_highlighted.png")
+        compare(button.source.toString(), "qrc:/images/zoom_cc_highlighted.png")
         mouseClick(button)
         compare(child("ccContainer").state, "open")
-        compare(image.source.toString(), "qrc:/images/zoom_cc_active.png")
+        compare(button.source.toString(), "qrc:/images/zoom_cc_active.png")
         verify(logged("Window width: 1280"))
 
         // Closed by the program: the image waits for the pointer.
         win.orvex_set_ccUrl("about:blank", false)
-        compare(image.source.toString(), "qrc:/images/zoom_cc_active.png")
+        compare(button.source.toString(), "qrc:/images/zoom_cc_active.png")
         hover(child("orvexMuteImage"))
         hover(button)
-        compare(image.source.toString(), "qrc:/images/zoom_cc_highlighted.png")
+        compare(button.source.toString(), "qrc:/images/zoom_cc_highlighted.png")
 
         mouseClick(button)
         hover(child("orvexMuteImage"))
         hover(button)
-        compare(image.source.toString(), "qrc:/images/zoom_cc_active_highlighted.png")
+        compare(button.source.toString(), "qrc:/images/zoom_cc_active_highlighted.png")
         hover(child("orvexMuteImage"))
-        compare(image.source.toString(), "qrc:/images/zoom_cc_active.png")
+        compare(button.source.toString(), "qrc:/images/zoom_cc_active.png")
 
         // The images follow the skin at once.
         win.orvex_set_skin("microsoft")
-        compare(image.source.toString(), "qrc:/images/msteams_cc_active.png")
+        compare(button.source.toString(), "qrc:/images/msteams_cc_active.png")
+        compare(image.source.toString(), "qrc:/images/msteams_cc_active.svg")
     }
 
     function test_logo_strip() {
