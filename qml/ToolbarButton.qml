@@ -4,9 +4,7 @@ import QtQuick 2.12
 // Space or Enter) and a screen reader alike; its tool tip says what it does.
 Rectangle {
     id: button
-    // The skin's image (images/<prefix>_<state>.png). The button shows its scalable twin of the same
-    // drawing, <prefix>_<state>.svg, drawn at the size shown on the screen: sharp at every scale.
-    property url source
+    property alias source: picture.source
     property alias imageObjectName: picture.objectName
     // What the button does: its tool tip and the name a screen reader says.
     property alias hint: hintTip.text
@@ -31,8 +29,9 @@ Rectangle {
     Image {
         id: picture
         anchors.fill: parent
-        source: String(button.source).replace(/\.png$/, ".svg")
-        sourceSize: Qt.size(width, height)
+        // Drawn at twice the size shown: smooth when scaled down, and on a screen of any scale.
+        smooth: true
+        mipmap: true
     }
 
     MouseArea {

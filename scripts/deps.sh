@@ -7,7 +7,7 @@ PACKAGES=(
   qtbase5-dev qtdeclarative5-dev qtwebengine5-dev qtmultimedia5-dev qttools5-dev qttools5-dev-tools
   qml-module-qtquick2 qml-module-qtquick-window2 qml-module-qtquick-controls2
   qml-module-qtquick-layouts qml-module-qtwebengine qml-module-qtmultimedia
-  qml-module-qttest qml-module-qtgraphicaleffects libqt5multimedia5-plugins libqt5svg5 libqt5svg5-dev
+  qml-module-qttest qml-module-qtgraphicaleffects libqt5multimedia5-plugins
   libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev libmnl-dev
   gstreamer1.0-tools gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   gstreamer1.0-plugins-bad gstreamer1.0-plugins-ugly gstreamer1.0-libav

@@ -43,7 +43,7 @@ MainWindowCase {
         tryCompare(child("orvexMuteImage"), "status", Image.Ready)
         win.handleVolumeSlider(0)
         tryCompare(child("orvexMuteImage"), "status", Image.Ready)
-        compare(child("orvexMuteImage").source.toString(), "qrc:/images/" + data.prefix + "_muted.svg")
+        compare(child("orvexMuteImage").source.toString(), "qrc:/images/" + data.prefix + "_muted.png")
     }
 
     function test_rejected_skins_data() {
@@ -112,34 +112,32 @@ MainWindowCase {
         waitForRendering(win.contentItem) // lays out the button row
         var button = child("orvexCC")
         var image = button.children[0]
-        compare(button.source.toString(), "qrc:/images/zoom_cc.png")
-        compare(image.source.toString(), "qrc:/images/zoom_cc.svg", "the button shows the image's scalable twin")
+        compare(image.source.toString(), "qrc:/images/zoom_cc.png")
 
         hover(button)
-        compare(button.source.toString(), "qrc:/images/zoom_cc_highlighted.png")
+        compare(image.source.toString(), "qrc:/images/zoom_cc_highlighted.png")
         mouseClick(button)
         compare(child("ccContainer").state, "open")
-        compare(button.source.toString(), "qrc:/images/zoom_cc_active.png")
+        compare(image.source.toString(), "qrc:/images/zoom_cc_active.png")
         verify(logged("Window width: 1280"))
 
         // Closed by the program: the image waits for the pointer.
         win.orvex_set_ccUrl("about:blank", false)
-        compare(button.source.toString(), "qrc:/images/zoom_cc_active.png")
+        compare(image.source.toString(), "qrc:/images/zoom_cc_active.png")
         hover(child("orvexMuteImage"))
         hover(button)
-        compare(button.source.toString(), "qrc:/images/zoom_cc_highlighted.png")
+        compare(image.source.toString(), "qrc:/images/zoom_cc_highlighted.png")
 
         mouseClick(button)
         hover(child("orvexMuteImage"))
         hover(button)
-        compare(button.source.toString(), "qrc:/images/zoom_cc_active_highlighted.png")
+        compare(image.source.toString(), "qrc:/images/zoom_cc_active_highlighted.png")
         hover(child("orvexMuteImage"))
-        compare(button.source.toString(), "qrc:/images/zoom_cc_active.png")
+        compare(image.source.toString(), "qrc:/images/zoom_cc_active.png")
 
         // The images follow the skin at once.
         win.orvex_set_skin("microsoft")
-        compare(button.source.toString(), "qrc:/images/msteams_cc_active.png")
-        compare(image.source.toString(), "qrc:/images/msteams_cc_active.svg")
+        compare(image.source.toString(), "qrc:/images/msteams_cc_active.png")
     }
 
     function test_logo_strip() {

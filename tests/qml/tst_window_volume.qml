@@ -56,7 +56,7 @@ MainWindowCase {
         compare(slider.value, 0)
         compare(muteSpy.count, 1)
         verify(win.muted)
-        compare(child("orvexMuteImage").source.toString(), "qrc:/images/zoom_muted_highlighted.svg")
+        compare(child("orvexMuteImage").source.toString(), "qrc:/images/zoom_muted_highlighted.png")
         compare(qmlLog.lines().filter(function(l) { return l.indexOf("setVolume(") === 0 }), ["setVolume(0)"])
 
         win.toggleMute()

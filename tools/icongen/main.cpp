@@ -5,17 +5,15 @@
 // usual hicolor sizes.
 //
 // Every button image is drawn at twice the size at which the window shows it: 102 by 102 for a
-// 51 by 51 button. Per skin: <prefix>_<state>.png for the fourteen button states and "info". Each
-// button image also has a scalable twin, <prefix>_<state>.svg, of the same drawing and shown size,
-// which the toolbar shows: sharp at any scale of the screen.
-
-#include "logos.h"
-#include "painting.h"
+// 51 by 51 button. Per skin: <prefix>_<state>.png for the fourteen button states and "info".
 
 #include <QDir>
+#include <QFont>
+#include <QFontMetrics>
 #include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
 #include <QPainterPath>
-#include <QSvgGenerator>
 #include <QTextStream>
 
 #include <functional>
@@ -56,6 +54,33 @@ struct Look {
 
 // Draws one icon in a 64 by 64 box centred on the origin.
 using IconPainter = std::function<void(QPainter &, const QColor &ink, const QColor &paper)>;
+
+QImage blankImage(int width, int height, const QColor &fill)
+{
+    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+    image.fill(fill);
+    return image;
+}
+
+void begin(QPainter &p)
+{
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+}
+
+QPen strokePen(const QColor &ink, qreal width)
+{
+    return QPen(ink, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+}
+
+QFont boldFont(int pixelSize)
+{
+    QFont font("DejaVu Sans");
+    font.setPixelSize(pixelSize);
+    font.setBold(true);
+    return font;
+}
 
 void drawSpeakerBody(QPainter &p, const QColor &ink)
 {
@@ -148,15 +173,11 @@ void drawInfo(QPainter &p, const QColor &ink, const QColor &paper)
     p.drawText(QRectF(-28, -28, 56, 56), Qt::AlignCenter, "i");
 }
 
-// A drawing on a canvas of the given size (twice the shown size), for a picture and its twin.
-struct Drawing {
-    QSize size;
-    std::function<void(QPainter &)> paint;
-};
-
-void paintButton(QPainter &p, const Skin &skin, Look look, const IconPainter &icon)
+QImage button(const Skin &skin, Look look, const IconPainter &icon)
 {
-    p.fillRect(QRectF(0, 0, kButton, kButton), skin.background);
+    QImage image = blankImage(kButton, kButton, skin.background);
+    QPainter p(&image);
+    begin(p);
     if (look.highlighted) {
         p.setPen(Qt::NoPen);
         p.setBrush(QColor(0, 0, 0, 40));
@@ -171,18 +192,16 @@ void paintButton(QPainter &p, const Skin &skin, Look look, const IconPainter &ic
     }
     p.translate(51, 48);
     icon(p, look.active ? skin.accent : skin.icon, skin.background);
-}
-
-Drawing button(const Skin &skin, Look look, const IconPainter &icon)
-{
-    return {QSize(kButton, kButton), [=](QPainter &p) { paintButton(p, skin, look, icon); }};
+    return image;
 }
 
 // The quit button: a red plate, rounder when it has no label, with a handset; the window writes
 // the label on the plate's free part (Toolbar.qml), in the user's language.
-void paintEndButton(QPainter &p, const Skin &skin, bool highlighted)
+QImage endButton(const Skin &skin, bool highlighted)
 {
-    p.fillRect(QRectF(0, 0, skin.quitWidth, kButton), skin.background);
+    QImage image = blankImage(skin.quitWidth, kButton, skin.background);
+    QPainter p(&image);
+    begin(p);
     const QColor red = highlighted ? kEndRedHover : kEndRed;
     const bool labelled = qstrlen(skin.quitLabel) > 0;
     const QRectF plate = labelled ? QRectF(8, 23, skin.quitWidth - 16, 56) : QRectF(17, 17, 68, 68);
@@ -198,17 +217,13 @@ void paintEndButton(QPainter &p, const Skin &skin, bool highlighted)
     if (!labelled) {
         p.translate(plate.center());
         drawHandset(p, Qt::white, 1.0);
-        return;
+        return image;
     }
     if (skin.quitWidth > 150) {
         p.translate(plate.left() + 44, plate.center().y() + 2);
         drawHandset(p, Qt::white, 0.75);
     }
-}
-
-Drawing endButton(const Skin &skin, bool highlighted)
-{
-    return {QSize(skin.quitWidth, kButton), [=](QPainter &p) { paintEndButton(p, skin, highlighted); }};
+    return image;
 }
 
 // A card that explains the toolbar, in the skin's colours.
@@ -258,37 +273,141 @@ QImage infoCard(const Skin &skin)
     return image;
 }
 
+// A logo: an emblem at the left and a name of one or two lines, on a transparent ground so
+// that the header colour shows through. 300 by 120, shown 150 wide.
+using EmblemPainter = std::function<void(QPainter &)>;
+
+QImage logo(const EmblemPainter &emblem, const QColor &ink, const QString &name, const QString &subtitle)
+{
+    QImage image = blankImage(300, 120, Qt::transparent);
+    QPainter p(&image);
+    begin(p);
+    p.save();
+    p.translate(56, 60);
+    emblem(p);
+    p.restore();
+    p.setPen(ink);
+    // The name shrinks until it fits beside the emblem.
+    int size = subtitle.isEmpty() ? 46 : 34;
+    while (QFontMetrics(boldFont(size)).horizontalAdvance(name) > 184)
+        --size;
+    p.setFont(boldFont(size));
+    const QRectF nameArea = subtitle.isEmpty() ? QRectF(112, 20, 184, 80) : QRectF(112, 18, 184, 48);
+    p.drawText(nameArea, Qt::AlignLeft | Qt::AlignVCenter, name);
+    if (!subtitle.isEmpty()) {
+        QFont small("DejaVu Sans");
+        small.setPixelSize(21);
+        p.setFont(small);
+        p.drawText(QRectF(113, 64, 184, 36), Qt::AlignLeft | Qt::AlignVCenter, subtitle);
+    }
+    return image;
+}
+
+// The application's emblem, a white play sign on a blue disc of radius 44, centred on the origin.
+void drawOrvexEmblem(QPainter &p)
+{
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor("#1f6fd1"));
+    p.drawEllipse(QPointF(0, 0), 44, 44);
+    QPainterPath play;
+    play.moveTo(-14, -22);
+    play.lineTo(24, 0);
+    play.lineTo(-14, 22);
+    play.closeSubpath();
+    p.setBrush(Qt::white);
+    p.drawPath(play);
+}
+
+// The application icon: the emblem filling a square of size pixels, less a small margin.
+QImage appIcon(int size)
+{
+    QImage image = blankImage(size, size, Qt::transparent);
+    QPainter p(&image);
+    begin(p);
+    p.translate(size / 2.0, size / 2.0);
+    p.scale(size / 96.0, size / 96.0);
+    drawOrvexEmblem(p);
+    return image;
+}
+
+struct NamedLogo {
+    const char *file;
+    QImage image;
+};
+
+QList<NamedLogo> logos()
+{
+    const QColor teal("#0f8b8d");
+    const QColor water("#2a7fc9");
+    const QColor kestrel("#e0761f");
+    const QColor maroon("#8c1d40");
+    const QColor forest("#2f6b3a");
+    return {
+        {"orvex.png", logo(drawOrvexEmblem, QColor("#1e2a38"), "Orvex", "")},
+        {"logo_halcyon.png", logo([&](QPainter &p) {
+             p.setPen(strokePen(teal, 9));
+             p.drawLine(QPointF(-24, 40), QPointF(-6, -40));
+             p.drawLine(QPointF(24, 40), QPointF(6, -40));
+             p.setPen(strokePen(teal, 6));
+             for (int tie = -24; tie <= 24; tie += 16) {
+                 const qreal half = 15 + 0.225 * tie + 5; // rails meet the horizon at the top
+                 p.drawLine(QPointF(-half, tie), QPointF(half, tie));
+             }
+         }, teal, "Halcyon", "Rail Network")},
+        {"logo_brightwater.png", logo([&](QPainter &p) {
+             p.setPen(Qt::NoPen);
+             p.setBrush(water);
+             p.drawEllipse(QPointF(0, 0), 44, 44);
+             p.setPen(strokePen(Qt::white, 6));
+             p.setBrush(Qt::NoBrush);
+             for (int row = -1; row <= 1; ++row) {
+                 QPainterPath wave;
+                 const qreal y = row * 16;
+                 wave.moveTo(-28, y);
+                 wave.cubicTo(-18, y - 10, -10, y - 10, 0, y);
+                 wave.cubicTo(10, y + 10, 18, y + 10, 28, y);
+                 p.drawPath(wave);
+             }
+         }, water, "Brightwater", "Clinic")},
+        {"logo_kestrel.png", logo([&](QPainter &p) {
+             QPainterPath wing;
+             wing.moveTo(-44, -10);
+             wing.lineTo(0, 30);
+             wing.lineTo(44, -10);
+             wing.lineTo(0, 8);
+             wing.closeSubpath();
+             p.setPen(Qt::NoPen);
+             p.setBrush(kestrel);
+             p.drawPath(wing);
+             p.drawEllipse(QPointF(0, -22), 11, 11);
+         }, QColor("#3b2a1a"), "Kestrel", "Labs")},
+        {"logo_meridian.png", logo([&](QPainter &p) {
+             p.setBrush(Qt::NoBrush);
+             p.setPen(strokePen(maroon, 7));
+             p.drawEllipse(QPointF(0, 0), 40, 40);
+             p.drawEllipse(QRectF(-16, -40, 32, 80));
+             p.drawLine(QPointF(-40, 0), QPointF(40, 0));
+         }, maroon, "Meridian", "College")},
+        {"logo_tallisrowe.png", logo([&](QPainter &p) {
+             p.setPen(Qt::NoPen);
+             p.setBrush(forest);
+             p.drawRoundedRect(QRectF(-42, -42, 84, 84), 12, 12);
+             p.setPen(Qt::white);
+             QFont serif("DejaVu Serif");
+             serif.setPixelSize(40);
+             serif.setBold(true);
+             p.setFont(serif);
+             p.drawText(QRectF(-42, -42, 84, 84), Qt::AlignCenter, "TR");
+         }, forest, "Tallis & Rowe", "Publishers")},
+    };
+}
+
 bool save(const QDir &out, const QString &name, const QImage &image)
 {
     if (image.save(out.filePath(name)))
         return true;
     QTextStream(stderr) << "cannot write " << out.filePath(name) << "\n";
     return false;
-}
-
-// Writes <stem>.png and its scalable twin <stem>.svg, whose size is the shown one.
-bool saveWithTwin(const QDir &out, const QString &stem, const Drawing &drawing)
-{
-    QImage image = blankImage(drawing.size.width(), drawing.size.height(), Qt::transparent);
-    {
-        QPainter p(&image);
-        begin(p);
-        drawing.paint(p);
-    }
-    QSvgGenerator twin;
-    twin.setFileName(out.filePath(stem + ".svg"));
-    twin.setSize(drawing.size / 2);
-    twin.setViewBox(QRect(QPoint(0, 0), drawing.size));
-    twin.setTitle(stem);
-    QPainter p;
-    if (!p.begin(&twin)) {
-        QTextStream(stderr) << "cannot write " << out.filePath(stem + ".svg") << "\n";
-        return false;
-    }
-    begin(p);
-    drawing.paint(p);
-    p.end();
-    return save(out, stem + ".png", image);
 }
 
 } // namespace
@@ -321,13 +440,13 @@ int main(int argc, char **argv)
     for (const Skin &skin : kSkins) {
         const QString prefix = QString::fromLatin1(skin.prefix) + "_";
         for (const Variant &v : variants) {
-            ok &= saveWithTwin(out, prefix + "cc" + v.suffix, button(skin, v.look, drawCaptions));
-            ok &= saveWithTwin(out, prefix + "chat" + v.suffix, button(skin, v.look, drawChat));
+            ok &= save(out, prefix + "cc" + v.suffix + ".png", button(skin, v.look, drawCaptions));
+            ok &= save(out, prefix + "chat" + v.suffix + ".png", button(skin, v.look, drawChat));
             if (v.look.active)
                 continue; // mute and quit buttons have no switched-on look of their own
-            ok &= saveWithTwin(out, prefix + "muted" + v.suffix, button(skin, v.look, drawMuted));
-            ok &= saveWithTwin(out, prefix + "unmuted" + v.suffix, button(skin, v.look, drawUnmuted));
-            ok &= saveWithTwin(out, prefix + "end" + v.suffix, endButton(skin, v.look.highlighted));
+            ok &= save(out, prefix + "muted" + v.suffix + ".png", button(skin, v.look, drawMuted));
+            ok &= save(out, prefix + "unmuted" + v.suffix + ".png", button(skin, v.look, drawUnmuted));
+            ok &= save(out, prefix + "end" + v.suffix + ".png", endButton(skin, v.look.highlighted));
         }
         ok &= save(out, prefix + "info.png", infoCard(skin));
     }
