@@ -68,7 +68,8 @@ Item {
 
     RowLayout {
         id: toolRow
-        anchors.verticalCenter: parent.verticalCenter
+        // On a whole pixel, where the buttons' images are sharp.
+        y: Math.floor((parent.height - height) / 2)
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.leftMargin: toolbar.gap
