@@ -3,8 +3,8 @@
 #include "config/launchurl.h"
 #include "diagnostics/networkreport.h"
 #include "logging/journalwriter.h"
-#include "pipeline/audiotrackchoice.h"
-#include "pipeline/bytecounter.h"
+#include "pipeline/audio/audiotrackchoice.h"
+#include "pipeline/gst/bytecounter.h"
 
 #include <QDebug>
 #include <QQuickWindow>

@@ -1,6 +1,6 @@
 #include "diagnostics/checkplan.h"
 
-#include "pipeline/multicastsocket.h"
+#include "pipeline/network/multicastsocket.h"
 
 namespace {
 bool isEndpointKey(const QString &key)

@@ -4,10 +4,10 @@
 #include "diagnostics/diagnosticreport.h"
 #include "diagnostics/networksilenceexplainer.h"
 #include "logging/buildinfo.h"
-#include "pipeline/pipelinehelper.h"
+#include "pipeline/media/pipelinehelper.h"
 #include "pipeline/pipelinemanager.h"
-#include "pipeline/srtpdecryption.h"
-#include "pipeline/srtpkeyring.h"
+#include "pipeline/srtp/srtpdecryption.h"
+#include "pipeline/srtp/srtpkeyring.h"
 
 #include <QClipboard>
 #include <QDebug>

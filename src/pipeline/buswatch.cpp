@@ -1,6 +1,6 @@
 #include "pipeline/buswatch.h"
 
-#include "pipeline/gstowners.h"
+#include "pipeline/gst/gstowners.h"
 #include "logging/repeatedwarnings.h"
 
 #include <QDebug>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "pipeline/failoverpolicy.h"
+#include "pipeline/policy/failoverpolicy.h"
 
 #include <QString>
 #include <functional>

@@ -2,13 +2,13 @@
 
 #include "config/streampaths.h"
 #include "logging/volumescale.h"
-#include "pipeline/gstenvironment.h"
-#include "pipeline/helperfactory.h"
+#include "pipeline/gst/gstenvironment.h"
+#include "pipeline/media/helperfactory.h"
 #include "pipeline/pipelinehost.h"
 #include "pipeline/pipelineview.h"
-#include "pipeline/statustexts.h"
-#include "pipeline/testpatternhelper.h"
-#include "pipeline/videooutput.h"
+#include "pipeline/policy/statustexts.h"
+#include "pipeline/media/testpatternhelper.h"
+#include "pipeline/video/videooutput.h"
 
 #include <QCoreApplication>
 #include <QDebug>

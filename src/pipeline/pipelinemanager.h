@@ -4,14 +4,14 @@
 // thread), which only post facts, tagged with the pipeline's identity, to the GUI thread.
 
 #include "config/hostportsettings.h"
-#include "pipeline/boundedhttpsource.h"
-#include "pipeline/audiolanguage.h"
-#include "pipeline/captionchoice.h"
+#include "pipeline/network/boundedhttpsource.h"
+#include "pipeline/choices/audiolanguage.h"
+#include "pipeline/choices/captionchoice.h"
 #include "pipeline/buswatch.h"
-#include "pipeline/failoverpolicy.h"
-#include "pipeline/firstpictureprobe.h"
-#include "pipeline/multicastlistener.h"
-#include "pipeline/usertext.h"
+#include "pipeline/policy/failoverpolicy.h"
+#include "pipeline/video/firstpictureprobe.h"
+#include "pipeline/network/multicastlistener.h"
+#include "logging/usertext.h"
 
 #include <QElapsedTimer>
 #include <QList>

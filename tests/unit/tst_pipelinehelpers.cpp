@@ -2,10 +2,10 @@
 // build, the one-time build and timer, mute and volume, statistics.
 #include "endpointvalues.h"
 #include "capturedmessages.h"
-#include "pipeline/bytecounter.h"
-#include "pipeline/gstowners.h"
-#include "pipeline/passthroughhelper.h"
-#include "pipeline/testpatternhelper.h"
+#include "pipeline/gst/bytecounter.h"
+#include "pipeline/gst/gstowners.h"
+#include "pipeline/media/passthroughhelper.h"
+#include "pipeline/media/testpatternhelper.h"
 #include "platform/platform.h"
 
 #include <QSignalSpy>

@@ -5,8 +5,8 @@
 
 #include "app/glibmainloop.h"
 #include "capturedmessages.h"
-#include "pipeline/gstowners.h"
-#include "pipeline/pipelinehelper.h"
+#include "pipeline/gst/gstowners.h"
+#include "pipeline/media/pipelinehelper.h"
 #include "pipeline/pipelinemanager.h"
 #include "ui/videoelement.h"
 

@@ -1,7 +1,7 @@
 #include "endpointvalues.h"
 #include "hiddenfeature.h"
-#include "pipeline/gstowners.h"
-#include "pipeline/rtpfecclient.h"
+#include "pipeline/gst/gstowners.h"
+#include "pipeline/media/rtpfecclient.h"
 
 #include <QMutex>
 #include <QStringList>

@@ -1,7 +1,7 @@
 #include "endpointvalues.h"
 #include "logging/jsonlogger.h"
-#include "pipeline/gstowners.h"
-#include "pipeline/ulpfechelper.h"
+#include "pipeline/gst/gstowners.h"
+#include "pipeline/media/ulpfechelper.h"
 #include "platform/platform.h"
 
 #include <QFile>
