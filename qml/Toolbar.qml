@@ -80,7 +80,7 @@ Item {
         VolumeControl {
             id: orvexMute
             objectName: "orvexMute"
-            Layout.preferredWidth: toolRow.width / 3
+            Layout.preferredWidth: Math.floor(toolRow.width / 3)
             Layout.fillHeight: true
             accentColor: toolbar.look.accent
             trackColor: toolbar.look.track
@@ -94,7 +94,8 @@ Item {
             Row {
                 id: middleRow
                 objectName: "toolbarMiddle"
-                anchors.horizontalCenter: parent.horizontalCenter
+                // Centred on a whole pixel, as every control here.
+                x: Math.floor((parent.width - width) / 2)
                 height: parent.height
                 spacing: 8
 
@@ -106,7 +107,7 @@ Item {
         }
 
         Item {
-            Layout.preferredWidth: toolRow.width / 3
+            Layout.preferredWidth: Math.floor(toolRow.width / 3)
             Layout.alignment: Qt.AlignRight
             Layout.fillHeight: true
 
