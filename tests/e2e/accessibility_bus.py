@@ -28,16 +28,19 @@ def application(name):
     for app in pyatspi.Registry.getDesktop(0):
         if app is not None and app.name == name:
             return app
+    print(f"no application {name!r} on the bus", file=sys.stderr)
     return None
+
+
+def named(role, name):
+    return lambda node: node is not None and node.getRoleName() == role and (name == "*" or node.name == name)
 
 
 def find(app_name, role, name):
     app = application(app_name)
     if app is None:
-        print(f"no application {app_name!r} on the bus", file=sys.stderr)
         return None
-    found = pyatspi.findDescendant(
-        app, lambda node: node is not None and node.getRoleName() == role and (name == "*" or node.name == name))
+    found = pyatspi.findDescendant(app, named(role, name))
     if found is None:
         print(f"{app_name!r} shows no {role} named {name!r}", file=sys.stderr)
     return found
@@ -98,11 +101,9 @@ def check(app_name, role, name, expectations):
 def count(app_name, role, name, wanted, expectations):
     app = application(app_name)
     if app is None:
-        print(f"no application {app_name!r} on the bus", file=sys.stderr)
         return False
-    named = pyatspi.findAllDescendants(
-        app, lambda node: node is not None and node.getRoleName() == role and (name == "*" or node.name == name))
-    found = [seen for seen in map(fields, named) if all(holds(seen, e) for e in expectations)]
+    found = [seen for seen in map(fields, pyatspi.findAllDescendants(app, named(role, name)))
+             if all(holds(seen, e) for e in expectations)]
     print(found)
     if len(found) != int(wanted):
         print(f"{len(found)} objects of role {role} named {name!r} say {expectations}, not {wanted}", file=sys.stderr)

@@ -219,6 +219,26 @@ TestCase {
         verify(ratio >= 3, "contrast " + ratio.toFixed(2))
     }
 
+    // Every control of the toolbar is a target of 40 by 40 px at least, on every skin, the slider's
+    // thumb and the health light included.
+    function test_hit_targets_data() {
+        var rows = []
+        skins.forEach(function(skin) {
+            ["orvexMuteButton", "volumeThumbTarget", "orvexCC", "captionsMenu", "audioLanguageMenu", "orvexQA",
+             "healthMark", "orvexExit"].forEach(function(name) {
+                rows.push({ tag: skin + ": " + name, skin: skin, name: name })
+            })
+        })
+        return rows
+    }
+
+    function test_hit_targets(data) {
+        win.orvex_set_skin(data.skin)
+        waitForRendering(win.contentItem)
+        var target = child(data.name)
+        verify(target.width >= 40 && target.height >= 40, target.width + " by " + target.height)
+    }
+
     // Space and Enter press a focused button.
     function test_space_and_enter_data() {
         return [
