@@ -100,8 +100,8 @@ Item {
                 spacing: 8
 
                 PanelButton { id: orvexCC; objectName: "orvexCC"; color: toolbar.color; hint: qsTr("Captions") }
-                CaptionsMenu { id: captionsMenu; objectName: "captionsMenu"; color: toolbar.color }
-                AudioLanguageMenu { id: audioLanguageMenu; objectName: "audioLanguageMenu"; color: toolbar.color }
+                CaptionsMenu { id: captionsMenu; objectName: "captionsMenu"; color: toolbar.color; ink: toolbar.look.ink }
+                AudioLanguageMenu { id: audioLanguageMenu; objectName: "audioLanguageMenu"; color: toolbar.color; ink: toolbar.look.ink }
                 PanelButton { id: orvexQA; objectName: "orvexQA"; color: toolbar.color; hint: qsTr("Questions and answers") }
             }
         }

@@ -219,6 +219,20 @@ TestCase {
         verify(ratio >= 3, "contrast " + ratio.toFixed(2))
     }
 
+    // The track buttons' labels read against the toolbar of every skin (text contrast of 4.5 at least).
+    function test_track_labels_read_data() {
+        return skins.map(function(skin) { return { tag: skin, skin: skin } })
+    }
+
+    function test_track_labels_read(data) {
+        win.orvex_set_skin(data.skin)
+        var labels = ["captionsMenuLabel", "audioLanguageMenuLabel"]
+        labels.forEach(function(name) {
+            var ratio = contrast(child(name).color, Qt.lighter(win.toolbarColor, 1))
+            verify(ratio >= 4.5, name + ": contrast " + ratio.toFixed(2))
+        })
+    }
+
     // Every control of the toolbar is a target of 40 by 40 px at least, on every skin, the slider's
     // thumb and the health light included.
     function test_hit_targets_data() {
