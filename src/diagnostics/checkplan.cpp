@@ -3,6 +3,8 @@
 #include "pipeline/multicastsocket.h"
 
 namespace {
+constexpr int fecPortCount = 4;
+
 bool isEndpointKey(const QString &key)
 {
     return key == QLatin1String("globalUrl") || key == QLatin1String("failoverUrl");
@@ -69,7 +71,8 @@ CheckPlan planCheck(const QUrl &url, const LaunchSwitch &onSwitch)
             const QList<StreamPath> &paths = endpoint.paths;
             for (int i = 0; i < paths.size(); ++i) {
                 for (const QString &name : interfaces)
-                    entry.targets.append(CheckTarget{paths.at(i), i + 1, int(paths.size()), name});
+                    entry.targets.append(CheckTarget{paths.at(i), i + 1, int(paths.size()), name,
+                                                     endpoint.kind == EndpointKind::Fec ? fecPortCount : 1});
             }
         }
         plan.endpoints.append(entry);
