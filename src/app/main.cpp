@@ -16,7 +16,7 @@
 #include "logging/logwriters.h"
 #include "logging/messagehandler.h"
 #include "pipeline/pipelinemanager.h"
-#include "pipeline/srtpkeyring.h"
+#include "pipeline/srtp/srtpkeyring.h"
 #include "platform/platform.h"
 #include "platform/systemjournal.h"
 #include "ui/boundeddownloads.h"

@@ -3,8 +3,8 @@
 #include "config/launchurl.h"
 #include "diagnostics/networkreport.h"
 #include "logging/journalwriter.h"
-#include "pipeline/audiotrackchoice.h"
-#include "pipeline/bytecounter.h"
+#include "pipeline/audio/audiotrackchoice.h"
+#include "pipeline/gst/bytecounter.h"
 
 #include <QDebug>
 #include <QQuickWindow>
@@ -33,8 +33,7 @@ QByteArray launchUrlToken(const QList<QByteArray> &tokens)
 } // namespace
 
 OrvexApp::OrvexApp(int &argc, char **argv)
-    : LocalInstanceApplication(argc, argv, true, LocalInstanceApplication::Mode::User,
-                               singleInstanceTimeoutMs, QString())
+    : LocalInstanceApplication(argc, argv, singleInstanceTimeoutMs, QString())
 {
 }
 

@@ -2,7 +2,7 @@
 
 #include "logging/buildinfo.h"
 #include "logging/journalwriter.h"
-#include "pipeline/videooutput.h"
+#include "pipeline/video/videooutput.h"
 
 #include <QDebug>
 #include <QOffscreenSurface>

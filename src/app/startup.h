@@ -30,7 +30,7 @@ void limitSoftwareRasterizerThreads();
 void leaveOutDepthAndStencilBuffers();
 
 // Reads the renderer of an OpenGL context on the display, chooses the window's video output from
-// it and whether the launch wants the window's own media player (pipeline/videooutput.h) and, for
+// it and whether the launch wants the window's own media player (pipeline/video/videooutput.h) and, for
 // the image output, has Qt Quick draw the window with its software adaptation. Call once the
 // launch URL is read, before any pipeline or window exists.
 void chooseVideoOutputForDisplay(bool mediaPlayerWanted);

@@ -1,10 +1,9 @@
 #include "diagnostics/checkplan.h"
 
-#include "pipeline/multicastsocket.h"
+#include "config/streamkind.h"
+#include "pipeline/network/multicastsocket.h"
 
 namespace {
-constexpr int fecPortCount = 4;
-
 bool isEndpointKey(const QString &key)
 {
     return key == QLatin1String("globalUrl") || key == QLatin1String("failoverUrl");
@@ -14,8 +13,7 @@ bool isEndpointKey(const QString &key)
 // checked like a unicast failoverUrl.
 bool isPlayerSource(const QString &value)
 {
-    const QString scheme = QUrl(value).scheme();
-    return scheme != QLatin1String("fec") && scheme != QLatin1String("rtp") && scheme != QLatin1String("passthrough");
+    return !isMulticastScheme(QUrl(value).scheme());
 }
 } // namespace
 
@@ -45,7 +43,7 @@ CheckPlan planCheck(const QUrl &url, const LaunchSwitch &onSwitch)
         const QUrl source(*launch.nativePlayerSource);
         const std::optional<Endpoint> player =
             isUnicastScheme(source.scheme())
-                ? readEndpoint(HostPortSettings{source.host(), source.port(source.scheme() == QLatin1String("https") ? 443 : 80),
+                ? readEndpoint(HostPortSettings{source.host(), source.port(defaultPortOf(source.scheme())),
                                                 launch.timeoutSeconds, source.scheme(), *launch.nativePlayerSource})
                 : std::nullopt;
         if (player)
@@ -72,7 +70,7 @@ CheckPlan planCheck(const QUrl &url, const LaunchSwitch &onSwitch)
             for (int i = 0; i < paths.size(); ++i) {
                 for (const QString &name : interfaces)
                     entry.targets.append(CheckTarget{paths.at(i), i + 1, int(paths.size()), name,
-                                                     endpoint.kind == EndpointKind::Fec ? fecPortCount : 1});
+                                                     streamKind(endpoint.kind).portsPerPath});
             }
         }
         plan.endpoints.append(entry);

@@ -14,8 +14,8 @@ struct CheckTarget {
     int pathNumber = 1;        // 1-based, of pathCount
     int pathCount = 1;
     QString interfaceName;     // as multicastIface names it; empty for the system's choice
-    // The ports from the path's on that the stream uses: one, or a fec stream's four (video with
-    // its FEC packets, its control packets, audio, its control packets).
+    // The ports from the path's on that the stream uses (its kind's portsPerPath): one, or a fec
+    // stream's four (video with its FEC packets, its control packets, audio, its control packets).
     int portCount = 1;
     // Whether a port (an offset below portCount) carries a session's control packets (RTCP).
     bool isControlPort(int offset) const { return portCount > 1 && offset % 2 == 1; }

@@ -4,10 +4,10 @@
 #include "diagnostics/diagnosticreport.h"
 #include "diagnostics/networksilenceexplainer.h"
 #include "logging/buildinfo.h"
-#include "pipeline/pipelinehelper.h"
+#include "pipeline/media/pipelinehelper.h"
 #include "pipeline/pipelinemanager.h"
-#include "pipeline/srtpdecryption.h"
-#include "pipeline/srtpkeyring.h"
+#include "pipeline/srtp/srtpdecryption.h"
+#include "pipeline/srtp/srtpkeyring.h"
 
 #include <QClipboard>
 #include <QDebug>
@@ -51,7 +51,7 @@ QString DiagnosticsReporter::report() const
         const QString place = endpointAddress(endpoint);
         ReportEndpoint entry{endpointUrl(endpoint), {}, m_explainer->causes().value(place),
                              !isUnicastEndpoint(endpoint)
-                                 && SrtpDecryption::isEncrypted(endpoint.paths, endpoint.kind == EndpointKind::Fec)};
+                                 && SrtpDecryption::isEncrypted(endpoint.paths, streamKind(endpoint.kind).rtpSessions > 1)};
         if (i == current && running)
             entry.state = playing ? QStringLiteral("playing") : QStringLiteral("current, no picture yet");
         else

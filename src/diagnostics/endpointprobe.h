@@ -2,7 +2,7 @@
 
 #include "diagnostics/checkplan.h"
 #include "diagnostics/rtpreceptionstats.h"
-#include "pipeline/multicastsocket.h"
+#include "pipeline/network/multicastsocket.h"
 
 #include <QByteArray>
 #include <QList>

@@ -1,7 +1,7 @@
 #include "diagnostics/networksilenceexplainer.h"
 
-#include "pipeline/multicastsocket.h"
-#include "pipeline/sourcetimeouts.h"
+#include "pipeline/network/multicastsocket.h"
+#include "pipeline/network/sourcetimeouts.h"
 
 #include <QDebug>
 #include <QNetworkInterface>

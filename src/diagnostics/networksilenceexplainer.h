@@ -1,7 +1,7 @@
 #pragma once
 
 #include "diagnostics/silencecause.h"
-#include "pipeline/silenceexplainer.h"
+#include "pipeline/policy/silenceexplainer.h"
 #include "platform/networkstate.h"
 
 #include <QDateTime>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "pipeline/usertext.h"
+#include "logging/usertext.h"
 #include "platform/networkstate.h"
 
 #include <QList>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "pipeline/streamstatistics.h"
+#include "pipeline/stats/streamstatistics.h"
 
 // What the pipeline manager asks of the application object, which implements it: the failure
 // limit that the launches set, and where the helpers' statistics and the notice that the limit is

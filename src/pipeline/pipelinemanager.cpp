@@ -2,13 +2,13 @@
 
 #include "config/streampaths.h"
 #include "logging/volumescale.h"
-#include "pipeline/gstenvironment.h"
-#include "pipeline/helperfactory.h"
+#include "pipeline/gst/gstenvironment.h"
+#include "pipeline/media/helperfactory.h"
 #include "pipeline/pipelinehost.h"
 #include "pipeline/pipelineview.h"
-#include "pipeline/statustexts.h"
-#include "pipeline/testpatternhelper.h"
-#include "pipeline/videooutput.h"
+#include "pipeline/policy/statustexts.h"
+#include "pipeline/media/testpatternhelper.h"
+#include "pipeline/video/videooutput.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -22,10 +22,9 @@ PipelineManager::PipelineManager(PipelineHost *app, JsonLogger *jsonLogger, cons
     : m_jsonLogger(jsonLogger),
       m_policy(endpoints),
       m_app(app),
-      m_busWatch(G_SOURCE_FUNC(&PipelineManager::busCallback), this,
-                 [this](quint64 pipelineId, FailureKind kind, const QString &reason) {
-                     emit failover(pipelineId, kind, reason);
-                 }),
+      m_busWatch([this](quint64 pipelineId, FailureKind kind, const QString &reason) {
+          emit failover(pipelineId, kind, reason);
+      }),
       m_httpRefusals([this](const QString &reason) {
           QMetaObject::invokeMethod(this, [this, reason] { unicastRefused(reason); }, Qt::QueuedConnection);
       })
@@ -90,7 +89,7 @@ void PipelineManager::webinarID(QString wid)
 
 void PipelineManager::setTestPattern(QString pattern)
 {
-    m_testPattern = pattern;
+    Q_UNUSED(pattern)
     m_useTestPattern = true;
 }
 
@@ -445,11 +444,4 @@ void PipelineManager::setPaused(bool paused)
     m_paused = paused;
     if (m_helper)
         m_helper->setPaused(paused);
-}
-
-gboolean PipelineManager::busCallback(GstBus *bus, GstMessage *message, gpointer data)
-{
-    if (!bus || !message || !data)
-        return FALSE;
-    return static_cast<PipelineManager *>(data)->m_busWatch.handle(bus, message);
 }

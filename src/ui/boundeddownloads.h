@@ -1,6 +1,6 @@
 #pragma once
 
-#include "pipeline/picturesizecheck.h"
+#include "pipeline/video/picturesizecheck.h"
 
 #include <QSize>
 #include <QString>
@@ -15,7 +15,7 @@ class QQmlEngine;
 // refused), and every download is bounded: at most downloadByteLimit bytes within
 // downloadTimeLimitMs, and an image must tell its size before it is decoded and stay within
 // pictureSideLimit pixels a side and picturePixelLimit pixels in all (the limits of every picture
-// from outside, pipeline/picturesizecheck.h). A download past any of them
+// from outside, pipeline/video/picturesizecheck.h). A download past any of them
 // is cancelled, and the image stays empty; its error, which the image writes to the log, reads
 // "Download cancelled: " with the address and the reason.
 constexpr qint64 downloadByteLimit = 1024 * 1024;

@@ -1,6 +1,6 @@
 #include "ui/imagevideoitem.h"
 
-#include "pipeline/videooutput.h"
+#include "pipeline/video/videooutput.h"
 
 #include <QImage>
 #include <QPainter>

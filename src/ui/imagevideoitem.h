@@ -1,6 +1,6 @@
 #pragma once
 
-#include "pipeline/gstowners.h"
+#include "pipeline/gst/gstowners.h"
 
 #include <QQuickItem>
 #include <QSize>

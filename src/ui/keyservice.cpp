@@ -1,7 +1,7 @@
 #include "ui/keyservice.h"
 #include "logging/displayurl.h"
 
-#include "pipeline/srtpkeyring.h"
+#include "pipeline/srtp/srtpkeyring.h"
 #include "ui/boundeddownloads.h"
 
 #include <QDateTime>

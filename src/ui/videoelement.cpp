@@ -1,8 +1,8 @@
 #include "ui/videoelement.h"
 
-#include "pipeline/gstowners.h"
-#include "pipeline/videooutput.h"
-#include "pipeline/videosinkpart.h"
+#include "pipeline/gst/gstowners.h"
+#include "pipeline/video/videooutput.h"
+#include "pipeline/video/videosinkpart.h"
 #include "ui/imagevideoitem.h"
 
 #include <QDebug>

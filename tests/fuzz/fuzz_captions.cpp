@@ -6,9 +6,9 @@
 //
 // Input: byte 0 chooses the layout (its low two bits); the rest is the buffers of consecutive
 // frames, each a length byte and that many bytes (the last one cut short where the input ends).
-#include "pipeline/captionservices.h"
-#include "pipeline/cea608decoder.h"
-#include "pipeline/cea708decoder.h"
+#include "pipeline/captions/captionservices.h"
+#include "pipeline/captions/cea608decoder.h"
+#include "pipeline/captions/cea708decoder.h"
 
 #include <QStringList>
 #include <algorithm>

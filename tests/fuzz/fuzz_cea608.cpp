@@ -6,7 +6,7 @@
 // Input: a sequence of buffers, each one byte for the layout (its value modulo 4), one byte for
 // its length, and that many bytes of caption data (fewer at the end of the input).
 #include "fuzzsupport.h"
-#include "pipeline/cea608decoder.h"
+#include "pipeline/captions/cea608decoder.h"
 
 #include <QStringList>
 

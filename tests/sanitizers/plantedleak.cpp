@@ -2,7 +2,7 @@
 // project's leak suppressions and passes only when LeakSanitizer reports the object as allocated
 // by plantLeak. The process is set up as the unit tests set theirs up (Qt's offscreen platform,
 // GStreamer started), so a suppression wide enough to cover their allocations would hide it too.
-#include "pipeline/streamstatistics.h"
+#include "pipeline/stats/streamstatistics.h"
 
 #include <QGuiApplication>
 #include <gst/gst.h>

@@ -2,7 +2,7 @@
 // wishes, picks that win over the launch URL and follow a failover, and the choice remembered for
 // an event in its file.
 #include "config/eventchoices.h"
-#include "pipeline/audiotrackchoice.h"
+#include "pipeline/audio/audiotrackchoice.h"
 
 #include <QTemporaryDir>
 #include <QtTest>

@@ -1,7 +1,7 @@
 // The languages of a transport stream's caption tracks, from the caption service descriptor of
 // its program map: found through the program association table, read again when the map changes,
 // and left alone where a packet holds no complete table.
-#include "pipeline/captionservices.h"
+#include "pipeline/captions/captionservices.h"
 
 #include <QtTest>
 

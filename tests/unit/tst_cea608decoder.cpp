@@ -1,6 +1,6 @@
 // Closed captions: the CC1 decoder's caption modes, characters and channels, and the caption data
 // layouts that reach it.
-#include "pipeline/cea608decoder.h"
+#include "pipeline/captions/cea608decoder.h"
 
 #include <QtTest>
 #include <vector>

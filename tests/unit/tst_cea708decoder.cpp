@@ -1,6 +1,6 @@
 // CEA-708 captions: caption channel packets and service blocks, the window commands, the pen and
 // the format effectors, the character sets, and the caption data layouts that reach the decoder.
-#include "pipeline/cea708decoder.h"
+#include "pipeline/captions/cea708decoder.h"
 
 #include <QtTest>
 #include <cstring>

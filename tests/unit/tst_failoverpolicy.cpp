@@ -1,7 +1,7 @@
 // The failover decisions on a simulated clock: no pipelines, no waits, no application object.
 #include "config/streampaths.h"
 #include "endpointvalues.h"
-#include "pipeline/failoverpolicy.h"
+#include "pipeline/policy/failoverpolicy.h"
 
 #include <QtTest>
 

@@ -1,6 +1,6 @@
 // The GStreamer runtime variables: set from a bundled runtime beside the executable, left alone
 // when already given, when switched off, or when there is no bundle.
-#include "pipeline/gstenvironment.h"
+#include "pipeline/gst/gstenvironment.h"
 #include "capturedmessages.h"
 #include "pipeline/pipelinemanager.h"
 

@@ -1,7 +1,7 @@
 // Owners of pad probes and signal handlers: what they attached goes with them, whether the
 // object it was attached to is still there or already gone.
-#include "pipeline/bytecounter.h"
-#include "pipeline/gstowners.h"
+#include "pipeline/gst/bytecounter.h"
+#include "pipeline/gst/gstowners.h"
 
 #include <QtTest>
 

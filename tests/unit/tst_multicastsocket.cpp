@@ -4,7 +4,7 @@
 #include <gio/gio.h>
 
 #include "config/endpoint.h"
-#include "pipeline/multicastsocket.h"
+#include "pipeline/network/multicastsocket.h"
 #include "privatenetwork.h"
 
 #include <QtTest>

@@ -1,9 +1,9 @@
 // Two paths of one stream: the jitter buffer behind the funnel that merges them keeps the first
 // copy of each packet, and the path activity tells a silent path from a failed endpoint.
-#include "pipeline/bytecounter.h"
-#include "pipeline/gstowners.h"
-#include "pipeline/pathactivity.h"
-#include "pipeline/pathwatch.h"
+#include "pipeline/gst/bytecounter.h"
+#include "pipeline/gst/gstowners.h"
+#include "pipeline/network/pathactivity.h"
+#include "pipeline/network/pathwatch.h"
 
 #include <QtTest>
 #include <gst/gst.h>

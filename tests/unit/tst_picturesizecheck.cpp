@@ -1,7 +1,7 @@
 // The picture size checked before a decoder: a stream whose H.264 caps or VP8 keyframes claim a
 // picture past the limit is dropped, with what follows it, until an allowed size comes again.
-#include "pipeline/gstowners.h"
-#include "pipeline/picturesizecheck.h"
+#include "pipeline/gst/gstowners.h"
+#include "pipeline/video/picturesizecheck.h"
 
 #include <QtTest>
 #include <gst/gst.h>

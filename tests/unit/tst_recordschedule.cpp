@@ -1,6 +1,6 @@
 // When the JSON record falls due, on a simulated clock: every 60 s of the session, never skipped
 // for a tick that comes early, never doubled for one that comes late.
-#include "pipeline/recordschedule.h"
+#include "pipeline/stats/recordschedule.h"
 
 #include <QtTest>
 

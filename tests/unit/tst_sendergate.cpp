@@ -1,6 +1,6 @@
 // One path's sender gate: the address that first delivers an SSRC holds it while it keeps sending;
 // the same SSRC from anyone else goes no further.
-#include "pipeline/sendergate.h"
+#include "pipeline/network/sendergate.h"
 
 #include <QtTest>
 

@@ -1,7 +1,7 @@
 // Which RTP sources a socket lets on to its session, on a simulated clock; and the gate on a real
 // udpsrc's pad.
-#include "pipeline/bytecounter.h"
-#include "pipeline/sourcegate.h"
+#include "pipeline/gst/bytecounter.h"
+#include "pipeline/network/sourcegate.h"
 
 #include <QtTest>
 

@@ -2,9 +2,9 @@
 // a key document is kept, the pauses after failures, when an encrypted stream counts as failed,
 // and what a decoder's key request answers.
 #include "logging/displayurl.h"
-#include "pipeline/srtpdecryption.h"
-#include "pipeline/srtpkeyring.h"
-#include "pipeline/srtppackets.h"
+#include "pipeline/srtp/srtpdecryption.h"
+#include "pipeline/srtp/srtpkeyring.h"
+#include "pipeline/srtp/srtppackets.h"
 #include "ui/keyservice.h"
 
 #include <QtTest>

@@ -3,10 +3,10 @@
 #include "endpointvalues.h"
 #include "capturedmessages.h"
 #include "logging/jsonlogger.h"
-#include "pipeline/bytecounter.h"
-#include "pipeline/decoderbin.h"
-#include "pipeline/gstowners.h"
-#include "pipeline/streamstatistics.h"
+#include "pipeline/gst/bytecounter.h"
+#include "pipeline/video/decoderbin.h"
+#include "pipeline/gst/gstowners.h"
+#include "pipeline/stats/streamstatistics.h"
 
 #include <QJsonDocument>
 #include <QSignalSpy>

@@ -2,8 +2,8 @@
 // program turning the texts into its language while the log keeps English, and the translation
 // files complete, with every placeholder of a text in its translation.
 #include "config/endpoint.h"
-#include "pipeline/statustexts.h"
-#include "pipeline/usertext.h"
+#include "pipeline/policy/statustexts.h"
+#include "logging/usertext.h"
 #include "ui/translation.h"
 
 #include <QFile>

@@ -1,6 +1,6 @@
 // What an HLS server may send the unicast player: playlists and segments within their limits, and
 // only http and https addresses in a playlist, wherever a line or an attribute names one.
-#include "pipeline/unicastbodycheck.h"
+#include "pipeline/network/unicastbodycheck.h"
 
 #include <QtTest>
 

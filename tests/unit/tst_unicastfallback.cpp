@@ -4,8 +4,8 @@
 #include "endpointvalues.h"
 #include "diagnostics/diagnosticsreporter.h"
 #include "diagnostics/networksilenceexplainer.h"
-#include "pipeline/multicastlistener.h"
-#include "pipeline/pipelinehelper.h"
+#include "pipeline/network/multicastlistener.h"
+#include "pipeline/media/pipelinehelper.h"
 #include "pipeline/pipelinehost.h"
 #include "pipeline/pipelinemanager.h"
 

@@ -3,9 +3,9 @@
 // GST_PLUGIN_PATH) is replaced by the software decoder while the stream goes on.
 #include "capturedmessages.h"
 #include "hiddenfeature.h"
-#include "pipeline/decoderbin.h"
-#include "pipeline/decoderchoice.h"
-#include "pipeline/gstowners.h"
+#include "pipeline/video/decoderbin.h"
+#include "pipeline/video/decoderchoice.h"
+#include "pipeline/gst/gstowners.h"
 
 #include <QtTest>
 #include <atomic>

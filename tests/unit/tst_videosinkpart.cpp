@@ -3,14 +3,14 @@
 // conversion happens, and the window's output with the sink it needs.
 #include "endpointvalues.h"
 #include "capturedmessages.h"
-#include "pipeline/colourconversion.h"
-#include "pipeline/decoderbin.h"
-#include "pipeline/elementsearch.h"
-#include "pipeline/gstowners.h"
-#include "pipeline/rtpfecclient.h"
-#include "pipeline/streamstatistics.h"
-#include "pipeline/videooutput.h"
-#include "pipeline/videosinkpart.h"
+#include "pipeline/video/colourconversion.h"
+#include "pipeline/video/decoderbin.h"
+#include "pipeline/gst/elementsearch.h"
+#include "pipeline/gst/gstowners.h"
+#include "pipeline/media/rtpfecclient.h"
+#include "pipeline/stats/streamstatistics.h"
+#include "pipeline/video/videooutput.h"
+#include "pipeline/video/videosinkpart.h"
 
 #include <QtTest>
 #include <atomic>
