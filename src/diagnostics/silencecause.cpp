@@ -36,8 +36,8 @@ std::optional<qint64> reversePathDropped(const CounterReading &from, const Count
 
 // Whether the drops that `dropped` counts between readings were a stream's, steadily: at least a
 // stream's worth a second over the whole silence, and in the stretches between readings that
-// make up most of it, in each of which the interface received at least as many packets. Two
-// stretches at least; none proven when a reading lacks a counter.
+// make up most of it, in each of which the interface received a stream's worth of packets too.
+// Two stretches at least; none proven when a reading lacks a counter.
 template <typename Dropped>
 bool streamDropped(const QList<CounterReading> &readings, Dropped dropped)
 {

@@ -54,7 +54,7 @@ enum class SilenceCause {
 // group that never came, which no counter here can pin on the sender or the network. The
 // kernel's drop counters are the whole machine's: they prove a drop of this stream only where
 // they grew by a stream's worth (at least ten datagrams a second) through most of the silence
-// while the interface received at least as much.
+// while the interface received as much.
 SilenceCause silenceCause(const SilenceFacts &facts);
 
 // The cause in a few words, after "No signal from GROUP:PORT: ".
