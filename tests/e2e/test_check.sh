@@ -4,8 +4,9 @@
 # source-specific one beside a second sender of its group, two paths of which one is dark (its
 # quiet link: the network does not forward), silent groups with their causes (no sender, an
 # interface that is down, one without an address, one that does not exist, no multicast route),
-# a fec stream without its audio port, a reachable and an unreachable playlist; the exit
-# statuses (0, 1, 2, 64), the JSON document's fields and the entries in a journal of the test's own.
+# a fec stream without its audio port, a group a firewall rule drops beside a live one, a
+# reachable and an unreachable playlist; the exit statuses (0, 1, 2, 64), the JSON document's
+# fields and the entries in a journal of the test's own.
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/netlib.sh"
 source "$(dirname "$0")/journallib.sh"
@@ -108,6 +109,16 @@ ip netns exec "$NET_TX" nft delete chain inet orvexloss ports
 e2e_check "fec without its audio: incomplete, the silent port named, status 2" bash -c '[ "$1" = 2 ] && grep -qE "$2" "$3"' _ \
     "$CHECK_STATUS" '^239\.1\.1\.3:5000 on rx1: first packet .*, [0-9]+ FEC packets, nothing on port 5002: incomplete$' \
     "$E2E_WORK/fec_no_audio.out"
+
+# A firewall rule here that drops one group beside a live one: the check names it.
+nft add table inet checkhere
+nft add chain inet checkhere in '{ type filter hook input priority 0; }'
+nft add rule inet checkhere in ip daddr 239.1.1.1 drop
+check firewall "orvex://open?globalUrl=passthrough://239.1.1.1:5004&failoverUrl=passthrough://239.1.1.5:5008&journal=off"
+nft delete table inet checkhere
+e2e_check "a group dropped by a firewall rule beside a live one: the rule named" line firewall \
+    '^239\.1\.1\.1:5004 on rx1: no packet in [0-9.]+ s, packets reach rx1 but the system drops them \(a firewall rule\): silent$'
+e2e_check "and the live one ready" line firewall '^239\.1\.1\.5:5008 on rx1: first packet .*: ready$'
 
 check later "orvex://open?globalUrl=passthrough://239.9.9.9:5012&failoverUrl=passthrough://239.1.1.1:5004"
 e2e_check "only a later endpoint ready: status 1" test "$CHECK_STATUS" = 1
