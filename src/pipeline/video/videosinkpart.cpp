@@ -66,6 +66,8 @@ GstElementPtr feederOf(GstElement *element)
 
 // Puts videoconvertscale "windowscale", capsfilter "windowsize" and an appsink "glsink" in place of
 // upload and graphicsSink, whose feeder is feeder; false where an element cannot be made or linked.
+// A feeder that is a videoconvert brings deep pictures to 8 bits first, through capsfilter
+// "windowdepth" (imageOutputDepthCaps).
 bool replaceWithImageSink(GstElement *feeder, GstElement *upload, GstElement *graphicsSink)
 {
     const GstElementPtr parent(GST_ELEMENT(gst_object_get_parent(GST_OBJECT(graphicsSink))));
@@ -84,6 +86,16 @@ bool replaceWithImageSink(GstElement *feeder, GstElement *upload, GstElement *gr
     // The newest picture only: one that the window has not drawn yet is replaced by the next.
     g_object_set(sink, "sync", TRUE, "max-buffers", 1u, "drop", TRUE, "enable-last-sample", FALSE, nullptr);
     gst_bin_add_many(GST_BIN(parent.get()), scaler, sizeFilter, sink, nullptr);
+    if (madeBy(feeder, "videoconvert")) {
+        const GstElementPtr depthFilter = adoptFloating(gst_element_factory_make("capsfilter", "windowdepth"));
+        if (!depthFilter)
+            return false;
+        const GstCapsPtr eightBits(gst_caps_from_string(imageOutputDepthCaps().toUtf8().constData()));
+        g_object_set(depthFilter.get(), "caps", eightBits.get(), nullptr);
+        if (!gst_bin_add(GST_BIN(parent.get()), depthFilter.get()) || !gst_element_link(feeder, depthFilter.get()))
+            return false;
+        feeder = depthFilter.get();
+    }
     return gst_element_link_many(feeder, scaler, sizeFilter, sink, nullptr);
 }
 } // namespace
