@@ -3,8 +3,10 @@
 #include "logging/buildinfo.h"
 #include "logging/journalwriter.h"
 #include "pipeline/video/videooutput.h"
+#include "platform/separateanswer.h"
 
 #include <QDebug>
+#include <QGuiApplication>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
@@ -74,14 +76,29 @@ QString displayOpenGlRenderer()
 }
 } // namespace
 
-void chooseVideoOutputForDisplay(bool mediaPlayerWanted)
+std::unique_ptr<Platform::SeparateAnswer> startDisplayRendererProbe(int &argc, char **argv)
 {
-    const QString renderer = displayOpenGlRenderer();
+    return std::make_unique<Platform::SeparateAnswer>([&argc, argv] {
+        const QGuiApplication probe(argc, argv);
+        return displayOpenGlRenderer().toUtf8();
+    });
+}
+
+void chooseVideoOutputForDisplay(bool mediaPlayerWanted, Platform::SeparateAnswer &rendererProbe)
+{
+    // Qt and the driver start in a second or less even on a loaded machine.
+    constexpr int probeTimeoutMs = 5000;
+    const QString renderer = QString::fromUtf8(rendererProbe.take(probeTimeoutMs)).trimmed();
     const VideoOutput output = chooseVideoOutput(renderer, qEnvironmentVariable("ORVEX_VIDEO_OUTPUT"),
                                                  qEnvironmentVariable("ORVEX_COLOUR_CONVERSION"), mediaPlayerWanted);
     setWindowVideoOutput(output, renderer);
-    if (output == VideoOutput::Image)
+    if (output == VideoOutput::Image) {
         QQuickWindow::setSceneGraphBackend(QSGRendererInterface::Software);
+        // Nothing of this process draws with OpenGL now, the web panels included: X11's OpenGL
+        // support, which Qt loads on first use, would load the driver all the same.
+        if (!qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION"))
+            qputenv("QT_XCB_GL_INTEGRATION", "none");
+    }
     qInfo().nospace().noquote() << "The window shows the video through the " << videoOutputText(output)
                                 << " (OpenGL renderer " << (renderer.isEmpty() ? QStringLiteral("none") : renderer) << ")";
 }
