@@ -76,6 +76,17 @@ QString displayOpenGlRenderer()
 }
 } // namespace
 
+void limitWebEngineProcesses(VideoOutput output)
+{
+    QByteArray flags = "--renderer-process-limit=1";
+    if (output == VideoOutput::Image)
+        flags += " --disable-gpu";
+    const QByteArray userFlags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    if (!userFlags.isEmpty())
+        flags += ' ' + userFlags;
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
+}
+
 std::unique_ptr<Platform::SeparateAnswer> startDisplayRendererProbe(int &argc, char **argv)
 {
     return std::make_unique<Platform::SeparateAnswer>([&argc, argv] {
@@ -99,6 +110,7 @@ void chooseVideoOutputForDisplay(bool mediaPlayerWanted, Platform::SeparateAnswe
         if (!qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION"))
             qputenv("QT_XCB_GL_INTEGRATION", "none");
     }
+    limitWebEngineProcesses(output);
     qInfo().nospace().noquote() << "The window shows the video through the " << videoOutputText(output)
                                 << " (OpenGL renderer " << (renderer.isEmpty() ? QStringLiteral("none") : renderer) << ")";
 }
