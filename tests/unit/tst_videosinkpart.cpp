@@ -139,7 +139,7 @@ private slots:
         QVERIFY(GST_IS_APP_SINK(sink.get()));
         VideoSinkPart sinkPart(pipeline.get());
         QCOMPARE(lockedElements(pipeline.get()),
-                 (QStringList{"appsink", "capsfilter", "capsfilter", "videoconvert", "videoconvertscale"}));
+                 (QStringList{"appsink", "capsfilter", "orvexeightbits", "videoconvert", "videoconvertscale"}));
         const GstCapsPtr square(gst_caps_from_string(imageOutputCaps(200, 200).toUtf8().constData()));
         g_object_set(byName(pipeline.get(), "windowsize").get(), "caps", square.get(), nullptr);
         QVERIFY(gst_element_set_state(pipeline.get(), GST_STATE_PLAYING) != GST_STATE_CHANGE_FAILURE);
@@ -173,7 +173,8 @@ private slots:
 
     // Under the image output, the decoder's format decides the step ahead of the converter: a
     // picture of 8 bits a sample passes through as it is, a deeper one comes down to the same
-    // chroma sampling in 8 bits; the appsink gets the window's RGB either way.
+    // chroma sampling in 8 bits; the appsink gets the window's RGB either way, a white picture
+    // white (its samples shifted by the depth's bits, no more, no less).
     void imageOutputDepth_data()
     {
         QTest::addColumn<QString>("decoded");
@@ -188,7 +189,7 @@ private slots:
         QTest::addRow("10-bit 4:2:0 semi-planar") << "P010_10LE" << "I420";
         QTest::addRow("10-bit 4:4:4") << "Y444_10LE" << "Y444";
         QTest::addRow("10-bit 4:2:2") << "I422_10LE" << "Y42B";
-        QTest::addRow("16-bit grey") << "GRAY16_LE" << "GRAY8";
+        QTest::addRow("12-bit 4:4:4") << "Y444_12LE" << "Y444";
         QTest::addRow("8-bit RGB") << "RGBA" << "RGBA";
     }
     void imageOutputDepth()
@@ -196,7 +197,7 @@ private slots:
         QFETCH(QString, decoded);
         QFETCH(QString, converted);
         setWindowVideoOutput(VideoOutput::Image, llvmpipe);
-        const QByteArray description = "videotestsrc is-live=true ! video/x-raw,width=64,height=48,format="
+        const QByteArray description = "videotestsrc is-live=true pattern=white ! video/x-raw,width=64,height=48,format="
                                        + decoded.toLatin1() + " ! queue ! videoconvert ! glupload ! qmlglsink name=glsink";
         const GstPipelinePtr pipeline = parse(description.constData());
         QVERIFY(pipeline);
@@ -216,6 +217,15 @@ private slots:
         QCOMPARE(formatOf(stepCaps.get()), converted);
         QCOMPARE(formatOf(gst_sample_get_caps(sample.get())),
                  QLatin1String(Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? "BGRx" : "xRGB"));
+        GstVideoInfo info;
+        QVERIFY(gst_video_info_from_caps(&info, gst_sample_get_caps(sample.get())));
+        GstVideoFrame frame;
+        QVERIFY(gst_video_frame_map(&frame, &info, gst_sample_get_buffer(sample.get()), GST_MAP_READ));
+        const auto *pixel = static_cast<const guint8 *>(GST_VIDEO_FRAME_PLANE_DATA(&frame, 0))
+                            + 24 * GST_VIDEO_FRAME_PLANE_STRIDE(&frame, 0) + 32 * 4;
+        const int lowest = std::min({int(pixel[0]), int(pixel[1]), int(pixel[2])});
+        gst_video_frame_unmap(&frame);
+        QVERIFY2(lowest >= 250, qPrintable(QStringLiteral("white came out as %1").arg(lowest)));
         gst_element_set_state(pipeline.get(), GST_STATE_NULL);
     }
 

@@ -40,14 +40,6 @@ QString imageOutputCaps(int width, int height)
     return caps;
 }
 
-QString imageOutputDepthCaps()
-{
-    // Where two formats come as near, videoconvert takes the one listed first.
-    return QStringLiteral("video/x-raw, format=(string){ I420, Y444, Y42B, NV12, NV21, YV12, Y41B, NV16, NV24, YUY2, "
-                          "UYVY, YVYU, AYUV, v308, IYU2, BGRx, RGBx, xRGB, xBGR, BGRA, RGBA, ARGB, ABGR, BGR, RGB, "
-                          "GRAY8 }");
-}
-
 VideoOutput windowVideoOutput()
 {
     return chosenOutput;

@@ -32,14 +32,6 @@ QString videoOutputText(VideoOutput output);
 // square pixels, width by height where both are positive, any size otherwise.
 QString imageOutputCaps(int width, int height);
 
-// The caps between the pipeline's videoconvert and the image output's converter: the picture
-// formats of 8 bits a sample, the planar 4:2:0 and 4:4:4 ones first. videoconvert passes a picture
-// in one of them through untouched and brings a deeper one (10 or 12 bits) to the nearest of them,
-// the same chroma sampling in 8 bits; the converter's fast paths then make the window's RGB. Two
-// steps cost about half of what converting a 10-bit picture to RGB in one pass costs, and the
-// window's pixels have 8 bits a colour anyway.
-QString imageOutputDepthCaps();
-
 // The output of this process's window; OpenGl until set. Set once on the GUI thread at start-up,
 // before any pipeline is built; read on the GUI thread.
 // displayRenderer is the GL_RENDERER read at start-up (empty where there was none), which the

@@ -2,6 +2,7 @@
 
 #include "pipeline/video/colourconversion.h"
 #include "pipeline/video/decoderbin.h"
+#include "pipeline/video/eightbits.h"
 #include "pipeline/gst/elementsearch.h"
 #include "pipeline/video/videooutput.h"
 
@@ -66,8 +67,9 @@ GstElementPtr feederOf(GstElement *element)
 
 // Puts videoconvertscale "windowscale", capsfilter "windowsize" and an appsink "glsink" in place of
 // upload and graphicsSink, whose feeder is feeder; false where an element cannot be made or linked.
-// A feeder that is a videoconvert brings deep pictures to 8 bits first, through capsfilter
-// "windowdepth" (imageOutputDepthCaps).
+// After a feeder that is a videoconvert, orvexeightbits "windowdepth" (eightbits.h) brings deep
+// pictures to 8 bits first, which the converter's fast paths then make the window's RGB: a third
+// of the cost of converting a 10-bit picture in one pass.
 bool replaceWithImageSink(GstElement *feeder, GstElement *upload, GstElement *graphicsSink)
 {
     const GstElementPtr parent(GST_ELEMENT(gst_object_get_parent(GST_OBJECT(graphicsSink))));
@@ -87,14 +89,12 @@ bool replaceWithImageSink(GstElement *feeder, GstElement *upload, GstElement *gr
     g_object_set(sink, "sync", TRUE, "max-buffers", 1u, "drop", TRUE, "enable-last-sample", FALSE, nullptr);
     gst_bin_add_many(GST_BIN(parent.get()), scaler, sizeFilter, sink, nullptr);
     if (madeBy(feeder, "videoconvert")) {
-        const GstElementPtr depthFilter = adoptFloating(gst_element_factory_make("capsfilter", "windowdepth"));
-        if (!depthFilter)
+        registerEightBits();
+        const GstElementPtr eightBits = adoptFloating(gst_element_factory_make(eightBitsFactoryName, "windowdepth"));
+        if (!eightBits || !gst_bin_add(GST_BIN(parent.get()), eightBits.get())
+            || !gst_element_link(feeder, eightBits.get()))
             return false;
-        const GstCapsPtr eightBits(gst_caps_from_string(imageOutputDepthCaps().toUtf8().constData()));
-        g_object_set(depthFilter.get(), "caps", eightBits.get(), nullptr);
-        if (!gst_bin_add(GST_BIN(parent.get()), depthFilter.get()) || !gst_element_link(feeder, depthFilter.get()))
-            return false;
-        feeder = depthFilter.get();
+        feeder = eightBits.get();
     }
     return gst_element_link_many(feeder, scaler, sizeFilter, sink, nullptr);
 }

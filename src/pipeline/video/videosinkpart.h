@@ -21,7 +21,7 @@
 //
 // Where the window has the image output (videooutput.h), the pipeline's glupload and qmlglsink
 // have been replaced as it was built (fitVideoSinkToWindowOutput): ... --(held)--> videoconvert
-// --> capsfilter "windowdepth" (8 bits a sample) --> videoconvertscale "windowscale"
+// --> orvexeightbits "windowdepth" (8 bits a sample) --> videoconvertscale "windowscale"
 // --> capsfilter "windowsize" (the video item's size) --> appsink "glsink".
 //
 // Made, joined and destroyed on the GUI thread while its pipeline exists. The helper owns it; the
