@@ -8,7 +8,6 @@
 #include "pipeline/pipelineview.h"
 #include "pipeline/policy/statustexts.h"
 #include "pipeline/media/testpatternhelper.h"
-#include "pipeline/video/videooutput.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -22,10 +21,9 @@ PipelineManager::PipelineManager(PipelineHost *app, JsonLogger *jsonLogger, cons
     : m_jsonLogger(jsonLogger),
       m_policy(endpoints),
       m_app(app),
-      m_busWatch(G_SOURCE_FUNC(&PipelineManager::busCallback), this,
-                 [this](quint64 pipelineId, FailureKind kind, const QString &reason) {
-                     emit failover(pipelineId, kind, reason);
-                 }),
+      m_busWatch([this](quint64 pipelineId, FailureKind kind, const QString &reason) {
+          emit failover(pipelineId, kind, reason);
+      }),
       m_httpRefusals([this](const QString &reason) {
           QMetaObject::invokeMethod(this, [this, reason] { unicastRefused(reason); }, Qt::QueuedConnection);
       })
@@ -90,7 +88,7 @@ void PipelineManager::webinarID(QString wid)
 
 void PipelineManager::setTestPattern(QString pattern)
 {
-    m_testPattern = pattern;
+    Q_UNUSED(pattern)
     m_useTestPattern = true;
 }
 
@@ -176,46 +174,10 @@ void PipelineManager::startPipeline()
     qDebug() << "PipelineManager::startPipeline() - finished.";
 }
 
-void PipelineManager::startUnicast(const Endpoint &endpoint)
-{
-    qDebug() << "Playing unicast" << endpointAddress(endpoint) << "in the window's media player";
-    m_policy.beginPipeline();
-    markStarted();
-    // The media player draws only in the OpenGL scene graph, and the window's output is fixed for
-    // the process: under the image output (a later launch that named a unicast endpoint) the
-    // endpoint fails as one that cannot start, so that the next one plays and the status line
-    // says why, never a black picture without a reason.
-    if (windowVideoOutput() == VideoOutput::Image) {
-        QMetaObject::invokeMethod(
-            this, [this] { unicastFailed(QStringLiteral("this window shows video without OpenGL, which the web player needs")); },
-            Qt::QueuedConnection);
-        return;
-    }
-    emit unicastChanged(endpoint.unicastUrl);
-    if (const std::optional<MulticastWatch> watch = m_policy.multicastWatch())
-        m_listener.listen(watch->endpoint, watch->delayMs);
-    if (m_app)
-        m_app->onStatistics(endpointFigures(endpoint, m_policy.currentIndex() + 1, endpoints().size()));
-}
-
 void PipelineManager::markStarted()
 {
     if (const std::optional<UserText> status = m_policy.started(m_clock.elapsed()))
         setStatus(*status);
-}
-
-void PipelineManager::unicastPlaying()
-{
-    if (m_policy.playsUnicast())
-        pictureShownBy(pipelineId());
-}
-
-void PipelineManager::unicastFailed(QString reason)
-{
-    if (!m_policy.playsUnicast())
-        return;
-    qWarning() << "ERROR: the unicast stream" << pipelineId() << "cannot be played:" << reason;
-    failOver({FailureKind::Error, reason});
 }
 
 void PipelineManager::showStrangers(int path, bool ignoring)
@@ -229,13 +191,6 @@ void PipelineManager::showStrangers(int path, bool ignoring)
         setStatus(text);
     else if (!ignoring && m_statusText == text.english())
         setStatus(UserText());
-}
-
-void PipelineManager::unicastRefused(const QString &reason)
-{
-    // A launch's own native source fails in the window's player, which says so itself.
-    if (m_policy.playsUnicast())
-        failOver({FailureKind::Error, reason});
 }
 
 void PipelineManager::stopPipeline()
@@ -445,11 +400,4 @@ void PipelineManager::setPaused(bool paused)
     m_paused = paused;
     if (m_helper)
         m_helper->setPaused(paused);
-}
-
-gboolean PipelineManager::busCallback(GstBus *bus, GstMessage *message, gpointer data)
-{
-    if (!bus || !message || !data)
-        return FALSE;
-    return static_cast<PipelineManager *>(data)->m_busWatch.handle(bus, message);
 }

@@ -2,7 +2,7 @@
 # The fleet benchmark's short run (bench/fleet_bench.sh, N = 10, checks of 5 s): ten desktops on a
 # snooping bridge all ready, the central journal holding each one's check entry, and the two
 # broken desktops of the second round not ready. Which cause each names is the benchmark's report
-# (docs/benchmarks-network.md), not checked here.
+# (docs/benchmarks.md), not checked here.
 source "$(dirname "$0")/lib.sh"
 e2e_begin "$@"
 bench="$ORVEX_SOURCE_DIR/bench/fleet_bench.sh"

@@ -22,14 +22,12 @@
 
 #include "pipeline/captions/captionwatch.h"
 #include "pipeline/network/multicastsocket.h"
+#include "pipeline/network/sourcetimeouts.h"
 #include "platform/platform.h"
 
 #include <QDebug>
-#include <QTimer>
 
 namespace {
-constexpr int statisticsIntervalMs = 1000;
-
 // tsdemux holds every frame 700 ms by default, sized for broadcast streams whose timestamps lag
 // their clock references. On a multicast network the jitter buffer's 200 ms already absorbs the
 // network, so a short margin keeps the picture close to live: about half a second from camera to
@@ -92,6 +90,13 @@ PassthroughHelper::PassthroughHelper(const Endpoint &endpoint, const QString &ti
         [this](StreamStatistics &figures) { SrtpDecryption::fillFigures(&m_decryption, figures); });
 }
 
+std::unique_ptr<PipelineHelper> PassthroughHelper::make(const Endpoint &endpoint, const HelperContext &)
+{
+    const QString timeout = passthroughTimeoutText();
+    qDebug() << "Creating passthrough pipeline";
+    return std::make_unique<PassthroughHelper>(endpoint, timeout);
+}
+
 PassthroughHelper::~PassthroughHelper()
 {
     destroyPipeline();
@@ -134,11 +139,11 @@ GstElement *PassthroughHelper::pipeline()
                                   Qt::QueuedConnection);
     });
     m_statisticsSampler.setAudioTrackSource([this] { return m_audioTracks.describeCurrent(); });
-    watchCaptions(m_pipeline.get(), [this](const CaptionTracks &tracks) {
+    m_captionProbe = watchCaptions(m_pipeline.get(), [this](const CaptionTracks &tracks) {
         // Streaming thread: the texts go through this helper's event queue, and with the helper.
         QMetaObject::invokeMethod(this, [this, tracks] { emit captionsChanged(tracks); }, Qt::QueuedConnection);
     });
-    watchCaptionLanguages(m_pipeline.get(), [this](const QHash<QString, QString> &languages) {
+    m_captionLanguageProbe = watchCaptionLanguages(m_pipeline.get(), [this](const QHash<QString, QString> &languages) {
         QMetaObject::invokeMethod(this, [this, languages] { emit captionLanguagesChanged(languages); },
                                   Qt::QueuedConnection);
     });
@@ -152,11 +157,6 @@ GstElement *PassthroughHelper::pipeline()
     }
     m_videoRtpProbe = add_first_copy_byte_counter(udpVideo.get(), &m_videoRtpBytes, &m_videoCopies);
     m_statisticsSampler.start(currentPipeline, [this] { return m_videoRtpBytes.load(std::memory_order_relaxed); });
-    if (!m_statisticsTimer) {
-        m_statisticsTimer = new QTimer(this);
-        connect(m_statisticsTimer, &QTimer::timeout, this, &PassthroughHelper::emitStatistics);
-        m_statisticsTimer->start(statisticsIntervalMs);
-    }
     return m_pipeline.get();
 }
 
@@ -203,10 +203,4 @@ void PassthroughHelper::shortenDemuxLatency()
     const GstElementPtr demux(gst_bin_get_by_name(GST_BIN(m_pipeline.get()), "demux"));
     if (demux)
         g_object_set(demux.get(), "latency", demuxLatencyMs, nullptr);
-}
-
-void PassthroughHelper::emitStatistics()
-{
-    if (m_pipeline)
-        emit update(0, 0, lowBits(m_videoRtpBytes), 0);
 }

@@ -11,11 +11,9 @@
 
 #include <QString>
 
-class QTimer;
-
 // Helper for an MPEG transport stream (H.264 + AAC) carried in RTP on one multicast group and
 // port. Builds its pipeline on the first pipeline() call, from the built-in description or from
-// ORVEX_PIPELINE, and reports the bytes of its "udpvideo" source once a second.
+// ORVEX_PIPELINE, and counts the bytes of its "udpvideo" source for the statistics.
 // GUI thread, except the byte-count probe (streaming thread of "udpvideo").
 class PassthroughHelper : public PipelineHelper {
     Q_OBJECT
@@ -23,10 +21,11 @@ public:
     // timeout: the udpsrc "timeout" in nanoseconds, as decimal text.
     PassthroughHelper(const Endpoint &endpoint, const QString &timeout);
     ~PassthroughHelper() override;
+    // The helper of a transport-stream endpoint as the helper factory makes it, with the
+    // passthrough timeout.
+    static std::unique_ptr<PipelineHelper> make(const Endpoint &endpoint, const HelperContext &context);
 
-    bool isReady() override { return true; }
     GstElement *pipeline() override;
-    void prepare() override {}
     void selectAudioTrack(int position) override { m_audioTracks.select(position); }
 
     // The description the next build uses: ORVEX_PIPELINE unchanged when present, otherwise the
@@ -42,7 +41,6 @@ private:
     void receivePaths();
     // An encrypted stream's decoders take their keys from the key service's document.
     void decryptPaths();
-    void emitStatistics();
 
     Endpoint m_endpoint;
     QString m_timeout;
@@ -58,7 +56,9 @@ private:
     PadProbe m_secondPathRtpProbe;
     // With two paths: their packets, their silence and when the endpoint fails over.
     std::unique_ptr<PathWatch> m_pathWatch;
-    QTimer *m_statisticsTimer = nullptr; // child of this helper
     // Every audio track of the stream, and which one plays.
     AudioTracks m_audioTracks;
+    // The closed captions the video carries, and the languages the program map names for them.
+    PadProbe m_captionProbe;
+    PadProbe m_captionLanguageProbe;
 };
