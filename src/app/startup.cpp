@@ -74,8 +74,13 @@ QString displayOpenGlRenderer()
     context.doneCurrent();
     return renderer;
 }
-} // namespace
 
+// The web panels' engine starts (with the first panel's page) with its flags from
+// QTWEBENGINE_CHROMIUM_FLAGS, which this sets ahead of any the user set, so that theirs win: one
+// renderer process for both panels, whatever their sites (each panel loads only the pages the
+// launch names, every other link leaves for the system's browser, so no page of another site
+// shares it), some 20 MB less than a second one; under the image output no GPU thread either,
+// since nothing of the process draws with OpenGL. The sandbox stays as it is.
 void limitWebEngineProcesses(VideoOutput output)
 {
     QByteArray flags = "--renderer-process-limit=1";
@@ -86,10 +91,15 @@ void limitWebEngineProcesses(VideoOutput output)
         flags += ' ' + userFlags;
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
 }
+} // namespace
 
 std::unique_ptr<Platform::SeparateAnswer> startDisplayRendererProbe(int &argc, char **argv)
 {
     return std::make_unique<Platform::SeparateAnswer>([&argc, argv] {
+        // A child process has no application object yet; where the work runs in this process
+        // (Windows), the viewer's own exists by the time the answer is asked for.
+        if (QCoreApplication::instance())
+            return displayOpenGlRenderer().toUtf8();
         const QGuiApplication probe(argc, argv);
         return displayOpenGlRenderer().toUtf8();
     });

@@ -8,7 +8,6 @@
 namespace Platform {
 class SeparateAnswer;
 }
-enum class VideoOutput;
 
 // The GStreamer registry file name of this build: "orvex-registry-4.9.1- dfecf2b0 .bin".
 QString gstRegistryFileName();
@@ -34,14 +33,6 @@ void limitSoftwareRasterizerThreads();
 // stencil buffer would only cost memory: together 4 bytes a pixel of the window, which a software
 // renderer keeps in the process (4 MB at 1280 by 800). Call before the application object exists.
 void leaveOutDepthAndStencilBuffers();
-
-// The web panels' engine starts (with the first panel's page) with its flags from
-// QTWEBENGINE_CHROMIUM_FLAGS, which this sets ahead of any the user set, so that theirs win: one
-// renderer process for both panels, whatever their sites (each panel loads only the pages the
-// launch names, every other link leaves for the system's browser, so no page of another site
-// shares it), some 20 MB less than a second one; under the image output no GPU thread either,
-// since nothing of the process draws with OpenGL. The sandbox stays as it is.
-void limitWebEngineProcesses(VideoOutput output);
 
 // Starts reading the renderer of an OpenGL context on the display apart from this process
 // (platform/separateanswer.h), so that the driver stays out of a process that does not draw with
