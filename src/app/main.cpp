@@ -6,6 +6,7 @@
 #include "app/orvexapp.h"
 #include "app/readinesscheck.h"
 #include "app/startup.h"
+#include "platform/separateanswer.h"
 #include "config/iniconfig.h"
 #include "config/launchurl.h"
 #include "diagnostics/diagnosticsreporter.h"
@@ -96,6 +97,9 @@ int main(int argc, char *argv[])
         QTextStream(stdout) << reply;
         return 0;
     }
+
+    // Before any other thread starts: the probe's process is forked from this one.
+    const std::unique_ptr<Platform::SeparateAnswer> rendererProbe = startDisplayRendererProbe(argc, argv);
 
     Q_INIT_RESOURCE(qml);
 
@@ -208,7 +212,8 @@ int main(int argc, char *argv[])
     const QList<Endpoint> &endpoints = manager->endpoints();
     chooseVideoOutputForDisplay(!app.m_nativePlayerSource.isEmpty()
                                 || std::any_of(endpoints.cbegin(), endpoints.cend(),
-                                               [](const Endpoint &endpoint) { return isUnicastEndpoint(endpoint); }));
+                                               [](const Endpoint &endpoint) { return isUnicastEndpoint(endpoint); }),
+                                *rendererProbe);
 
     const StartupSettings &startup = startupSettings();
     app.scheduleTestPattern(startup.useTestPattern);
