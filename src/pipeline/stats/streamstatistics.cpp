@@ -397,16 +397,6 @@ void StatisticsSampler::setPlace(const StreamStatistics &place)
     }
 }
 
-void StatisticsSampler::setLatency(const LatencyChoice &choice)
-{
-    m_latency.setChoice(choice);
-}
-
-void StatisticsSampler::applyLatency(GstElement *pipeline) const
-{
-    m_latency.apply(pipeline, m_latency.isFixed() ? "fixed by the launch" : "until the jitter is measured");
-}
-
 StreamStatistics StatisticsSampler::sample(qint64 elapsedMs)
 {
     StreamStatistics figures = m_place;

@@ -103,10 +103,13 @@ public:
     void setAudioTrackSource(TextSource audioTrack) { m_audioTrack = std::move(audioTrack); }
     void setEncryptionSource(EncryptionSource encryption) { m_encryption = std::move(encryption); }
     // The latency the pipeline's jitter buffers start with and how it follows their jitter.
-    void setLatency(const LatencyChoice &choice);
+    void setLatency(const LatencyChoice &choice) { m_latency.setChoice(choice); }
     void leaveLatencyAlone() { m_latency.leaveAlone(); }
     // Puts the latency in use on the pipeline; before it plays.
-    void applyLatency(GstElement *pipeline) const;
+    void applyLatency(GstElement *pipeline) const
+    {
+        m_latency.apply(pipeline, m_latency.isFixed() ? "fixed by the launch" : "until the jitter is measured");
+    }
     const StreamStatistics &latest() const { return m_latest; }
     // One sample as the timer takes it, with the sampler's clock reading elapsedMs.
     StreamStatistics sample(qint64 elapsedMs);
