@@ -73,6 +73,7 @@ Item {
                 anchors.horizontalCenter: parent.horizontalCenter
                 height: parent.height
 
+                TimeShiftControl { objectName: "timeShiftControl"; color: toolbar.color }
                 PanelButton { id: orvexCC; objectName: "orvexCC"; color: toolbar.color; hint: qsTr("Captions") }
                 CaptionsMenu { id: captionsMenu; objectName: "captionsMenu"; color: toolbar.color }
                 AudioLanguageMenu { id: audioLanguageMenu; objectName: "audioLanguageMenu"; color: toolbar.color }

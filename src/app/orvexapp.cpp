@@ -62,6 +62,8 @@ void OrvexApp::parseUrlQuery(const QUrl &url)
             emit audioLanguageSignal(value);
         else if (key == QLatin1String("cc"))
             emit captionsSignal(value);
+        else if (key == QLatin1String("timeShiftMinutes"))
+            applyTimeShiftMinutes(value);
     });
     if (!launch.hasQuery)
         return;
@@ -192,4 +194,12 @@ void OrvexApp::startStatisticsSimulator(bool on)
         }, Qt::DirectConnection);
         timer->start(step * statisticsSimulatorStepMs);
     }
+}
+
+void OrvexApp::applyTimeShiftMinutes(const QString &value)
+{
+    if (const std::optional<double> minutes = readTimeShiftMinutes(value))
+        emit timeShiftSignal(*minutes);
+    else
+        qWarning() << "Ignoring timeShiftMinutes" << value << "- a number of minutes from 0 to 600 was expected";
 }
