@@ -17,5 +17,7 @@ std::unique_ptr<PipelineHelper> makeStreamHelper(const Endpoint &endpoint, JsonL
     }
     const QString timeout = passthroughTimeoutText();
     qDebug() << "Creating passthrough pipeline";
-    return std::make_unique<PassthroughHelper>(endpoint, timeout);
+    auto helper = std::make_unique<PassthroughHelper>(endpoint, timeout);
+    helper->writePerformanceRecords(jsonLogger, webinarId);
+    return helper;
 }

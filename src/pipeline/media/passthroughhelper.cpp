@@ -21,9 +21,12 @@
 #include "pipeline/media/passthroughhelper.h"
 
 #include "pipeline/captions/captionwatch.h"
+#include "logging/jsonlogger.h"
+#include "pipeline/media/ulpfechelper.h"
 #include "pipeline/network/multicastsocket.h"
 #include "platform/platform.h"
 
+#include <QDateTime>
 #include <QDebug>
 #include <QTimer>
 
@@ -205,8 +208,24 @@ void PassthroughHelper::shortenDemuxLatency()
         g_object_set(demux.get(), "latency", demuxLatencyMs, nullptr);
 }
 
+void PassthroughHelper::writePerformanceRecords(JsonLogger *logger, const QString &webinarId)
+{
+    m_jsonLogger = logger;
+    m_webinarId = webinarId;
+    m_sessionClock.start();
+}
+
 void PassthroughHelper::emitStatistics()
 {
-    if (m_pipeline)
-        emit update(0, 0, lowBits(m_videoRtpBytes), 0);
+    if (!m_pipeline)
+        return;
+    emit update(0, 0, lowBits(m_videoRtpBytes), 0);
+    if (!m_jsonLogger || !m_recordSchedule.takeDue(m_sessionClock.elapsed()))
+        return;
+    GstState state = GST_STATE_NULL;
+    gst_element_get_state(m_pipeline.get(), &state, nullptr, 0);
+    m_jsonLogger->write(UlpFecHelper::performanceRecord(QDateTime::currentDateTime(), Platform::userName(), m_webinarId,
+                                                        m_sessionClock.elapsed() / 1000, m_videoRtpBytes,
+                                                        gst_element_state_get_name(state)),
+                        latestStatistics().toJson());
 }

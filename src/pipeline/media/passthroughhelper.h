@@ -6,11 +6,14 @@
 #include "pipeline/network/pathwatch.h"
 #include "pipeline/media/pipelinehelper.h"
 #include "pipeline/srtp/srtpdecryption.h"
+#include "pipeline/stats/recordschedule.h"
 
 #include <memory>
 
+#include <QElapsedTimer>
 #include <QString>
 
+class JsonLogger;
 class QTimer;
 
 // Helper for an MPEG transport stream (H.264 + AAC) carried in RTP on one multicast group and
@@ -28,6 +31,9 @@ public:
     GstElement *pipeline() override;
     void prepare() override {}
     void selectAudioTrack(int position) override { m_audioTracks.select(position); }
+    // Writes a performance record a minute into logger (the fec kind's, with this stream's
+    // statistics and so its audio track), for the event webinarId.
+    void writePerformanceRecords(JsonLogger *logger, const QString &webinarId);
 
     // The description the next build uses: ORVEX_PIPELINE unchanged when present, otherwise the
     // built-in one with its placeholders replaced. A custom description is also built unchanged;
@@ -61,4 +67,9 @@ private:
     QTimer *m_statisticsTimer = nullptr; // child of this helper
     // Every audio track of the stream, and which one plays.
     AudioTracks m_audioTracks;
+    // The performance records, where asked for.
+    JsonLogger *m_jsonLogger = nullptr;
+    QString m_webinarId;
+    QElapsedTimer m_sessionClock;
+    RecordSchedule m_recordSchedule{60000, 1000};
 };
