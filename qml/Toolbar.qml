@@ -24,8 +24,10 @@ Item {
     property url quitHighlightedImage
     // Over a playing picture the toolbar fades out while shownOver is false, and back in.
     property bool shownOver: true
-    // A control's menu is open: the toolbar stays.
+    // A control's menu is open, or the picture is behind live: the toolbar stays.
     readonly property bool menuOpen: {
+        if (timeShift.menuOpen)
+            return true
         for (var i = 0; i < middleRow.children.length; ++i) {
             if (middleRow.children[i].menuOpen === true)
                 return true
@@ -73,7 +75,6 @@ Item {
                 anchors.horizontalCenter: parent.horizontalCenter
                 height: parent.height
 
-                TimeShiftControl { objectName: "timeShiftControl"; color: toolbar.color }
                 PanelButton { id: orvexCC; objectName: "orvexCC"; color: toolbar.color; hint: qsTr("Captions") }
                 CaptionsMenu { id: captionsMenu; objectName: "captionsMenu"; color: toolbar.color }
                 AudioLanguageMenu { id: audioLanguageMenu; objectName: "audioLanguageMenu"; color: toolbar.color }
@@ -87,7 +88,17 @@ Item {
             Layout.rightMargin: 6
             height: 51
 
+            // Pause, how far behind live, and LIVE: left of the health mark.
+            TimeShiftControl {
+                id: timeShift
+                objectName: "timeShiftControl"
+                anchors.right: healthMark.left
+                anchors.rightMargin: 6
+                color: toolbar.color
+            }
+
             HealthMark {
+                id: healthMark
                 objectName: "healthMark"
                 anchors.right: quitButton.left
                 anchors.rightMargin: 6
