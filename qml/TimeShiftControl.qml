@@ -10,7 +10,6 @@ Row {
     property bool live: true
     property bool paused: false
     property string behind: ""
-    property color color: "transparent"
     readonly property bool menuOpen: !live
     signal pauseToggled()
     signal liveRequested()
@@ -18,13 +17,10 @@ Row {
     height: parent ? parent.height : 51
     spacing: 4
 
-    ToolbarButton {
-        objectName: "timeShiftPause"
-        color: control.color
-        hint: control.paused ? qsTr("Play (Space)") : qsTr("Pause (Space)")
-        hintObjectName: "timeShiftPauseHint"
-        Accessible.name: control.paused ? qsTr("Play") : qsTr("Pause")
-        onActivated: control.pauseToggled()
+    // Each button lies over what it shows, so that its focus mark stays its last child.
+    Item {
+        width: 51
+        height: parent.height
 
         Text {
             anchors.centerIn: parent
@@ -42,6 +38,14 @@ Row {
                 Rectangle { width: 5; height: 18; color: "#a0a0a0" }
             }
         }
+        ToolbarButton {
+            objectName: "orvexPause"
+            anchors.fill: parent
+            hint: control.paused ? qsTr("Play (Space)") : qsTr("Pause (Space)")
+            hintObjectName: "orvexPauseHint"
+            Accessible.name: control.paused ? qsTr("Play") : qsTr("Pause")
+            onActivated: control.pauseToggled()
+        }
     }
 
     Text {
@@ -53,14 +57,9 @@ Row {
         font.pixelSize: 15
     }
 
-    ToolbarButton {
-        objectName: "liveButton"
+    Item {
         width: liveRow.implicitWidth + 16
-        color: control.color
-        hint: qsTr("Back to live (End)")
-        hintObjectName: "liveButtonHint"
-        Accessible.name: qsTr("LIVE")
-        onActivated: control.liveRequested()
+        height: parent.height
 
         Row {
             id: liveRow
@@ -79,6 +78,14 @@ Row {
                 font.pixelSize: 15
                 font.bold: true
             }
+        }
+        ToolbarButton {
+            objectName: "orvexLive"
+            anchors.fill: parent
+            hint: qsTr("Back to live (End)")
+            hintObjectName: "orvexLiveHint"
+            Accessible.name: qsTr("LIVE")
+            onActivated: control.liveRequested()
         }
     }
 }

@@ -94,7 +94,6 @@ Item {
                 objectName: "timeShiftControl"
                 anchors.right: healthMark.left
                 anchors.rightMargin: 6
-                color: toolbar.color
             }
 
             HealthMark {

@@ -251,14 +251,9 @@ void LocalInstanceApplication::Private::finish(QLocalSocket *socket, const char 
     socket->deleteLater();
 }
 
-LocalInstanceApplication::LocalInstanceApplication(int &argc, char **argv, bool allowSecondary, Mode mode,
-                                                   int timeoutMs, const QString &userData)
+LocalInstanceApplication::LocalInstanceApplication(int &argc, char **argv, int timeoutMs, const QString &userData)
     : QGuiApplication(argc, argv), d(std::make_unique<Private>(this))
 {
-    // One primary per user is the only mode. A copy that is not primary is always a secondary:
-    // ending it is its caller's decision.
-    Q_UNUSED(allowSecondary);
-    Q_UNUSED(mode);
     d->connectionDeadlineMs = qMax(timeoutMs, 100);
     d->decideRole(timeoutMs, userData);
 }

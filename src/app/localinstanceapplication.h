@@ -15,10 +15,9 @@
 class LocalInstanceApplication : public QGuiApplication {
     Q_OBJECT
 public:
-    enum class Mode { User = 1 << 0 };
-
-    LocalInstanceApplication(int &argc, char **argv, bool allowSecondary, Mode mode, int timeoutMs,
-                             const QString &userData = {});
+    // One primary per user; a copy that is not primary is always a secondary, and ending it is its
+    // caller's decision.
+    LocalInstanceApplication(int &argc, char **argv, int timeoutMs, const QString &userData = {});
     ~LocalInstanceApplication() override;
 
     bool isPrimary() const;

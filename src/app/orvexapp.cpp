@@ -33,8 +33,7 @@ QByteArray launchUrlToken(const QList<QByteArray> &tokens)
 } // namespace
 
 OrvexApp::OrvexApp(int &argc, char **argv)
-    : LocalInstanceApplication(argc, argv, true, LocalInstanceApplication::Mode::User,
-                               singleInstanceTimeoutMs, QString())
+    : LocalInstanceApplication(argc, argv, singleInstanceTimeoutMs, QString())
 {
 }
 

@@ -93,12 +93,15 @@ public:
     QHash<QString, PanelValue> m_panelsWaitingForWindow;
 
 signals:
+    // Part of the object's interface for the desktop's file-open events, which the default
+    // handling of QGuiApplication takes: never emitted.
     void fileOpenEvent(QUrl url);
     // url: a unicast endpoint's whole URL, empty for the other kinds.
     void addHostPortSettings(QString host, int port, double timeoutSec, QString protocol, QString url);
     void restartPipeline();
     void perfLogSignal();
     void appLogSignal();
+    // The launch URL's gstLog, handed on for a receiver that wants it; nothing receives it yet.
     void gstLogSignal(QString);
     void webinarIdSignal(QString wid);
     // The launch URL's audioLanguage: the language the attendee wants to hear.

@@ -24,7 +24,7 @@ std::optional<Endpoint> readEndpoint(const HostPortSettings &settings, const QSt
         endpoint.unicastUrl = settings.url;
         return endpoint;
     }
-    endpoint.kind = settings.protocol == QLatin1String("fec") ? EndpointKind::Fec : EndpointKind::Transport;
+    endpoint.kind = endpointKindOf(settings.protocol);
     endpoint.paths = streamPaths(settings);
     return endpoint;
 }
@@ -38,8 +38,7 @@ HostPortSettings endpointSettings(const Endpoint &endpoint)
 {
     if (isUnicastEndpoint(endpoint)) {
         const QUrl url(endpoint.unicastUrl);
-        const int defaultPort = endpoint.protocol == QLatin1String("https") ? 443 : 80;
-        return HostPortSettings{url.host(), url.port(defaultPort), endpoint.timeoutSeconds, endpoint.protocol,
+        return HostPortSettings{url.host(), url.port(defaultPortOf(endpoint.protocol)), endpoint.timeoutSeconds, endpoint.protocol,
                                 endpoint.unicastUrl};
     }
     const int port = endpoint.paths.isEmpty() ? -1 : endpoint.paths.last().port;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "config/hostportsettings.h"
+#include "config/streamkind.h"
 
 #include <QList>
 #include <QString>
@@ -19,13 +20,6 @@ inline bool operator==(const StreamPath &a, const StreamPath &b)
 {
     return a.source == b.source && a.group == b.group && a.port == b.port;
 }
-
-// How the viewer receives an endpoint.
-enum class EndpointKind {
-    Fec,       // "fec": VP8 and Opus over two RTP sessions with ULP FEC, four ports per path
-    Transport, // "rtp", "passthrough" (and a failoverUrl of another scheme): an MPEG transport stream over RTP
-    Unicast,   // "http", "https": played by the window's media player
-};
 
 // One stream endpoint, read once from the text a launch URL gives (readEndpoint) and passed as
 // it is to everything that receives, watches, counts or explains it. A plain value; any thread.

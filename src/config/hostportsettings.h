@@ -1,5 +1,7 @@
 #pragma once
 
+#include "config/streamkind.h"
+
 #include <QList>
 #include <QString>
 
@@ -24,12 +26,6 @@ inline bool operator==(const HostPortSettings &a, const HostPortSettings &b)
 inline bool isSameStream(const HostPortSettings &a, const HostPortSettings &b)
 {
     return a.protocol == b.protocol && a.host == b.host && a.port == b.port && a.url == b.url;
-}
-
-// Whether the scheme names a stream that the window's media player fetches over HTTP.
-inline bool isUnicastScheme(const QString &scheme)
-{
-    return scheme == QLatin1String("http") || scheme == QLatin1String("https");
 }
 
 // A unicast endpoint (an HLS playlist, say) plays in the window's media player, not in a pipeline.

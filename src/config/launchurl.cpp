@@ -13,18 +13,12 @@
 #include <cmath>
 
 namespace {
-bool isStreamProtocol(const QString &scheme)
-{
-    return scheme == QLatin1String("fec") || scheme == QLatin1String("rtp")
-           || scheme == QLatin1String("passthrough");
-}
-
 // A stream URL as the log names it: one that is no multicast endpoint (a unicast playlist, the
 // window's own player's source) in the form displayUrl shows, since it may carry a password or a
 // token; a multicast endpoint as written.
 QString loggedStreamUrl(const QString &value)
 {
-    return isStreamProtocol(QUrl(value).scheme()) ? value : displayUrl(value);
+    return isMulticastScheme(QUrl(value).scheme()) ? value : displayUrl(value);
 }
 
 // A value of the query as the log names it: the stream URLs as above, every other value as it is.
@@ -42,8 +36,7 @@ HostPortSettings otherEndpoint(const QUrl &stream, const QString &value, double 
 {
     if (!isUnicastScheme(stream.scheme()))
         return HostPortSettings{stream.host(), stream.port(-1), timeoutSeconds, stream.scheme()};
-    const int defaultPort = stream.scheme() == QLatin1String("https") ? 443 : 80;
-    return HostPortSettings{stream.host(), stream.port(defaultPort), timeoutSeconds, stream.scheme(), value};
+    return HostPortSettings{stream.host(), stream.port(defaultPortOf(stream.scheme())), timeoutSeconds, stream.scheme(), value};
 }
 
 // A launch names any number of items: so many are logged one by one, the rest counted in one line.
@@ -128,7 +121,7 @@ LaunchUrl readLaunchUrl(const QUrl &url, const QList<Endpoint> &streams, double 
         if (key == QLatin1String("globalUrl")) {
             sawGlobalUrl = true;
             const QUrl stream(value);
-            if (isStreamProtocol(stream.scheme())) {
+            if (isMulticastScheme(stream.scheme())) {
                 QString why;
                 const HostPortSettings endpoint = streamEndpoint(stream, value, launch.timeoutSeconds, &why);
                 appendStream(launch, endpoint, value, &leftOut, why);
@@ -140,7 +133,7 @@ LaunchUrl readLaunchUrl(const QUrl &url, const QList<Endpoint> &streams, double 
             const QUrl stream(value);
             QString why;
             const HostPortSettings endpoint =
-                isStreamProtocol(stream.scheme())
+                isMulticastScheme(stream.scheme())
                     ? streamEndpoint(stream, value, launch.timeoutSeconds, &why)
                     : otherEndpoint(stream, value, launch.timeoutSeconds);
             if (!endpoint.host.isEmpty() && endpoint.port != -1)

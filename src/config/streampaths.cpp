@@ -1,11 +1,11 @@
 #include "config/streampaths.h"
 
-
 #include <QHostAddress>
 #include <QRegularExpression>
 #include <QStringList>
 #include <QUrl>
 #include <algorithm>
+#include <iterator>
 
 namespace {
 QString bracketed(const QString &address)
@@ -184,7 +184,6 @@ QString pathSourceProblem(const StreamPath &path)
 }
 
 constexpr int highestPort = 65535;
-constexpr int fecPortCount = 4;
 constexpr int longestHostName = 253;
 
 // Whether text may stand as a host in a pipeline description: an IPv4 or IPv6 literal or a DNS
@@ -203,13 +202,21 @@ bool isHost(const QString &host)
 } // namespace
 
 namespace {
+QString countWord(int count)
+{
+    static const char *const words[] = {"no", "one", "two", "three", "four", "five", "six"};
+    return count >= 0 && count < int(std::size(words)) ? QString::fromLatin1(words[count]) : QString::number(count);
+}
+
 // Why a pipeline cannot receive one path of an endpoint of the protocol, or empty.
 QString pathProblem(const StreamPath &path, const QString &protocol)
 {
     if (path.port < 1 || path.port > highestPort)
         return QStringLiteral("its port is not between 1 and 65535");
-    if (protocol == QLatin1String("fec") && path.port > highestPort - (fecPortCount - 1))
-        return QStringLiteral("a FEC stream needs four ports from its port on, all at most 65535");
+    const StreamKind &kind = streamKind(endpointKindOf(protocol));
+    if (kind.portsPerPath > 1 && path.port > highestPort - (kind.portsPerPath - 1))
+        return QStringLiteral("a %1 stream needs %2 ports from its port on, all at most 65535")
+            .arg(kind.name, countWord(kind.portsPerPath));
     if (!isHost(path.group))
         return QStringLiteral("its host is neither an IP address nor a DNS name");
     return pathSourceProblem(path);

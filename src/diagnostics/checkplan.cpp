@@ -12,8 +12,7 @@ bool isEndpointKey(const QString &key)
 // checked like a unicast failoverUrl.
 bool isPlayerSource(const QString &value)
 {
-    const QString scheme = QUrl(value).scheme();
-    return scheme != QLatin1String("fec") && scheme != QLatin1String("rtp") && scheme != QLatin1String("passthrough");
+    return !isMulticastScheme(QUrl(value).scheme());
 }
 } // namespace
 
@@ -43,7 +42,7 @@ CheckPlan planCheck(const QUrl &url, const LaunchSwitch &onSwitch)
         const QUrl source(*launch.nativePlayerSource);
         const std::optional<Endpoint> player =
             isUnicastScheme(source.scheme())
-                ? readEndpoint(HostPortSettings{source.host(), source.port(source.scheme() == QLatin1String("https") ? 443 : 80),
+                ? readEndpoint(HostPortSettings{source.host(), source.port(defaultPortOf(source.scheme())),
                                                 launch.timeoutSeconds, source.scheme(), *launch.nativePlayerSource})
                 : std::nullopt;
         if (player)

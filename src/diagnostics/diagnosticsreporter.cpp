@@ -51,7 +51,7 @@ QString DiagnosticsReporter::report() const
         const QString place = endpointAddress(endpoint);
         ReportEndpoint entry{endpointUrl(endpoint), {}, m_explainer->causes().value(place),
                              !isUnicastEndpoint(endpoint)
-                                 && SrtpDecryption::isEncrypted(endpoint.paths, endpoint.kind == EndpointKind::Fec)};
+                                 && SrtpDecryption::isEncrypted(endpoint.paths, streamKind(endpoint.kind).rtpSessions > 1)};
         if (i == current && running)
             entry.state = playing ? QStringLiteral("playing") : QStringLiteral("current, no picture yet");
         else

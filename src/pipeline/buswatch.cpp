@@ -1,5 +1,6 @@
 #include "pipeline/buswatch.h"
 
+#include "config/streamkind.h"
 #include "pipeline/gst/gstowners.h"
 #include "logging/repeatedwarnings.h"
 
@@ -202,21 +203,69 @@ QString shortReason(const Report &report)
 }
 } // namespace
 
-// The GSource on one pipeline's bus with the sync handler that drops repeated warnings and the
+namespace {
+// A source on a bus's poll descriptor, as GStreamer's own bus watch is, that leaves taking each
+// message off the bus, and releasing it, to the watch. GLib runs its functions on the thread of
+// the context it is attached to; created, destroyed and released on the GUI thread, finalised by
+// whichever of the two lets it go last (it holds the bus, which outlives every pipeline).
+struct BusSource {
+    GSource source;
+    GPollFD poll;
+    GstBus *bus;
+    BusWatch *watch;
+};
+
+gboolean bus_source_prepare(GSource *, gint *timeoutMs)
+{
+    *timeoutMs = -1;
+    return FALSE;
+}
+
+gboolean bus_source_check(GSource *source)
+{
+    return (reinterpret_cast<BusSource *>(source)->poll.revents & (G_IO_IN | G_IO_HUP | G_IO_ERR)) != 0;
+}
+
+gboolean bus_source_dispatch(GSource *source, GSourceFunc, gpointer)
+{
+    BusSource *busSource = reinterpret_cast<BusSource *>(source);
+    return busSource->watch->dispatch(busSource->bus);
+}
+
+void bus_source_finalize(GSource *source)
+{
+    gst_object_unref(reinterpret_cast<BusSource *>(source)->bus);
+}
+
+GSourceFuncs busSourceFuncs = {bus_source_prepare, bus_source_check, bus_source_dispatch, bus_source_finalize,
+                               nullptr, nullptr};
+
+GSource *newBusSource(GstBus *bus, BusWatch *watch)
+{
+    GSource *source = g_source_new(&busSourceFuncs, sizeof(BusSource));
+    g_source_set_name(source, "Orvex bus watch");
+    BusSource *busSource = reinterpret_cast<BusSource *>(source);
+    busSource->bus = GST_BUS(gst_object_ref(bus));
+    busSource->watch = watch;
+    gst_bus_get_pollfd(bus, &busSource->poll);
+    g_source_add_poll(source, &busSource->poll);
+    return source;
+}
+} // namespace
+
+// The source on one pipeline's bus with the sync handler that drops repeated warnings and the
 // check that summarises them, all removed again when the watch goes. Created and destroyed on the
 // GUI thread with the watch's lock held.
 struct BusWatch::Watch {
-    Watch(GstElement *watchedPipeline, quint64 watchedPipelineId, GSourceFunc callback, gpointer data,
-          GMainContext *context)
+    Watch(GstElement *watchedPipeline, quint64 watchedPipelineId, BusWatch *owner, GMainContext *context)
         : pipeline(watchedPipeline),
           pipelineId(watchedPipelineId),
           bus(gst_element_get_bus(watchedPipeline)),
           filter(std::make_shared<WarningFilter>()),
-          source(gst_bus_create_watch(bus.get())),
+          source(newBusSource(bus.get(), owner)),
           summaryCheck(g_timeout_source_new(summaryCheckMs))
     {
         gst_bus_set_sync_handler(bus.get(), dropRepeatedWarnings, newFilterReference(filter), releaseFilter);
-        g_source_set_callback(source.get(), callback, data, nullptr);
         g_source_attach(source.get(), context);
         g_source_set_callback(summaryCheck.get(), writeDueSummaries, newFilterReference(filter), releaseFilter);
         g_source_attach(summaryCheck.get(), context);
@@ -229,7 +278,7 @@ struct BusWatch::Watch {
     Watch(const Watch &) = delete;
     Watch &operator=(const Watch &) = delete;
 
-    GstElement *const pipeline; // only compared
+    GstElement *const pipeline; // its helper's, which releases it only after the watch has gone
     const quint64 pipelineId;
     const GstBusPtr bus;
     const SharedWarningFilter filter;
@@ -237,8 +286,7 @@ struct BusWatch::Watch {
     const GSourcePtr summaryCheck;
 };
 
-BusWatch::BusWatch(GSourceFunc callback, gpointer data, FailureSink failures)
-    : m_callback(callback), m_callbackData(data), m_failures(std::move(failures))
+BusWatch::BusWatch(FailureSink failures) : m_failures(std::move(failures))
 {
 }
 
@@ -252,15 +300,15 @@ void BusWatch::watch(GstElement *pipeline, quint64 pipelineId)
     clear();
     // Added under the lock, so handle() never sees the new bus before the watch is current.
     std::lock_guard<std::mutex> lock(m_mutex);
-    m_watch = std::make_unique<Watch>(pipeline, pipelineId, m_callback, m_callbackData, m_context);
+    m_watch = std::make_unique<Watch>(pipeline, pipelineId, this, m_context);
 }
 
 void BusWatch::clear()
 {
     SharedWarningFilter filter;
     {
-        // Once the watch is gone (and any running handle() has let the lock go), nothing on the
-        // GLib thread reaches its pipeline; facts it posted already are stale.
+        // Once the watch is gone (and a message being handled has been released with the lock),
+        // nothing on the GLib thread holds or reaches its pipeline; facts it posted are stale.
         std::lock_guard<std::mutex> lock(m_mutex);
         if (m_watch)
             filter = m_watch->filter;
@@ -276,19 +324,36 @@ void BusWatch::clear()
     writeSummaries(summaries);
 }
 
+bool BusWatch::isWatched(GstBus *bus) const
+{
+    // The bus of a pipeline that has gone: its watch is removed or going.
+    return m_watch && m_watch->bus.get() == bus;
+}
+
 gboolean BusWatch::handle(GstBus *bus, GstMessage *message)
 {
-    const void *pipeline = nullptr;
-    quint64 pipelineId = 0;
-    {
-        // clear() removes the watch under this lock; the message holds its own source.
-        std::lock_guard<std::mutex> lock(m_mutex);
-        if (!m_watch || m_watch->bus.get() != bus)
-            return FALSE; // the bus of a pipeline that has gone: its watch is removed or going
-        pipeline = m_watch->pipeline;
-        pipelineId = m_watch->pipelineId;
-    }
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!isWatched(bus))
+        return FALSE;
+    handleWatched(message);
+    return TRUE;
+}
 
+gboolean BusWatch::dispatch(GstBus *bus)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!isWatched(bus))
+        return G_SOURCE_REMOVE;
+    // Taken off the bus and released under the lock, like every reference made while handling it.
+    if (const GstMessagePtr message{gst_bus_pop(bus)})
+        handleWatched(message.get());
+    return G_SOURCE_CONTINUE;
+}
+
+void BusWatch::handleWatched(GstMessage *message)
+{
+    const void *pipeline = m_watch->pipeline;
+    const quint64 pipelineId = m_watch->pipelineId;
     switch (GST_MESSAGE_TYPE(message)) {
     case GST_MESSAGE_ERROR: {
         const Report report = readReport(message, gst_message_parse_error);
@@ -305,6 +370,12 @@ gboolean BusWatch::handle(GstBus *bus, GstMessage *message)
             allowLateFrames(message, pipeline);
         break;
     }
+    case GST_MESSAGE_LATENCY:
+        // An element holds its data for another time now (a decoder bin that changed decoder, a
+        // jitter buffer): the pipeline asks all of them again. The watched pipeline is its
+        // helper's as long as the lock is held.
+        gst_bin_recalculate_latency(GST_BIN(m_watch->pipeline));
+        break;
     case GST_MESSAGE_STATE_CHANGED:
         if (static_cast<const void *>(GST_MESSAGE_SRC(message)) == pipeline) {
             GstState oldState = GST_STATE_VOID_PENDING;
@@ -316,7 +387,7 @@ gboolean BusWatch::handle(GstBus *bus, GstMessage *message)
         break;
     case GST_MESSAGE_ELEMENT: {
         const char *name = sourceName(message);
-        if (qstrcmp(name, "udpvideo") == 0 || qstrcmp(name, "udpaudio") == 0) {
+        if (isTimingOutSource(name)) {
             qDebug() << "busCallback() - element " << name << " timed out. Try failover...";
             m_failures(pipelineId, FailureKind::Timeout, QString());
         }
@@ -325,5 +396,4 @@ gboolean BusWatch::handle(GstBus *bus, GstMessage *message)
     default:
         break;
     }
-    return TRUE;
 }

@@ -8,11 +8,13 @@
 #include <memory>
 #include <mutex>
 
-// The watch on the bus of the current pipeline. watch() and clear() run on the GUI thread;
-// handle() runs on the thread of the GLib context the watch is attached to (the main-loop thread
-// in the program), for messages of the watched bus only. Both sides take the watch's lock, so
-// that once clear() returns, handle() reaches no pipeline of the old watch. Failures are only
-// posted, tagged with the pipeline's identity, through the failure sink.
+// The watch on the bus of the current pipeline. watch() and clear() run on the GUI thread; the
+// watch's source runs on the thread of the GLib context it is attached to (the main-loop thread
+// in the program) and takes each message off the watched bus, handles and releases it while it
+// holds the watch's lock, which watch() and clear() take too. So once clear() returns, the GLib
+// thread holds nothing of the old watch's pipeline (no message, no element), and the GUI thread's
+// release of that pipeline is its last: no pipeline is finalised on the GLib thread. Failures are
+// only posted, tagged with the pipeline's identity, through the failure sink.
 //
 // Repeats of a warning are dropped as they are posted, by the bus's sync handler, and written as
 // one summary a second at most from the same GLib thread (RepeatedWarnings); clear() writes the
@@ -22,9 +24,7 @@ public:
     // Called on the GLib thread; must only post.
     using FailureSink = std::function<void(quint64 pipelineId, FailureKind kind, const QString &reason)>;
 
-    // callback and data are what GLib calls for every message; callback is expected to hand the
-    // message to handle().
-    BusWatch(GSourceFunc callback, gpointer data, FailureSink failures);
+    explicit BusWatch(FailureSink failures);
     ~BusWatch();
     BusWatch(const BusWatch &) = delete;
     BusWatch &operator=(const BusWatch &) = delete;
@@ -36,19 +36,24 @@ public:
     void watch(GstElement *pipeline, quint64 pipelineId);
     void clear();
 
-    // One message of a bus: logs errors and warnings, posts timeouts and errors as failures, lets
-    // a pipeline whose sink drops late frames show them later. Returns FALSE, so that GLib removes
-    // the source, for a bus that is no longer watched.
+    // One message of a bus, under the lock: logs errors and warnings, posts timeouts and errors as
+    // failures, lets a pipeline whose sink drops late frames show them later. Returns FALSE, so
+    // that GLib removes the source, for a bus that is no longer watched. The watch's source hands
+    // it the messages it takes off the bus; any thread.
     gboolean handle(GstBus *bus, GstMessage *message);
+    // The watch's source: takes the next message off bus and handles it, under the lock.
+    gboolean dispatch(GstBus *bus);
 
 private:
     struct Watch;
 
-    const GSourceFunc m_callback;
-    const gpointer m_callbackData;
+    bool isWatched(GstBus *bus) const;
+    // With m_mutex held.
+    void handleWatched(GstMessage *message);
+
     const FailureSink m_failures;
     GMainContext *m_context = nullptr;
-    std::mutex m_mutex;
+    mutable std::mutex m_mutex;
     // Written on the GUI thread and read by handle(), both under m_mutex.
     std::unique_ptr<Watch> m_watch;
 };

@@ -22,10 +22,9 @@ PipelineManager::PipelineManager(PipelineHost *app, JsonLogger *jsonLogger, cons
     : m_jsonLogger(jsonLogger),
       m_policy(endpoints),
       m_app(app),
-      m_busWatch(G_SOURCE_FUNC(&PipelineManager::busCallback), this,
-                 [this](quint64 pipelineId, FailureKind kind, const QString &reason) {
-                     emit failover(pipelineId, kind, reason);
-                 }),
+      m_busWatch([this](quint64 pipelineId, FailureKind kind, const QString &reason) {
+          emit failover(pipelineId, kind, reason);
+      }),
       m_httpRefusals([this](const QString &reason) {
           QMetaObject::invokeMethod(this, [this, reason] { unicastRefused(reason); }, Qt::QueuedConnection);
       })
@@ -104,7 +103,7 @@ void PipelineManager::webinarID(QString wid)
 
 void PipelineManager::setTestPattern(QString pattern)
 {
-    m_testPattern = pattern;
+    Q_UNUSED(pattern)
     m_useTestPattern = true;
 }
 
@@ -461,11 +460,4 @@ void PipelineManager::applyUserLevels(PipelineHelper &helper) const
         helper.setMute(*m_userMuted);
     if (m_userVolume)
         helper.setVolume(VolumeScale::gain(*m_userVolume));
-}
-
-gboolean PipelineManager::busCallback(GstBus *bus, GstMessage *message, gpointer data)
-{
-    if (!bus || !message || !data)
-        return FALSE;
-    return static_cast<PipelineManager *>(data)->m_busWatch.handle(bus, message);
 }

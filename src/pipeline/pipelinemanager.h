@@ -1,7 +1,7 @@
 #pragma once
 
-// GUI thread, except busCallback (GLib main-loop thread) and the first-picture probe (a streaming
-// thread), which only post facts, tagged with the pipeline's identity, to the GUI thread.
+// GUI thread, except the bus watch (GLib main-loop thread) and the first-picture probe (a
+// streaming thread), which only post facts, tagged with the pipeline's identity, to the GUI thread.
 
 #include "config/hostportsettings.h"
 #include "pipeline/network/boundedhttpsource.h"
@@ -45,6 +45,8 @@ public:
     PipelineManager(PipelineHost *app, JsonLogger *jsonLogger, const QList<Endpoint> &endpoints);
     ~PipelineManager() override;
 
+    // The test pattern plays from now on where no endpoint can; which pattern plays is the test
+    // pattern helper's own.
     void setTestPattern(QString pattern);
     // The GLib context whose thread dispatches the bus watches; GLib's global default when none is set.
     void setBusWatchContext(GMainContext *context) { m_busWatch.setContext(context); }
@@ -56,10 +58,6 @@ public:
     void stopPipeline();
     PipelineHelper *createPipelineHelper();
     bool hasUlpFecParametersAt(int index);
-
-    // GLib main-loop thread; data is the manager. Serves only the bus of the current watch
-    // (BusWatch::handle), never touches a helper, and posts failures as failover().
-    static gboolean busCallback(GstBus *bus, GstMessage *message, gpointer data);
 
 signals:
     // A pipeline failed; emitted on any thread, handled queued on the manager's thread. errorReason
@@ -104,7 +102,6 @@ public slots:
 public:
     // Read by tests and by main (m_useTestPattern is set from the configuration before the window loads).
     bool m_useTestPattern = false;
-    QString m_testPattern = QStringLiteral("snow");
     const QList<Endpoint> &endpoints() const { return m_policy.endpoints().entries(); }
     int currentIndex() const { return m_policy.currentIndex(); }
     int failureCount() const { return m_policy.failureCount(); }

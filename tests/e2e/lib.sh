@@ -24,6 +24,11 @@ E2E_CHECKS=0
 E2E_PIDS=()
 ORVEX_PID=""
 
+E2E_LIB_DIR=$(dirname "${BASH_SOURCE[0]}")
+source "$E2E_LIB_DIR/lib_screen.sh"
+source "$E2E_LIB_DIR/lib_sound.sh"
+source "$E2E_LIB_DIR/lib_senders.sh"
+
 e2e_log() { echo "[$E2E_NAME] $*"; }
 
 e2e_fail() {
@@ -280,72 +285,6 @@ e2e_close_orvex() {
     ORVEX_PID=""
 }
 
-e2e_screenshot() {
-    import -window root "$1" 2>/dev/null
-}
-
-# e2e_region_mean FILE GEOMETRY: mean intensity (0..1) of a region, e.g. 640x360+0+0.
-e2e_region_mean() {
-    convert "$1" -crop "$2" +repage -colorspace Gray -format '%[fx:mean]' info: 2>/dev/null
-}
-
-# e2e_region_colour FILE X Y: the colour of one pixel as #RRGGBB.
-e2e_pixel_colour() {
-    convert "$1" -format "%[hex:p{$2,$3}]" info: 2>/dev/null | cut -c1-6 | sed 's/^/#/'
-}
-
-# e2e_region_differs A B GEOMETRY: whether the two screenshots differ in more than 0.5% of the region's pixels.
-e2e_region_differs() {
-    local pixels differing
-    convert "$1" -crop "$3" +repage "$E2E_WORK/a.png"
-    convert "$2" -crop "$3" +repage "$E2E_WORK/b.png"
-    differing=$(compare -metric AE -fuzz 3% "$E2E_WORK/a.png" "$E2E_WORK/b.png" null: 2>&1 | cut -d' ' -f1)
-    pixels=$(convert "$E2E_WORK/a.png" -format '%[fx:w*h]' info:)
-    python3 -c "import sys; sys.exit(0 if float('$differing') > 0.005 * float('$pixels') else 1)"
-}
-
-# The senders below return once their first datagrams are on the wire: on a loaded machine an
-# encoder may take seconds to start, longer than a viewer's timeout.
-
-# e2e_send_ts GROUP PORT [KEYFRAME_FRAMES]: an MPEG-TS (H.264 + AAC) stream over RTP with a moving
-# clock, a keyframe every 30 frames (one a second) unless told.
-e2e_send_ts() {
-    local group=$1 port=$2 keyframes=${3:-30}
-    gst-launch-1.0 -q mpegtsmux name=mux alignment=7 ! rtpmp2tpay \
-        ! udpsink host="$group" port="$port" auto-multicast=true ttl-mc=0 sync=false \
-        videotestsrc is-live=true pattern=smpte ! video/x-raw,width=640,height=360,framerate=30/1 \
-        ! timeoverlay font-desc="Sans 36" \
-        ! x264enc tune=zerolatency speed-preset=ultrafast key-int-max="$keyframes" bitrate=1500 ! h264parse ! queue ! mux. \
-        audiotestsrc is-live=true ! audioconvert ! avenc_aac ! aacparse ! queue ! mux. \
-        >"$E2E_WORK/sender-ts-$port.log" 2>&1 &
-    E2E_PIDS+=($!)
-    E2E_LAST_SENDER=$!
-    _e2e_wait_sender_started "$group" "$port"
-}
-
-# e2e_send_ts_languages GROUP PORT: H.264 and three AAC tracks in one transport stream over RTP,
-# tagged English, German and French (ISO 639-2), each a sine of its own: 440, 660 and 880 Hz.
-e2e_send_ts_languages() {
-    local group=$1 port=$2 track=() language frequency
-    for language in eng:440 deu:660 fra:880; do
-        frequency=${language#*:}
-        track+=(audiotestsrc is-live=true freq="$frequency" ! audioconvert ! avenc_aac ! aacparse
-            ! taginject tags="language-code=${language%%:*}" ! queue ! mux.)
-    done
-    gst-launch-1.0 -q mpegtsmux name=mux alignment=7 ! rtpmp2tpay \
-        ! udpsink host="$group" port="$port" auto-multicast=true ttl-mc=0 sync=false \
-        videotestsrc is-live=true pattern=smpte ! video/x-raw,width=640,height=360,framerate=30/1 \
-        ! x264enc tune=zerolatency speed-preset=ultrafast key-int-max=30 bitrate=1500 ! h264parse ! queue ! mux. \
-        "${track[@]}" >"$E2E_WORK/sender-languages-$port.log" 2>&1 &
-    E2E_PIDS+=($!)
-    E2E_LAST_SENDER=$!
-    _e2e_wait_sender_started "$group" "$port"
-}
-
-_e2e_wait_sender_started() {
-    e2e_wait_sender "$1" "$2" 60 || e2e_log "the sender on $1:$2 is not heard"
-}
-
 # e2e_copy_diagnostics: opens the statistics popup (the second click on the video area) and presses
 # its "Copy diagnostics" button, the first row's first cell (popup at 100,100, padding 10, cell 110
 # by 20). The window's place must be known (e2e_wait_window). A slow viewer (a sanitizer build) may
@@ -363,38 +302,6 @@ e2e_copy_diagnostics() {
     done
     return 1
 }
-
-# e2e_send_fec GROUP PORT [DROP_PROBABILITY] [FEC_PERCENTAGE] [WIDTHxHEIGHT] [PATTERN]: VP8 + ULP FEC
-# (session 0) and Opus (session 1) on ports PORT..PORT+3; netsim drops a share of the video packets
-# on the sender side. PATTERN is videotestsrc's, colour bars unless told.
-e2e_send_fec() {
-    local group=$1 port=$2 drop=${3:-0} percentage=${4:-20} size=${5:-640x360} pattern=${6:-smpte}
-    gst-launch-1.0 -q rtpbin name=r \
-        fec-encoders="fec,0=\"rtpulpfecenc\\ percentage\\=$percentage\\ pt\\=100\\ multipacket\\=true\";" \
-        videotestsrc is-live=true pattern="$pattern" ! video/x-raw,width=${size%x*},height=${size#*x},framerate=30/1 \
-        ! timeoverlay font-desc="Sans 36" \
-        ! vp8enc deadline=1 cpu-used=8 keyframe-max-dist=30 target-bitrate=1500000 ! rtpvp8pay pt=96 ! r.send_rtp_sink_0 \
-        r.send_rtp_src_0 ! netsim drop-probability="$drop" \
-        ! udpsink host="$group" port="$port" auto-multicast=true ttl-mc=0 sync=false \
-        r.send_rtcp_src_0 ! udpsink host="$group" port=$((port + 1)) auto-multicast=true ttl-mc=0 sync=false async=false \
-        audiotestsrc is-live=true ! audioconvert ! opusenc ! rtpopuspay pt=97 ! r.send_rtp_sink_1 \
-        r.send_rtp_src_1 ! udpsink host="$group" port=$((port + 2)) auto-multicast=true ttl-mc=0 sync=false \
-        r.send_rtcp_src_1 ! udpsink host="$group" port=$((port + 3)) auto-multicast=true ttl-mc=0 sync=false async=false \
-        >"$E2E_WORK/sender-fec-$port.log" 2>&1 &
-    E2E_PIDS+=($!)
-    E2E_LAST_SENDER=$!
-    _e2e_wait_sender_started "$group" "$port"
-}
-
-# e2e_flood GROUP PORT PORTS MBIT SECONDS: floods the ports PORT..PORT+PORTS-1 with random 1400-byte
-# datagrams at MBIT megabits a second in all for SECONDS, in the background (tests/tools/flood_sender.c,
-# built beside xclose unless ORVEX_FLOOD_SENDER names it); its PID in E2E_FLOOD_PID.
-e2e_flood() {
-    "${ORVEX_FLOOD_SENDER:-$(dirname "$ORVEX_XCLOSE")/flood_sender}" "$@" >>"$E2E_WORK/flood.log" 2>&1 &
-    E2E_FLOOD_PID=$!
-    E2E_PIDS+=($E2E_FLOOD_PID)
-}
-
 # e2e_rss_kib PID: the process's resident memory in KiB (VmRSS), 0 once it has ended.
 e2e_rss_kib() {
     local kib
@@ -410,146 +317,6 @@ e2e_end() {
     echo "$((E2E_CHECKS - E2E_FAILURES)) passed, $E2E_FAILURES failed"
     [ "$E2E_FAILURES" -eq 0 ]
     exit $?
-}
-
-# e2e_window_geometry: sets WIN_X, WIN_Y, WIN_W, WIN_H of the shown window titled "Orvex". Qt also
-# names its hidden 1x1 client-leader window after the application, so only mapped windows count.
-# Bounded in time: a stuck X server fails the caller's check instead of stalling the test.
-e2e_window_geometry() {
-    local id
-    id=$(timeout 10 xdotool search --onlyvisible --name '^Orvex$' 2>/dev/null | head -n1)
-    [ -n "$id" ] || return 1
-    eval "$(timeout 10 xdotool getwindowgeometry --shell "$id" | sed -n 's/^X=/WIN_X=/p; s/^Y=/WIN_Y=/p; s/^WIDTH=/WIN_W=/p; s/^HEIGHT=/WIN_H=/p')"
-}
-
-# e2e_web_engine_running: whether the viewer has started the web engine's helper processes.
-e2e_web_engine_running() {
-    ps --ppid "$ORVEX_PID" -o comm= | grep -q '^QtWebEngineProc'
-}
-
-# e2e_region_stddev FILE GEOMETRY: standard deviation of the grey levels in a region (0..1).
-e2e_region_stddev() {
-    convert "$1" -crop "$2" +repage -colorspace Gray -format '%[fx:standard_deviation]' info: 2>/dev/null
-}
-
-# e2e_shows_colour_bars FILE X Y W H: whether the region shows the sender's colour bars (yellow,
-# cyan and magenta bars in the upper part of the picture, from left to right).
-e2e_shows_colour_bars() {
-    local file=$1 x=$2 y=$3 w=$4 h=$5
-    local row=$((y + h * 3 / 10))
-    python3 - "$(e2e_pixel_colour "$file" $((x + w * 3 / 14)) $row)" \
-        "$(e2e_pixel_colour "$file" $((x + w * 5 / 14)) $row)" \
-        "$(e2e_pixel_colour "$file" $((x + w * 9 / 14)) $row)" <<'PY'
-import sys
-def rgb(text):
-    return tuple(int(text[i:i + 2], 16) for i in (1, 3, 5))
-yellow, cyan, magenta = (rgb(c) for c in sys.argv[1:4])
-ok = (yellow[0] > 150 and yellow[1] > 150 and yellow[2] < 90
-      and cyan[0] < 90 and cyan[1] > 150 and cyan[2] > 150
-      and magenta[0] > 150 and magenta[1] < 90 and magenta[2] > 150)
-print("colour bars" if ok else "no colour bars", sys.argv[1:4], file=sys.stderr)
-sys.exit(0 if ok else 1)
-PY
-}
-
-# The video area of the main window: the whole window, the toolbar lying over its bottom (no logo,
-# no panels).
-e2e_video_area() {
-    e2e_window_geometry || return 1
-    VIDEO_X=$WIN_X
-    VIDEO_Y=$WIN_Y
-    VIDEO_W=$WIN_W
-    VIDEO_H=$WIN_H
-    VIDEO_GEOMETRY="${VIDEO_W}x${VIDEO_H}+${VIDEO_X}+${VIDEO_Y}"
-}
-
-# e2e_start_window_manager: openbox on the test's display, which honours full-screen requests and
-# gives the keyboard to the window that xdotool activates.
-e2e_start_window_manager() {
-    command -v openbox >/dev/null || { e2e_fail "openbox is installed (scripts/deps.sh)"; e2e_end; }
-    openbox >"$E2E_WORK/openbox.log" 2>&1 &
-    E2E_PIDS+=($!)
-}
-
-# e2e_wake_controls: a small move of the pointer over the window's upper middle, which brings
-# back the toolbar that fades over a playing picture; returns once it has faded in.
-e2e_wake_controls() {
-    e2e_window_geometry || return 1
-    timeout 10 xdotool mousemove $((WIN_X + WIN_W / 2)) $((WIN_Y + WIN_H / 4)) mousemove_relative 2 2
-    sleep 0.5
-}
-
-# e2e_video_text [PART]: the text in the video area, or in its bottom 1/PART, read from a screenshot
-# (lower-case, one line) in the language E2E_OCR_LANGUAGE names (tesseract's, English unless told).
-e2e_video_text() {
-    local shot="$E2E_WORK/text.png" part=${1:-1} geometry
-    e2e_video_area || return 1
-    geometry="${VIDEO_W}x$((VIDEO_H / part))+${VIDEO_X}+$((VIDEO_Y + VIDEO_H - VIDEO_H / part))"
-    e2e_screenshot "$shot"
-    convert "$shot" -crop "$geometry" +repage -colorspace Gray -negate -resize 200% "$E2E_WORK/text-area.png"
-    OMP_THREAD_LIMIT=1 tesseract "$E2E_WORK/text-area.png" - -l "${E2E_OCR_LANGUAGE:-eng}" 2>/dev/null | tr 'A-Z\n' 'a-z '
-}
-
-# e2e_shows_text SECONDS REGEX [PART]: waits until the text in the video area (or in its bottom
-# 1/PART) matches.
-e2e_shows_text() {
-    local seconds=$1 pattern=$2 part=${3:-1} deadline text
-    deadline=$((SECONDS + seconds))
-    while :; do
-        text=$(e2e_video_text "$part")
-        grep -qE -- "$pattern" <<<"$text" && return 0
-        [ $SECONDS -lt $deadline ] || { e2e_log "video area reads: $text"; return 1; }
-        sleep 0.3
-    done
-}
-
-# e2e_picture_moves GEOMETRY [TRIES]: whether the picture in the region changes between two
-# screenshots a second apart, in any of TRIES pairs (a loaded machine may hold one frame a while).
-e2e_picture_moves() {
-    local geometry=$1 tries=${2:-4} i
-    for i in $(seq "$tries"); do
-        e2e_screenshot "$E2E_WORK/moves-a.png"
-        sleep 1
-        e2e_screenshot "$E2E_WORK/moves-b.png"
-        e2e_region_differs "$E2E_WORK/moves-a.png" "$E2E_WORK/moves-b.png" "$geometry" && return 0
-    done
-    return 1
-}
-
-# e2e_wait_picture_moves GEOMETRY [SECONDS]: waits until the picture in the region changes between
-# two screenshots a second apart.
-e2e_wait_picture_moves() {
-    e2e_wait_until "${2:-30}" e2e_picture_moves "$1" 1
-}
-
-# e2e_wait_colour_bars FILE [SECONDS]: takes screenshots into FILE until the video area shows the
-# sender's colour bars; sets VIDEO_X, VIDEO_Y, VIDEO_W, VIDEO_H and VIDEO_GEOMETRY (e2e_video_area).
-e2e_wait_colour_bars() {
-    e2e_wait_until "${2:-30}" _e2e_screenshot_shows_colour_bars "$1"
-}
-
-_e2e_screenshot_shows_colour_bars() {
-    e2e_video_area && e2e_screenshot "$1" \
-        && e2e_shows_colour_bars "$1" "$VIDEO_X" "$VIDEO_Y" "$VIDEO_W" "$VIDEO_H"
-}
-
-# A private PulseAudio server with a null sink "nul": what the viewer plays through autoaudiosink
-# can be heard on its monitor (e2e_sound_rms). Sets PULSE_SERVER for the programs started after it.
-e2e_start_sound_server() {
-    mkdir -p "$E2E_WORK/pulse"
-    pulseaudio -n --daemonize=no --exit-idle-time=-1 --use-pid-file=no --system=no \
-        --load="module-null-sink sink_name=nul" \
-        --load="module-native-protocol-unix socket=$E2E_WORK/pulse/native auth-anonymous=1" \
-        >"$E2E_WORK/pulse.log" 2>&1 &
-    E2E_PIDS+=($!)
-    export PULSE_SERVER="unix:$E2E_WORK/pulse/native"
-    e2e_wait_until 60 _e2e_sound_server_answers && return 0
-    echo "the sound server did not start"
-    exit 2
-}
-
-_e2e_sound_server_answers() {
-    timeout 10 pactl info >/dev/null 2>&1
 }
 
 # A private accessibility bus as a desktop has it: a session bus of the test's own with
@@ -595,65 +362,6 @@ _e2e_accessibility_registry_answers() {
     timeout 10 gdbus call --address "$AT_SPI_BUS_ADDRESS" --dest org.freedesktop.DBus \
         --object-path /org/freedesktop/DBus --method org.freedesktop.DBus.NameHasOwner org.a11y.atspi.Registry \
         2>/dev/null | grep -q true
-}
-
-# e2e_sound_rms [SECONDS]: the RMS level (16-bit scale) of what the null sink plays over SECONDS
-# (default 1), after a quarter second that the recording needs to settle.
-e2e_sound_rms() {
-    local seconds=${1:-1}
-    timeout $((seconds + 5)) parec -d nul.monitor --raw --format=s16le --rate=48000 --channels=1 2>/dev/null \
-        | head -c $((96000 * seconds + 24000)) \
-        | python3 -c '
-import array, math, sys
-samples = array.array("h")
-samples.frombytes(sys.stdin.buffer.read())
-samples = samples[12000:]
-print(round(math.sqrt(sum(s * s for s in samples) / len(samples))) if samples else -1)'
-}
-
-# e2e_sound_frequency: the frequency in Hz of the sine the null sink plays, counted from its rising
-# zero crossings over a second (after the quarter second the recording needs to settle); 0 in silence.
-e2e_sound_frequency() {
-    timeout 6 parec -d nul.monitor --raw --format=s16le --rate=48000 --channels=1 2>/dev/null \
-        | head -c $((96000 + 24000)) \
-        | python3 -c '
-import array, sys
-samples = array.array("h")
-samples.frombytes(sys.stdin.buffer.read())
-samples = samples[12000:]
-rising = sum(1 for a, b in zip(samples, samples[1:]) if a < -200 and b >= -200)
-print(round(rising * 48000 / len(samples)) if samples else -1)'
-}
-
-# The senders play audiotestsrc's sine at its default volume 0.8: an RMS of 0.8 * 32767 / sqrt(2)
-# at full level.
-E2E_FULL_RMS=18536
-
-# e2e_level_near FRACTION RMS [TOLERANCE]: whether RMS lies within TOLERANCE (0.1 unless given) of
-# FRACTION of the full level.
-e2e_level_near() {
-    python3 -c "import sys; sys.exit(0 if abs($2 / $E2E_FULL_RMS - $1) <= ${3:-0.1} else 1)"
-}
-
-e2e_silent() { test "$1" -eq 0; }
-
-# e2e_wait_sound SECONDS COMMAND...: measures the sound (e2e_sound_rms) until COMMAND, given the
-# level as its last argument, succeeds; the last level measured is in E2E_RMS.
-e2e_wait_sound() {
-    local seconds=$1
-    shift
-    e2e_wait_until "$seconds" _e2e_sound_satisfies "$@"
-}
-
-_e2e_sound_satisfies() {
-    E2E_RMS=$(e2e_sound_rms)
-    "$@" "$E2E_RMS"
-}
-
-# e2e_sender_bitrate GROUP PORT COUNT [SECONDS]: the bits per second a sender puts on the ports
-# PORT..PORT+COUNT-1, counted by a listener of its own over SECONDS (10 unless told).
-e2e_sender_bitrate() {
-    python3 "$ORVEX_SOURCE_DIR/tests/e2e/measure_bitrate.py" "$1" "$2" "$3" "${4:-10}"
 }
 
 # e2e_within_percent VALUE REFERENCE PERCENT: whether VALUE lies within PERCENT of REFERENCE.

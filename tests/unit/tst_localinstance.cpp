@@ -30,7 +30,7 @@ constexpr int patienceMs = 60000;
 static int runChild(int argc, char **argv)
 {
     QCoreApplication::setOrganizationName(QStringLiteral("Orvex"));
-    LocalInstanceApplication app(argc, argv, true, LocalInstanceApplication::Mode::User, 1000);
+    LocalInstanceApplication app(argc, argv, 1000);
     const QByteArray option = argc > 2 ? QByteArray(argv[2]) : QByteArray();
     const QByteArray value = argc > 3 ? QByteArray(argv[3]) : QByteArray();
     QTextStream out(stdout);

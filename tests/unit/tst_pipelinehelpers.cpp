@@ -1,33 +1,61 @@
 // The passthrough and test-pattern helpers on real, never-played pipelines: the description they
-// build, the one-time build and timer, mute and volume, statistics.
+// build (read back from the built pipeline), the one-time build, mute and volume, the byte count.
 #include "endpointvalues.h"
 #include "capturedmessages.h"
-#include "pipeline/gst/bytecounter.h"
 #include "pipeline/gst/gstowners.h"
 #include "pipeline/media/passthroughhelper.h"
 #include "pipeline/media/testpatternhelper.h"
 #include "platform/platform.h"
 
-#include <QSignalSpy>
-#include <QTimer>
 #include <QtTest>
 #include <memory>
 
 namespace {
-// The built-in passthrough description as the Windows build uses it, placeholders still in.
-const QString builtInDescription = QStringLiteral(
-    "udpsrc timeout=${TIMEOUT} name=udpvideo address=${ADDRESS} port=${PORT} auto-multicast=true caps=\"application/x-rtp, "
-    "media=(string)video, clock-rate=(int)90000, encoding-name=(string)MP2T\"         ! rtpjitterbuffer ! rtpmp2tdepay"
-    "         ! tsdemux name=demux demux. ! video/x-h264 ! queue ! h264parse ! orvexdecodebin name=videodecoder"
-    " ! videoconvert         ! glupload ! qmlglsink name=\"glsink\" sync=true async=false"
-    "         input-selector name=audioselector sync-mode=clock ! audioconvert ! volume name=volume ! directsoundsink");
-
 // A pipeline whose "volume" element sits inside a child bin.
 const char *const childBinPipeline = "audiotestsrc ! ( volume name=volume ! fakesink )";
 
 GstElementPtr element(GstElement *pipeline, const char *name)
 {
     return GstElementPtr(gst_bin_get_by_name(GST_BIN(pipeline), name));
+}
+
+// The factory of every element in the pipeline, child bins included.
+QStringList factoryNames(GstElement *pipeline)
+{
+    QStringList names;
+    GstIterator *iterator = gst_bin_iterate_recurse(GST_BIN(pipeline));
+    GValue item = G_VALUE_INIT;
+    while (gst_iterator_next(iterator, &item) == GST_ITERATOR_OK) {
+        GstElementFactory *factory = gst_element_get_factory(GST_ELEMENT(g_value_get_object(&item)));
+        names << QString::fromUtf8(factory ? GST_OBJECT_NAME(factory) : "(none)");
+        g_value_reset(&item);
+    }
+    g_value_unset(&item);
+    gst_iterator_free(iterator);
+    return names;
+}
+
+QString factoryOf(GstElement *pipeline, const char *name)
+{
+    const GstElementPtr found = element(pipeline, name);
+    GstElementFactory *factory = found ? gst_element_get_factory(found.get()) : nullptr;
+    return factory ? QString::fromUtf8(GST_OBJECT_NAME(factory)) : QString();
+}
+
+QString stringProperty(GstElement *object, const char *name)
+{
+    gchar *value = nullptr;
+    g_object_get(object, name, &value, nullptr);
+    const GCharPtr owned(value);
+    return QString::fromUtf8(value);
+}
+
+template <typename T>
+T readProperty(GstElement *object, const char *name)
+{
+    T value{};
+    g_object_get(object, name, &value, nullptr);
+    return value;
 }
 
 std::unique_ptr<PipelineHelper> makeHelper(const QString &kind)
@@ -49,59 +77,84 @@ private slots:
     }
     void cleanup() { CapturedMessages::stop(); }
 
-    void passthroughDescription_data()
+    // What the built-in description builds: the "udpvideo" source on the endpoint's group, port,
+    // timeout and interfaces, RTP caps of an MPEG transport stream. Copies of the stream that two
+    // interfaces bring come without a sender address, so that rtpbin takes neither for a collision.
+    void passthroughSource_data()
     {
-        QTest::addColumn<QString>("host");
+        QTest::addColumn<QString>("group");
         QTest::addColumn<int>("port");
         QTest::addColumn<QString>("timeout");
-        QTest::addColumn<QString>("start");
+        QTest::addColumn<QStringList>("interfaces");
+        QTest::addColumn<bool>("senderAddress");
 
-        QTest::addRow("group and port") << "239.1.1.1" << 5004 << "5000000000"
-                                        << "udpsrc timeout=5000000000 name=udpvideo address=239.1.1.1 port=5004 "
-                                           "auto-multicast=true";
-        // The port is replaced last, so a port placeholder brought in by the host is filled too.
-        QTest::addRow("host holding the port placeholder")
-            << "239.1.1.${PORT}" << 7 << "1" << "udpsrc timeout=1 name=udpvideo address=239.1.1.7 port=7 auto-multicast=true";
-        QTest::addRow("host holding the timeout placeholder")
-            << "${TIMEOUT}" << 9 << "42" << "udpsrc timeout=42 name=udpvideo address=42 port=9 auto-multicast=true";
+        QTest::addRow("group and port") << "239.1.1.1" << 5004 << "5000000000" << QStringList() << true;
+        QTest::addRow("IPv6 group") << "ff3e::1" << 7 << "1" << QStringList() << true;
+        QTest::addRow("one interface") << "239.1.1.2" << 9 << "42" << QStringList{"lo"} << true;
+        QTest::addRow("two interfaces") << "239.1.1.2" << 9 << "42" << QStringList{"lo", "eth9"} << false;
     }
-    void passthroughDescription()
+    void passthroughSource()
     {
-        QFETCH(QString, host);
+        QFETCH(QString, group);
         QFETCH(int, port);
         QFETCH(QString, timeout);
-        QFETCH(QString, start);
+        QFETCH(QStringList, interfaces);
+        QFETCH(bool, senderAddress);
 
-        const QString expected = QString(builtInDescription)
-                                     .replace(QLatin1String("udpsrc timeout=${TIMEOUT} name=udpvideo address=${ADDRESS} "
-                                                            "port=${PORT} auto-multicast=true"),
-                                              start)
-                                     .replace(QLatin1String("directsoundsink"), Platform::audioSinkElement());
-        QCOMPARE(PassthroughHelper(onePathEndpoint(QStringLiteral("passthrough"), host, port), timeout).description(), expected);
+        Endpoint endpoint = onePathEndpoint(QStringLiteral("passthrough"), group, port);
+        endpoint.interfaces = interfaces;
+        PassthroughHelper helper(endpoint, timeout);
+        GstElement *pipeline = helper.pipeline();
+        QVERIFY(pipeline);
+        const GstElementPtr source = element(pipeline, "udpvideo");
+        QCOMPARE(factoryOf(pipeline, "udpvideo"), QStringLiteral("udpsrc"));
+        QCOMPARE(stringProperty(source.get(), "address"), group);
+        QCOMPARE(readProperty<gint>(source.get(), "port"), port);
+        QCOMPARE(readProperty<guint64>(source.get(), "timeout"), timeout.toULongLong());
+        QVERIFY(readProperty<gboolean>(source.get(), "auto-multicast"));
+        if (!interfaces.isEmpty())
+            QCOMPARE(stringProperty(source.get(), "multicast-iface"), interfaces.join(QLatin1Char(',')));
+        QCOMPARE(bool(readProperty<gboolean>(source.get(), "retrieve-sender-address")), senderAddress);
+        const GstCapsPtr caps(readProperty<GstCaps *>(source.get(), "caps"));
+        QVERIFY(caps);
+        const GstStructure *rtp = gst_caps_get_structure(caps.get(), 0);
+        QCOMPARE(QString::fromUtf8(gst_structure_get_name(rtp)), QStringLiteral("application/x-rtp"));
+        QCOMPARE(QString::fromUtf8(gst_structure_get_string(rtp, "media")), QStringLiteral("video"));
+        QCOMPARE(QString::fromUtf8(gst_structure_get_string(rtp, "encoding-name")), QStringLiteral("MP2T"));
+        gint clockRate = 0;
+        QVERIFY(gst_structure_get_int(rtp, "clock-rate", &clockRate));
+        QCOMPARE(clockRate, 90000);
     }
 
-    // The built-in description parses with the installed plugins into the elements others rely on;
-    // the helper builds once, with one statistics timer that reports while the pipeline exists.
+    // The built-in description parses with the installed plugins into the elements others rely on:
+    // the transport stream's chain, the picture at "glsink" and the sound through "volume" to the
+    // platform's sink. The helper builds once and leaves the pipeline in the NULL state.
     void passthroughBuildsOnce()
     {
         PassthroughHelper helper(onePathEndpoint(QStringLiteral("passthrough"), QStringLiteral("239.1.1.1"), 5004), QStringLiteral("5000000000"));
-        QSignalSpy updates(&helper, &PipelineHelper::update);
         GstElement *pipeline = helper.pipeline();
         QVERIFY(pipeline);
         QVERIFY(GST_IS_PIPELINE(pipeline));
-        for (const char *name : {"udpvideo", "glsink", "volume", "demux"})
-            QVERIFY2(element(pipeline, name), name);
+        const QStringList factories = factoryNames(pipeline);
+        for (const char *factory : {"udpsrc", "rtpjitterbuffer", "rtpmp2tdepay", "tsdemux", "h264parse",
+                                    "orvexdecodebin", "input-selector", "audioconvert"})
+            QVERIFY2(factories.contains(QLatin1String(factory)), qPrintable(factories.join(QLatin1Char(' '))));
+        QVERIFY(factories.contains(Platform::audioSinkElement()));
+        QCOMPARE(factories.count(QStringLiteral("udpsrc")), 1);
+        QVERIFY(!factories.contains(QStringLiteral("srtpdec")));
+        QCOMPARE(factoryOf(pipeline, "demux"), QStringLiteral("tsdemux"));
+        QCOMPARE(factoryOf(pipeline, "videodecoder"), QStringLiteral("orvexdecodebin"));
+        QCOMPARE(factoryOf(pipeline, "volume"), QStringLiteral("volume"));
+        QCOMPARE(factoryOf(pipeline, "audioselector"), QStringLiteral("input-selector"));
+        const GstElementPtr glsink = element(pipeline, "glsink");
+        QVERIFY(glsink);
+        QVERIFY(readProperty<gboolean>(glsink.get(), "sync"));
+        QVERIFY(!readProperty<gboolean>(glsink.get(), "async"));
         QCOMPARE(GST_STATE(pipeline), GST_STATE_NULL);
-        int demuxLatencyMs = 0;
-        g_object_get(element(pipeline, "demux").get(), "latency", &demuxLatencyMs, nullptr);
-        QCOMPARE(demuxLatencyMs, 100);
+        QCOMPARE(readProperty<gint>(element(pipeline, "demux").get(), "latency"), 100);
 
         QCOMPARE(helper.pipeline(), pipeline);
-        QCOMPARE(helper.findChildren<QTimer *>().size(), 1);
         QCOMPARE(CapturedMessages::count(QtDebugMsg, QStringLiteral("Need to create pipeline")), 1);
-
-        QVERIFY(updates.wait(2000));
-        QCOMPARE(updates.first(), (QList<QVariant>{0u, 0u, 0u, 0u}));
     }
 
     void environmentPipelineUsedUnchanged()
@@ -116,8 +169,7 @@ private slots:
         int demuxLatencyMs = 0;
         g_object_get(element(pipeline, "demux").get(), "latency", &demuxLatencyMs, nullptr);
         QCOMPARE(demuxLatencyMs, 700);
-        // No "udpvideo": no statistics.
-        QCOMPARE(helper.findChildren<QTimer *>().size(), 0);
+        // No "udpvideo": no byte count.
         QCOMPARE(CapturedMessages::count(QtDebugMsg, QStringLiteral("Unable to retrieve udpsrc by name for statistics")), 1);
     }
 
@@ -153,7 +205,6 @@ private slots:
         helper.mute();
         helper.setVolume(0.5f);
         QCOMPARE(CapturedMessages::count(QtCriticalMsg), 0);
-        QCOMPARE(helper.findChildren<QTimer *>().size(), 0);
     }
 
     void muteAndVolumeReachVolumeElement_data()
@@ -206,54 +257,44 @@ private slots:
         QCOMPARE(CapturedMessages::count(QtCriticalMsg, QStringLiteral("Cannot find volume element named \"volume\" in pipeline!")), 2);
     }
 
-    // The "udpvideo" source's bytes reach update() as the video RTP count.
+    // The "udpvideo" source's bytes reach the statistics: 300 bytes in the second after the build.
     void passthroughCountsVideoBytes()
     {
         // Zero-filled, so that no buffer reads as an RTP packet (copies of one would be counted once).
         qputenv("ORVEX_PIPELINE", "fakesrc name=udpvideo num-buffers=3 sizetype=fixed sizemax=100 filltype=zero ! fakesink");
         PassthroughHelper helper(onePathEndpoint(QStringLiteral("passthrough"), QStringLiteral("239.1.1.1"), 5004), QStringLiteral("1"));
-        QSignalSpy updates(&helper, &PipelineHelper::update);
         GstElement *pipeline = helper.pipeline();
         gst_element_set_state(pipeline, GST_STATE_PLAYING);
         const GstBusPtr bus(gst_element_get_bus(pipeline));
         const GstMessagePtr eos(gst_bus_timed_pop_filtered(bus.get(), 5 * GST_SECOND, GST_MESSAGE_EOS));
         QVERIFY(eos);
-        QVERIFY(updates.wait(2000));
-        QCOMPARE(updates.last(), (QList<QVariant>{0u, 0u, 300u, 0u}));
+        QCOMPARE(helper.sampleStatistics(1000).bitsPerSecond, 300.0 * 8);
     }
 
-    void counterLowBits_data()
-    {
-        QTest::addColumn<quint64>("bytes");
-        QTest::addColumn<quint32>("expected");
-        QTest::addRow("below 4 GiB") << Q_UINT64_C(4294967295) << 4294967295u;
-        QTest::addRow("at 4 GiB") << Q_UINT64_C(4294967296) << 0u;
-        QTest::addRow("past 4 GiB") << Q_UINT64_C(4294967296) + 1500 << 1500u;
-    }
-    void counterLowBits()
-    {
-        QFETCH(quint64, bytes);
-        QFETCH(quint32, expected);
-        const ByteCounter counter{bytes};
-        QCOMPARE(lowBits(counter), expected);
-    }
-
-    void testPatternSimulatesStatistics()
+    // The test pattern: snow and a tone, built once in the constructor.
+    void testPatternBuildsOnce()
     {
         TestPatternHelper helper;
         GstElement *pipeline = helper.pipeline();
         QVERIFY(pipeline);
         QCOMPARE(helper.pipeline(), pipeline);
-        QCOMPARE(helper.findChildren<QTimer *>().size(), 1);
-
-        QSignalSpy updates(&helper, &PipelineHelper::update);
-        QVERIFY(updates.wait(6000));
-        for (const QVariant &value : updates.first()) {
-            const quint32 bytes = value.value<quint32>();
-            QCOMPARE(bytes % 1000, 0u);
-            QVERIFY(bytes <= 32767000u);
+        const QStringList factories = factoryNames(pipeline);
+        for (const char *factory : {"videotestsrc", "audiotestsrc", "volume"})
+            QVERIFY2(factories.contains(QLatin1String(factory)), qPrintable(factories.join(QLatin1Char(' '))));
+        QVERIFY(element(pipeline, "glsink"));
+        QVERIFY(element(pipeline, "volume"));
+        GstIterator *sources = gst_bin_iterate_sources(GST_BIN(pipeline));
+        GValue item = G_VALUE_INIT;
+        int pattern = -1;
+        while (gst_iterator_next(sources, &item) == GST_ITERATOR_OK) {
+            GObject *source = G_OBJECT(g_value_get_object(&item));
+            if (g_object_class_find_property(G_OBJECT_GET_CLASS(source), "pattern"))
+                g_object_get(source, "pattern", &pattern, nullptr);
+            g_value_reset(&item);
         }
-        QCOMPARE(CapturedMessages::count(QtDebugMsg, QStringLiteral("Called update signal with new stats")), 1);
+        g_value_unset(&item);
+        gst_iterator_free(sources);
+        QCOMPARE(pattern, 1); // snow
     }
 };
 

@@ -1,74 +1,12 @@
 // The pipeline manager on real, tiny pipelines: which helper an endpoint gets, the timeouts it
-// passes on, failover and its limit, the bus watch, and the hand-over to the video element.
-#include "endpointvalues.h"
-#include "orvexapptestmain.h"
-
-#include "app/glibmainloop.h"
-#include "capturedmessages.h"
-#include "pipeline/gst/gstowners.h"
-#include "pipeline/media/pipelinehelper.h"
-#include "pipeline/pipelinemanager.h"
-#include "ui/videoelement.h"
-
-#include <QSignalSpy>
-#include <QThread>
-
-namespace {
-// Bus watches are served by a GLib loop thread or by the test itself, as in the program, never by
-// Qt's event dispatcher. Set before the application object exists.
-const bool qtWithoutGlib = qputenv("QT_NO_GLIB", "1");
-
-OrvexApp *app() { return static_cast<OrvexApp *>(QCoreApplication::instance()); }
-
-// Stands in for the network pipeline: the two source names the bus watch knows, one it does not.
-const char *const tinyPipeline =
-    "audiotestsrc name=udpvideo ! identity name=udpaudio ! identity name=other ! volume name=volume ! fakesink sync=true";
-
-GstElementPtr element(PipelineManager &manager, const char *name)
-{
-    return GstElementPtr(gst_bin_get_by_name(GST_BIN(manager.helper()->pipeline()), name));
-}
-
-// Runs what is pending on the GLib default context, where the bus watches live, then the Qt
-// events that the bus callback posted.
-void dispatchBusMessages()
-{
-    while (g_main_context_iteration(nullptr, FALSE)) {
-    }
-    QCoreApplication::processEvents();
-}
-
-// The window's video element as the main window names it.
-VideoElement *addVideoElement(QObject &window)
-{
-    auto *videoElement = new VideoElement;
-    videoElement->setObjectName(QStringLiteral("videoel"));
-    videoElement->setParent(&window);
-    return videoElement;
-}
-
-void addEndpoints(PipelineManager &manager, int count, const QString &protocol = QStringLiteral("rtp"))
-{
-    for (int i = 1; i <= count; ++i)
-        manager.addHostPortSettings(QStringLiteral("239.1.1.%1").arg(i), 5004, 5.0, protocol);
-}
-} // namespace
+// passes on, failover and its limit, the endpoints it takes.
+#include "pipelinemanagerfixture.h"
 
 class TestPipelineManager : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(qtWithoutGlib);
-        qputenv("GST_ORVEX_NO_SETUP_ENV_VARS", "1");
-    }
-    void init()
-    {
-        qputenv("ORVEX_PIPELINE", tinyPipeline);
-        qunsetenv("ORVEX_PASSTHROUGH_TIMEOUT_MS");
-        app()->m_maximumFailureCount = 0;
-        CapturedMessages::start();
-    }
+    void initTestCase() { startManagerTests(); }
+    void init() { startManagerTest(); }
     void cleanup() { CapturedMessages::stop(); }
 
     void currentIndexFollowsEndpoints()
@@ -138,8 +76,12 @@ private slots:
         QTest::addRow("fec, environment ignored") << "fec" << 3.0 << QByteArray("100") << Q_UINT64_C(3000000000);
         QTest::addRow("rtp, default") << "rtp" << 2.7 << QByteArray() << Q_UINT64_C(5000000000);
         QTest::addRow("rtp, 3000 ms") << "rtp" << 2.7 << QByteArray("3000") << Q_UINT64_C(3000000000);
-        QTest::addRow("rtp, not a number") << "rtp" << 2.7 << QByteArray("soon") << Q_UINT64_C(0);
-        QTest::addRow("rtp, empty") << "rtp" << 2.7 << QByteArray("") << Q_UINT64_C(0);
+        QTest::addRow("rtp, 3000 ms and more text") << "rtp" << 2.7 << QByteArray("3000ms") << Q_UINT64_C(3000000000);
+        QTest::addRow("rtp, none") << "rtp" << 2.7 << QByteArray("0") << Q_UINT64_C(0);
+        // A value that names no timeout leaves the default, never no failover at all.
+        QTest::addRow("rtp, not a number") << "rtp" << 2.7 << QByteArray("soon") << Q_UINT64_C(5000000000);
+        QTest::addRow("rtp, empty") << "rtp" << 2.7 << QByteArray("") << Q_UINT64_C(5000000000);
+        QTest::addRow("rtp, negative") << "rtp" << 2.7 << QByteArray("-200") << Q_UINT64_C(5000000000);
     }
     void sourceTimeout()
     {
@@ -160,11 +102,14 @@ private slots:
         guint64 timeout = 1;
         g_object_get(source.get(), "timeout", &timeout, nullptr);
         QCOMPARE(quint64(timeout), expected);
-        if (protocol == QLatin1String("rtp") && !environmentMs.isNull())
+        const bool unreadable = expected == Q_UINT64_C(5000000000) && !environmentMs.isNull();
+        if (protocol == QLatin1String("rtp") && !environmentMs.isNull() && !unreadable)
             QCOMPARE(CapturedMessages::count(QtDebugMsg,
                                    QStringLiteral("Using environment passthrough timeout (in nanoseconds):  \"%1\"")
                                        .arg(expected)),
                      1);
+        QCOMPARE(CapturedMessages::count(QtWarningMsg, QStringLiteral("ORVEX_PASSTHROUGH_TIMEOUT_MS is no number of milliseconds:")),
+                 protocol == QLatin1String("rtp") && unreadable ? 1 : 0);
     }
 
     void failover_data()
@@ -220,252 +165,6 @@ private slots:
         QCOMPARE(failed.count(), 0);
         QCOMPARE(manager.failureCount(), 3);
         QCOMPARE(CapturedMessages::count(QtDebugMsg, QStringLiteral("m_app is not yet set, cannot retrieve max count")), 3);
-    }
-
-    void busMessages_data()
-    {
-        QTest::addColumn<QString>("kind");
-        QTest::addColumn<QByteArray>("source");
-        QTest::addColumn<bool>("failsOver");
-        QTest::addColumn<QString>("status");
-
-        const QString trying = QStringLiteral("No signal from 239.1.1.1:5004 \u2014 trying 239.1.1.2:5004 (2 of 2)");
-        const QString connecting = QStringLiteral("Connecting to 239.1.1.1:5004\u2026");
-        QTest::addRow("element from udpvideo") << "element" << QByteArray("udpvideo") << true << trying;
-        QTest::addRow("element from udpaudio") << "element" << QByteArray("udpaudio") << true << trying;
-        QTest::addRow("element from another source") << "element" << QByteArray("other") << false << connecting;
-        QTest::addRow("error from udpvideo") << "error" << QByteArray("udpvideo") << true
-                                             << "Cannot receive 239.1.1.1:5004: broken";
-        QTest::addRow("error from a decoder") << "error" << QByteArray("other") << true
-                                              << "Cannot receive 239.1.1.1:5004: broken";
-        QTest::addRow("warning from udpvideo") << "warning" << QByteArray("udpvideo") << false << connecting;
-    }
-    void busMessages()
-    {
-        QFETCH(QString, kind);
-        QFETCH(QByteArray, source);
-        QFETCH(bool, failsOver);
-        QFETCH(QString, status);
-
-        PipelineManager manager(nullptr, nullptr, {});
-        addEndpoints(manager, 2);
-        manager.startPipeline();
-        QSignalSpy failovers(&manager, &PipelineManager::failover);
-        const GstElementPtr sender = element(manager, source.constData());
-        QVERIFY(sender);
-        GstObject *from = GST_OBJECT(sender.get());
-        if (kind == QLatin1String("element")) {
-            gst_element_post_message(sender.get(),
-                                     gst_message_new_element(from, gst_structure_new_empty("GstUDPSrcTimeout")));
-        } else {
-            const GErrorPtr error(g_error_new_literal(GST_STREAM_ERROR, GST_STREAM_ERROR_FAILED, "broken"));
-            gst_element_post_message(sender.get(), kind == QLatin1String("error")
-                                                       ? gst_message_new_error(from, error.get(), "details")
-                                                       : gst_message_new_warning(from, error.get(), "details"));
-        }
-        dispatchBusMessages();
-
-        QCOMPARE(failovers.count(), failsOver ? 1 : 0);
-        QCOMPARE(manager.failureCount(), failsOver ? 1 : 0);
-        QCOMPARE(manager.currentIndex(), failsOver ? 1 : 0);
-        QCOMPARE(manager.statusText(), status);
-        if (kind == QLatin1String("error"))
-            QCOMPARE(CapturedMessages::count(QtCriticalMsg, QStringLiteral("ERROR from element ")), 1);
-        if (kind == QLatin1String("warning"))
-            QCOMPARE(CapturedMessages::count(QtWarningMsg, QStringLiteral("WARNING from element ")), 1);
-    }
-
-    // A sink that drops late frames makes the pipeline show every frame later; other warnings
-    // leave the latency to the pipeline.
-    void lateFramesRaiseLatency_data()
-    {
-        QTest::addColumn<int>("code");
-        QTest::addColumn<GstClockTime>("latency");
-        QTest::addRow("frames dropped") << int(GST_CORE_ERROR_CLOCK) << GstClockTime(GST_SECOND);
-        QTest::addRow("another warning") << int(GST_CORE_ERROR_FAILED) << GstClockTime(GST_CLOCK_TIME_NONE);
-    }
-    void lateFramesRaiseLatency()
-    {
-        QFETCH(int, code);
-        QFETCH(GstClockTime, latency);
-        PipelineManager manager(nullptr, nullptr, {});
-        addEndpoints(manager, 1);
-        manager.startPipeline();
-        const GstElementPtr sink = element(manager, "other");
-        QVERIFY(sink);
-        const GErrorPtr error(g_error_new_literal(GST_CORE_ERROR, code, "A lot of buffers are being dropped."));
-        gst_element_post_message(sink.get(), gst_message_new_warning(GST_OBJECT(sink.get()), error.get(), "details"));
-        dispatchBusMessages();
-        QCOMPARE(gst_pipeline_get_latency(GST_PIPELINE(manager.helper()->pipeline())), latency);
-    }
-
-    // A warning posted again and again (a jitter buffer's on every garbled packet) reaches the bus
-    // once, errors as ever; the repeats are written as one summary a second while they last, and
-    // what is left when the pipeline goes.
-    void repeatedWarnings()
-    {
-        PipelineManager manager(nullptr, nullptr, {});
-        addEndpoints(manager, 2);
-        manager.startPipeline();
-        const GErrorPtr decodeError(
-            g_error_new_literal(GST_STREAM_ERROR, GST_STREAM_ERROR_DECODE, "Could not decode stream."));
-        const auto postWarnings = [&](int count) {
-            const GstElementPtr other = element(manager, "other");
-            for (int i = 0; i < count; ++i)
-                gst_element_post_message(other.get(), gst_message_new_warning(GST_OBJECT(other.get()),
-                                                                              decodeError.get(), "invalid packet"));
-        };
-        postWarnings(1000);
-        const GstElementPtr other = element(manager, "other");
-        gst_element_post_message(other.get(), gst_message_new_error(GST_OBJECT(other.get()), decodeError.get(), ""));
-        const GstBusPtr bus(gst_element_get_bus(manager.helper()->pipeline()));
-        QStringList queued;
-        // The pipeline plays from the start, so its state changes wait on the bus as well.
-        while (const GstMessagePtr message{
-                   gst_bus_pop_filtered(bus.get(), GstMessageType(GST_MESSAGE_WARNING | GST_MESSAGE_ERROR))})
-            queued << QString::fromLatin1(GST_MESSAGE_TYPE_NAME(message.get()));
-        QCOMPARE(queued, QStringList({"warning", "error"}));
-
-        const QString summary = QStringLiteral("/GstIdentity:other :  Could not decode stream. (repeated %1 times)");
-        const auto summaries = [&summary](int repeats) {
-            const QStringList lines = CapturedMessages::texts(QtWarningMsg, QStringLiteral("WARNING from element "));
-            return lines.filter(summary.arg(repeats)).size();
-        };
-        GlibMainLoopThread loopThread;
-        manager.setBusWatchContext(loopThread.context());
-        manager.restartPipeline();
-        postWarnings(1);
-        postWarnings(5);
-        QTRY_COMPARE_WITH_TIMEOUT(summaries(5), 1, 10000);
-        postWarnings(7);
-        manager.stopPipeline();
-        QCOMPARE(summaries(7), 1);
-        QCOMPARE(summaries(999), 1);
-        QCOMPARE(CapturedMessages::count(QtWarningMsg, QStringLiteral("WARNING from element ")), 4);
-        loopThread.quitAndJoin();
-    }
-
-    // A stopped pipeline's bus loses its watch, and its late messages fail nothing over.
-    void stoppedPipelineBus()
-    {
-        PipelineManager manager(nullptr, nullptr, {});
-        addEndpoints(manager, 2);
-        manager.startPipeline();
-        const GstElementPtr oldSource = element(manager, "udpvideo");
-        const GstBusPtr oldBus(gst_element_get_bus(manager.helper()->pipeline()));
-        manager.restartPipeline();
-        QVERIFY(manager.helper());
-
-        QSignalSpy failovers(&manager, &PipelineManager::failover);
-        const GstMessagePtr timeout(gst_message_new_element(GST_OBJECT(oldSource.get()),
-                                                            gst_structure_new_empty("GstUDPSrcTimeout")));
-        QCOMPARE(PipelineManager::busCallback(oldBus.get(), timeout.get(), &manager), FALSE);
-        QCOMPARE(failovers.count(), 0);
-
-        // The old bus takes a new watch only once the manager's is gone.
-        const guint watch = gst_bus_add_watch(oldBus.get(), [](GstBus *, GstMessage *, gpointer) -> gboolean { return TRUE; },
-                                              nullptr);
-        QVERIFY(watch != 0);
-        gst_bus_remove_watch(oldBus.get());
-    }
-
-    // The window's video element gets each new pipeline and forgets one that is stopped.
-    void videoElementHandOver()
-    {
-        QObject window;
-        VideoElement *videoElement = addVideoElement(window);
-
-        PipelineManager manager(app(), nullptr, {});
-        addEndpoints(manager, 2);
-        manager.qmlObjectCreated(&window, QUrl(QStringLiteral("qrc:/main.qml")));
-        QVERIFY(manager.helper());
-        QCOMPARE(videoElement->currentPipeline(), manager.helper()->pipeline());
-
-        manager.nextPipeline();
-        QCOMPARE(videoElement->currentPipeline(), manager.helper()->pipeline());
-        QCOMPARE(manager.currentIndex(), 1);
-
-        manager.stopPipeline();
-        QCOMPARE(videoElement->currentPipeline(), static_cast<GstElement *>(nullptr));
-    }
-
-    // Each pipeline plays as soon as it is built, with its video sink held back until the window's
-    // video element lets it join; a pipeline built while the element exists shows at once.
-    void playsBeforeTheWindow()
-    {
-        qputenv("ORVEX_PIPELINE", "videotestsrc is-live=true ! fakesink name=glsink "
-                                  "audiotestsrc is-live=true name=udpvideo ! volume name=volume ! fakesink sync=true");
-        PipelineManager manager(nullptr, nullptr, {});
-        // pictureShown comes from a streaming thread: counted here on the GUI thread, queued.
-        int shown = 0;
-        QObject counter;
-        connect(&manager, &PipelineManager::pictureShown, &counter, [&shown] { ++shown; }, Qt::QueuedConnection);
-        addEndpoints(manager, 2);
-        manager.restartPipeline();
-        GstState state = GST_STATE_NULL;
-        QCOMPARE(gst_element_get_state(manager.helper()->pipeline(), &state, nullptr, 20 * GST_SECOND),
-                 GST_STATE_CHANGE_SUCCESS);
-        QCOMPARE(state, GST_STATE_PLAYING);
-        QCOMPARE(GST_STATE(element(manager, "glsink").get()), GST_STATE_NULL);
-        QCoreApplication::processEvents();
-        QCOMPARE(shown, 0);
-
-        QObject window;
-        addVideoElement(window);
-        manager.qmlObjectCreated(&window, QUrl());
-        QTRY_COMPARE_WITH_TIMEOUT(shown, 1, 20000);
-        manager.nextPipeline();
-        QTRY_COMPARE_WITH_TIMEOUT(shown, 2, 20000);
-    }
-
-    // Real timeouts, served on the GLib loop thread while the GUI thread fails over and replaces
-    // the pipelines those messages come from.
-    void failoverFromLoopThread()
-    {
-        // A source that is never fed and times out every 10 ms.
-        qputenv("ORVEX_PIPELINE", "udpsrc name=udpvideo address=127.0.0.1 port=0 timeout=10000000 ! volume name=volume "
-                                  "! fakesink");
-        qputenv("ORVEX_PASSTHROUGH_TIMEOUT_MS", "1000"); // each endpoint restarts at most once a second
-        QObject window;
-        VideoElement *videoElement = addVideoElement(window);
-        PipelineManager manager(nullptr, nullptr, {});
-        addEndpoints(manager, 3);
-        GlibMainLoopThread loopThread;
-        manager.setBusWatchContext(loopThread.context());
-        manager.qmlObjectCreated(&window, QUrl());
-
-        QTRY_VERIFY_WITH_TIMEOUT(manager.failureCount() >= 9, 20000);
-        loopThread.quitAndJoin();
-        QTRY_VERIFY_WITH_TIMEOUT(manager.helper(), 3000);
-        QCOMPARE(videoElement->currentPipeline(), manager.helper()->pipeline());
-    }
-
-    // A GUI thread that is busy while one pipeline times out again and again fails over once; the
-    // requests of the replaced pipeline are dropped.
-    void staleFailoverRequests()
-    {
-        qputenv("ORVEX_PIPELINE", "udpsrc name=udpvideo address=127.0.0.1 port=0 timeout=10000000 ! volume name=volume "
-                                  "! fakesink");
-        PipelineManager manager(nullptr, nullptr, {});
-        addEndpoints(manager, 3);
-        GlibMainLoopThread loopThread;
-        manager.setBusWatchContext(loopThread.context());
-        QSignalSpy requests(&manager, &PipelineManager::failover);
-        manager.startPipeline();
-        gst_element_set_state(manager.helper()->pipeline(), GST_STATE_PLAYING);
-
-        QThread::msleep(300); // about 30 timeouts of 10 ms
-        // The next pipelines stay quiet, so only the first one's requests are pending.
-        qputenv("ORVEX_PIPELINE", tinyPipeline);
-        QCoreApplication::processEvents();
-        loopThread.quitAndJoin();
-        QCoreApplication::processEvents();
-
-        QVERIFY2(requests.count() >= 5, qPrintable(QString::number(requests.count())));
-        QCOMPARE(manager.failureCount(), 1);
-        QCOMPARE(manager.currentIndex(), 1);
-        QCOMPARE(CapturedMessages::count(QtDebugMsg, QStringLiteral("Dropping a failover request of stream")),
-                 requests.count() - 1);
     }
 
     // A pipeline that shows a picture hides the status line and resets the failure count, so that
@@ -606,86 +305,6 @@ private slots:
         manager.restartPipeline();
         QVERIFY(!manager.helper());
         QCOMPARE(manager.statusText(), QString());
-    }
-
-    void windowWithoutVideoElement()
-    {
-        QObject window;
-        PipelineManager manager(nullptr, nullptr, {});
-        addEndpoints(manager, 1);
-        manager.qmlObjectCreated(&window, QUrl());
-        QVERIFY(!manager.helper());
-        QCOMPARE(CapturedMessages::count(QtCriticalMsg, QStringLiteral("PipelineManager::qmlObjectCreated: cannot find videoElement")),
-                 1);
-    }
-
-    // With nothing to play the hand-over is retried once a second and picks up a later endpoint;
-    // with the native player in use it is not retried.
-    void handOverRetries_data()
-    {
-        QTest::addColumn<bool>("nativePlayer");
-        QTest::addRow("stream player") << false;
-        QTest::addRow("native player") << true;
-    }
-    void handOverRetries()
-    {
-        QFETCH(bool, nativePlayer);
-        QObject window;
-        window.setProperty("usingNativePlayer", nativePlayer);
-        VideoElement *videoElement = addVideoElement(window);
-
-        PipelineManager manager(nullptr, nullptr, {});
-        manager.qmlObjectCreated(&window, QUrl());
-        QVERIFY(!manager.helper());
-        addEndpoints(manager, 1);
-        QTest::qWait(1500);
-        QCOMPARE(manager.helper() != nullptr, !nativePlayer);
-        if (!nativePlayer)
-            QCOMPARE(videoElement->currentPipeline(), manager.helper()->pipeline());
-    }
-
-    // What the window set last holds for every pipeline that follows, whether it was set before
-    // the first one existed or while one played, and is in place before the pipeline is handed out.
-    void userLevelsHoldForEveryPipeline()
-    {
-        PipelineManager manager(nullptr, nullptr, {});
-        addEndpoints(manager, 2);
-        const auto levels = [&manager] {
-            const GstElementPtr volume = element(manager, "volume");
-            gboolean muted = FALSE;
-            gdouble level = 0;
-            g_object_get(volume.get(), "mute", &muted, "volume", &level, nullptr);
-            return qMakePair(bool(muted), level);
-        };
-
-        manager.setVolume(25, QStringLiteral("25"));
-        manager.startPipeline();
-        QCOMPARE(levels(), qMakePair(false, 0.25));
-
-        manager.mute();
-        manager.setVolume(0, QStringLiteral("0"));
-        QCOMPARE(levels(), qMakePair(true, 0.0));
-        manager.nextPipeline();
-        QCOMPARE(levels(), qMakePair(true, 0.0));
-
-        manager.unmute();
-        manager.setVolume(50, QStringLiteral("50"));
-        manager.restartPipeline();
-        QCOMPARE(levels(), qMakePair(false, 0.5));
-    }
-
-    // Before the window has said anything, a pipeline keeps the volume element's own level.
-    void untouchedLevelsStayDefault()
-    {
-        PipelineManager manager(nullptr, nullptr, {});
-        addEndpoints(manager, 1);
-        manager.startPipeline();
-        const GstElementPtr volume = element(manager, "volume");
-        gboolean muted = TRUE;
-        gdouble level = 0;
-        g_object_get(volume.get(), "mute", &muted, "volume", &level, nullptr);
-        QVERIFY(!muted);
-        QCOMPARE(level, 1.0);
     }
 };
 

@@ -18,11 +18,6 @@ void captureMessageTypes(QtMsgType type, const QMessageLogContext &, const QStri
     messageTypes << type;
 }
 
-QList<QVariant> zeros()
-{
-    return {0u, 0u, 0u, 0u};
-}
-
 } // namespace
 
 class TstUlpFecHelper : public QObject {
@@ -130,12 +125,9 @@ void TstUlpFecHelper::tick()
     UlpFecHelper helper(onePathEndpoint(QStringLiteral("fec"), QStringLiteral("239.1.1.1"), 5000), 5000000000, m_jsonLogger.get(), QStringLiteral("w-1"),
                         0.0, 0.0);
     QVERIFY(helper.pipeline());
-    QSignalSpy updates(&helper, &PipelineHelper::update);
 
     helper.logTick(elapsedMs);
 
-    QCOMPARE(updates.count(), 1);
-    QCOMPARE(updates.first(), zeros());
     const QStringList lines = writtenLines();
     QCOMPARE(lines.size(), written ? 1 : 0);
     if (!written)
@@ -165,7 +157,7 @@ void TstUlpFecHelper::recordCarriesStreamFigures()
     QVERIFY2(lines.first().endsWith(tail), qPrintable(lines.first()));
 }
 
-// A helper whose pipeline could not be built (here: no VP8 depayloader) still ticks, with zeros.
+// A helper whose pipeline could not be built (here: no VP8 depayloader) still ticks.
 void TstUlpFecHelper::withoutPipeline()
 {
     GstRegistry *registry = gst_registry_get();
@@ -177,10 +169,7 @@ void TstUlpFecHelper::withoutPipeline()
     gst_registry_add_feature(registry, depayloader.get());
     QVERIFY(!helper.pipeline());
 
-    QSignalSpy updates(&helper, &PipelineHelper::update);
     helper.logTick(120000);
-    QCOMPARE(updates.count(), 1);
-    QCOMPARE(updates.first(), zeros());
     const QStringList lines = writtenLines();
     QCOMPARE(lines.size(), 1);
     QCOMPARE(QJsonDocument::fromJson(lines.first().toUtf8()).object().value(QStringLiteral("session_status")),
@@ -197,11 +186,10 @@ void TstUlpFecHelper::withoutPipeline()
 void TstUlpFecHelper::ticksEveryFiveSeconds()
 {
     UlpFecHelper helper(onePathEndpoint(QStringLiteral("fec"), QStringLiteral("239.1.1.1"), 5000), 0, m_jsonLogger.get(), QString(), 0.0, 0.0);
-    QSignalSpy updates(&helper, &PipelineHelper::update);
-    QTest::qWait(4500);
-    QCOMPARE(updates.count(), 0);
-    QVERIFY(updates.wait(3000));
-    QCOMPARE(updates.first(), zeros());
+    const QTimer *timer = helper.findChild<QTimer *>();
+    QVERIFY(timer);
+    QVERIFY(timer->isActive());
+    QCOMPARE(timer->interval(), 5000);
     QVERIFY(writtenLines().isEmpty());
 }
 

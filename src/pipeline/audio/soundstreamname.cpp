@@ -25,11 +25,11 @@ void deep_element_added_cb(GstBin *, GstBin *, GstElement *element, gpointer)
 }
 } // namespace
 
-void nameSoundStreams(GstElement *pipeline)
+SignalConnection nameSoundStreams(GstElement *pipeline)
 {
     if (!GST_IS_BIN(pipeline))
-        return;
+        return SignalConnection();
     for (const GstElementPtr &sink : findElements(pipeline, takesStreamProperties))
         nameSoundStream(sink.get());
-    g_signal_connect(pipeline, "deep-element-added", G_CALLBACK(deep_element_added_cb), nullptr);
+    return connectSignal(pipeline, "deep-element-added", G_CALLBACK(deep_element_added_cb), nullptr);
 }

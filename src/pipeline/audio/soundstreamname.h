@@ -1,5 +1,7 @@
 #pragma once
 
+#include "pipeline/gst/gstowners.h"
+
 #include <gst/gst.h>
 
 // Tells the sound server whose sound the pipeline plays: its sinks' streams carry the
@@ -9,5 +11,5 @@
 // and are left alone. autoaudiosink makes its real sink only when it leaves NULL, inside itself,
 // so the pipeline names each sink that appears in it from then on as well as those it holds now.
 // Call before the pipeline leaves NULL; the pipeline's handler runs on whichever thread changes
-// the state, carries no data and goes with the pipeline.
-void nameSoundStreams(GstElement *pipeline);
+// the state and carries no data. The result owns it.
+[[nodiscard]] SignalConnection nameSoundStreams(GstElement *pipeline);

@@ -112,28 +112,27 @@ GstPadProbeReturn caption_languages_probe_cb(GstPad *, GstPadProbeInfo *info, gp
 
 namespace {
 // Puts a buffer probe with watch (which goes with the probe) on the source pad of the pipeline's
-// first element that made accepts; false, and the watch deleted, where there is none.
+// first element that made accepts; none, and the watch deleted, where there is none.
 template <typename Watch>
-bool watchFirst(GstElement *pipeline, bool (*made)(GstElement *), GstPadProbeCallback probe, std::unique_ptr<Watch> watch)
+PadProbe watchFirst(GstElement *pipeline, bool (*made)(GstElement *), GstPadProbeCallback probe, std::unique_ptr<Watch> watch)
 {
     const std::vector<GstElementPtr> elements = findElements(pipeline, made);
     const GstPadPtr pad(elements.empty() ? nullptr : gst_element_get_static_pad(elements.front().get(), "src"));
     if (!pad)
-        return false;
-    gst_pad_add_probe(pad.get(), GST_PAD_PROBE_TYPE_BUFFER, probe, watch.release(),
-                      [](gpointer data) { delete static_cast<Watch *>(data); });
-    return true;
+        return PadProbe();
+    return addPadProbe(pad.get(), GST_PAD_PROBE_TYPE_BUFFER, probe, watch.release(),
+                       [](gpointer data) { delete static_cast<Watch *>(data); });
 }
 } // namespace
 
-bool watchCaptions(GstElement *pipeline, CaptionsChanged changed)
+PadProbe watchCaptions(GstElement *pipeline, CaptionsChanged changed)
 {
     auto watch = std::make_unique<CaptionWatch>();
     watch->changed = std::move(changed);
     return watchFirst(pipeline, isH264Parser, caption_probe_cb, std::move(watch));
 }
 
-bool watchCaptionLanguages(GstElement *pipeline, CaptionLanguagesChanged changed)
+PadProbe watchCaptionLanguages(GstElement *pipeline, CaptionLanguagesChanged changed)
 {
     auto watch = std::make_unique<LanguageWatch>();
     watch->changed = std::move(changed);

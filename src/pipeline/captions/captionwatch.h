@@ -1,5 +1,7 @@
 #pragma once
 
+#include "pipeline/gst/gstowners.h"
+
 #include <QHash>
 #include <QString>
 #include <QVector>
@@ -18,14 +20,15 @@ using CaptionTracks = QVector<CaptionTrack>;
 // caption meta on its buffers. A probe on the source pad of the pipeline's first h264parse
 // decodes them and calls `changed` with every track the stream carries: once when the stream is
 // first seen to carry captions, then whenever a track appears or its text changes. `changed` runs
-// on the video branch's streaming thread and must only post the tracks on. The probe and its
-// decoders go with the pipeline. Returns false when the pipeline has no h264parse.
+// on the video branch's streaming thread and must only post the tracks on. The result owns the
+// probe (and with it its decoders); it holds none when the pipeline has no h264parse.
 using CaptionsChanged = std::function<void(const CaptionTracks &tracks)>;
-bool watchCaptions(GstElement *pipeline, CaptionsChanged changed);
+[[nodiscard]] PadProbe watchCaptions(GstElement *pipeline, CaptionsChanged changed);
 
 // The languages of the caption tracks, from the caption service descriptor of the transport
 // stream's program map (captionservices.h): a probe on the source pad of the pipeline's first
 // rtpmp2tdepay calls `changed` with them (track key to language) whenever they change, on that
-// element's streaming thread; `changed` must only post them on. False without rtpmp2tdepay.
+// element's streaming thread; `changed` must only post them on. The result owns the probe; it
+// holds none without rtpmp2tdepay.
 using CaptionLanguagesChanged = std::function<void(const QHash<QString, QString> &languages)>;
-bool watchCaptionLanguages(GstElement *pipeline, CaptionLanguagesChanged changed);
+[[nodiscard]] PadProbe watchCaptionLanguages(GstElement *pipeline, CaptionLanguagesChanged changed);

@@ -42,12 +42,6 @@ private:
 // The same as add_byte_counter, counting buffers (one RTP packet each, as a udpsrc pushes them) in place of bytes.
 [[nodiscard]] PadProbe add_packet_counter(GstElement *element, ByteCounter *counter);
 
-// The low 32 bits of a counter, as the statistics signal carries them.
-inline quint32 lowBits(const ByteCounter &counter)
-{
-    return static_cast<quint32>(counter.load(std::memory_order_relaxed) & 0xffffffffu);
-}
-
 // A made-up byte count for simulated statistics: a whole number from 0 to 32767, times 1000.
 // Any thread.
 quint32 simulatedByteCount();

@@ -1,23 +1,23 @@
 #include "pipeline/media/helperfactory.h"
 
 #include "pipeline/media/passthroughhelper.h"
-#include "pipeline/network/sourcetimeouts.h"
 #include "pipeline/media/ulpfechelper.h"
 
-#include <QDebug>
+#include <map>
+
+namespace {
+using HelperMaker = std::unique_ptr<PipelineHelper> (*)(const Endpoint &, const HelperContext &);
+
+// One line for each kind of endpoint that a pipeline receives.
+const std::map<EndpointKind, HelperMaker> helperMakers{
+    {EndpointKind::Fec, &UlpFecHelper::make},
+    {EndpointKind::Transport, &PassthroughHelper::make},
+};
+} // namespace
 
 std::unique_ptr<PipelineHelper> makeStreamHelper(const Endpoint &endpoint, JsonLogger *jsonLogger,
                                                  const QString &webinarId)
 {
-    if (endpoint.kind == EndpointKind::Fec) {
-        qDebug() << "Creating ULP FEC pipeline" << endpointAddress(endpoint) << " timeout "
-                 << wholeSeconds(endpoint.timeoutSeconds);
-        return std::make_unique<UlpFecHelper>(endpoint, fecTimeoutNs(endpoint), jsonLogger,
-                                              webinarId, 0.0, 0.0);
-    }
-    const QString timeout = passthroughTimeoutText();
-    qDebug() << "Creating passthrough pipeline";
-    auto helper = std::make_unique<PassthroughHelper>(endpoint, timeout);
-    helper->writePerformanceRecords(jsonLogger, webinarId);
-    return helper;
+    const auto maker = helperMakers.find(endpoint.kind);
+    return maker == helperMakers.end() ? nullptr : maker->second(endpoint, HelperContext{jsonLogger, webinarId});
 }

@@ -6,10 +6,8 @@
 #include <QString>
 #include <memory>
 
-class JsonLogger;
-
-// The helper that receives from a usable endpoint, chosen by its protocol: an UlpFecHelper for
-// "fec" (its timeout in whole seconds), a PassthroughHelper for any other (the passthrough
-// timeout). A new kind of endpoint gets its helper here. GUI thread.
+// The helper that receives from a usable endpoint that plays in a pipeline, chosen by its kind
+// (config/streamkind.h): each kind has one line in helperfactory.cpp. Null for a kind that has
+// none (a unicast endpoint plays in the window's media player). GUI thread.
 std::unique_ptr<PipelineHelper> makeStreamHelper(const Endpoint &endpoint, JsonLogger *jsonLogger,
                                                  const QString &webinarId);

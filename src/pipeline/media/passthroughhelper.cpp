@@ -24,15 +24,13 @@
 #include "logging/jsonlogger.h"
 #include "pipeline/media/ulpfechelper.h"
 #include "pipeline/network/multicastsocket.h"
+#include "pipeline/network/sourcetimeouts.h"
 #include "platform/platform.h"
 
 #include <QDateTime>
 #include <QDebug>
-#include <QTimer>
 
 namespace {
-constexpr int statisticsIntervalMs = 1000;
-
 // tsdemux holds every frame 700 ms by default, sized for broadcast streams whose timestamps lag
 // their clock references. On a multicast network the jitter buffer's 200 ms already absorbs the
 // network, so a short margin keeps the picture close to live: about half a second from camera to
@@ -95,6 +93,15 @@ PassthroughHelper::PassthroughHelper(const Endpoint &endpoint, const QString &ti
         [this](StreamStatistics &figures) { SrtpDecryption::fillFigures(&m_decryption, figures); });
 }
 
+std::unique_ptr<PipelineHelper> PassthroughHelper::make(const Endpoint &endpoint, const HelperContext &context)
+{
+    const QString timeout = passthroughTimeoutText();
+    qDebug() << "Creating passthrough pipeline";
+    auto helper = std::make_unique<PassthroughHelper>(endpoint, timeout);
+    helper->writePerformanceRecords(context.jsonLogger, context.webinarId);
+    return helper;
+}
+
 PassthroughHelper::~PassthroughHelper()
 {
     destroyPipeline();
@@ -137,11 +144,11 @@ GstElement *PassthroughHelper::pipeline()
                                   Qt::QueuedConnection);
     });
     m_statisticsSampler.setAudioTrackSource([this] { return m_audioTracks.describeCurrent(); });
-    watchCaptions(m_pipeline.get(), [this](const CaptionTracks &tracks) {
+    m_captionProbe = watchCaptions(m_pipeline.get(), [this](const CaptionTracks &tracks) {
         // Streaming thread: the texts go through this helper's event queue, and with the helper.
         QMetaObject::invokeMethod(this, [this, tracks] { emit captionsChanged(tracks); }, Qt::QueuedConnection);
     });
-    watchCaptionLanguages(m_pipeline.get(), [this](const QHash<QString, QString> &languages) {
+    m_captionLanguageProbe = watchCaptionLanguages(m_pipeline.get(), [this](const QHash<QString, QString> &languages) {
         QMetaObject::invokeMethod(this, [this, languages] { emit captionLanguagesChanged(languages); },
                                   Qt::QueuedConnection);
     });
@@ -155,11 +162,6 @@ GstElement *PassthroughHelper::pipeline()
     }
     m_videoRtpProbe = add_first_copy_byte_counter(udpVideo.get(), &m_videoRtpBytes, &m_videoCopies);
     m_statisticsSampler.start(currentPipeline, [this] { return m_videoRtpBytes.load(std::memory_order_relaxed); });
-    if (!m_statisticsTimer) {
-        m_statisticsTimer = new QTimer(this);
-        connect(m_statisticsTimer, &QTimer::timeout, this, &PassthroughHelper::emitStatistics);
-        m_statisticsTimer->start(statisticsIntervalMs);
-    }
     return m_pipeline.get();
 }
 
@@ -213,14 +215,12 @@ void PassthroughHelper::writePerformanceRecords(JsonLogger *logger, const QStrin
     m_jsonLogger = logger;
     m_webinarId = webinarId;
     m_sessionClock.start();
+    connect(this, &PipelineHelper::statistics, this, &PassthroughHelper::writeDueRecord, Qt::UniqueConnection);
 }
 
-void PassthroughHelper::emitStatistics()
+void PassthroughHelper::writeDueRecord()
 {
-    if (!m_pipeline)
-        return;
-    emit update(0, 0, lowBits(m_videoRtpBytes), 0);
-    if (!m_jsonLogger || !m_recordSchedule.takeDue(m_sessionClock.elapsed()))
+    if (!m_pipeline || !m_jsonLogger || !m_recordSchedule.takeDue(m_sessionClock.elapsed()))
         return;
     GstState state = GST_STATE_NULL;
     gst_element_get_state(m_pipeline.get(), &state, nullptr, 0);

@@ -14,11 +14,10 @@
 #include <QString>
 
 class JsonLogger;
-class QTimer;
 
 // Helper for an MPEG transport stream (H.264 + AAC) carried in RTP on one multicast group and
 // port. Builds its pipeline on the first pipeline() call, from the built-in description or from
-// ORVEX_PIPELINE, and reports the bytes of its "udpvideo" source once a second.
+// ORVEX_PIPELINE, and counts the bytes of its "udpvideo" source for the statistics.
 // GUI thread, except the byte-count probe (streaming thread of "udpvideo").
 class PassthroughHelper : public PipelineHelper {
     Q_OBJECT
@@ -26,10 +25,11 @@ public:
     // timeout: the udpsrc "timeout" in nanoseconds, as decimal text.
     PassthroughHelper(const Endpoint &endpoint, const QString &timeout);
     ~PassthroughHelper() override;
+    // The helper of a transport-stream endpoint as the helper factory makes it, with the
+    // passthrough timeout.
+    static std::unique_ptr<PipelineHelper> make(const Endpoint &endpoint, const HelperContext &context);
 
-    bool isReady() override { return true; }
     GstElement *pipeline() override;
-    void prepare() override {}
     void selectAudioTrack(int position) override { m_audioTracks.select(position); }
     // Writes a performance record a minute into logger (the fec kind's, with this stream's
     // statistics and so its audio track), for the event webinarId.
@@ -48,7 +48,8 @@ private:
     void receivePaths();
     // An encrypted stream's decoders take their keys from the key service's document.
     void decryptPaths();
-    void emitStatistics();
+    // At the statistics' tick: the performance record, where one is due.
+    void writeDueRecord();
 
     Endpoint m_endpoint;
     QString m_timeout;
@@ -64,7 +65,6 @@ private:
     PadProbe m_secondPathRtpProbe;
     // With two paths: their packets, their silence and when the endpoint fails over.
     std::unique_ptr<PathWatch> m_pathWatch;
-    QTimer *m_statisticsTimer = nullptr; // child of this helper
     // Every audio track of the stream, and which one plays.
     AudioTracks m_audioTracks;
     // The performance records, where asked for.
@@ -72,4 +72,7 @@ private:
     QString m_webinarId;
     QElapsedTimer m_sessionClock;
     RecordSchedule m_recordSchedule{60000, 1000};
+    // The closed captions the video carries, and the languages the program map names for them.
+    PadProbe m_captionProbe;
+    PadProbe m_captionLanguageProbe;
 };

@@ -49,7 +49,7 @@ bool PipelineHelper::play()
         return false;
     if (!m_videoSink)
         m_videoSink = std::make_unique<VideoSinkPart>(built);
-    nameSoundStreams(built);
+    m_soundStreamNames = nameSoundStreams(built);
     if (gst_element_set_state(built, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
         qWarning() << "The pipeline cannot go to PLAYING";
         return false;

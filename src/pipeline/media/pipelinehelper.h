@@ -11,12 +11,20 @@
 #include <gst/gst.h>
 #include <memory>
 
+class JsonLogger;
+
+// What the manager hands every new stream helper besides its endpoint.
+struct HelperContext {
+    JsonLogger *jsonLogger = nullptr; // the performance log, or none
+    QString webinarId;
+};
+
 // Abstract base of the three stream kinds. A helper owns exactly one pipeline; play() sets it
 // playing at once, with the window's part of the video branch held back until the window can show
 // it (VideoSinkPart, which the video element joins). A helper counts the bytes arriving on its
-// network sources and reports them through update(), and applies mute and volume to the
-// pipeline's element named "volume". Its statistics sampler reports what the stream looks like once a
-// second through statistics(). Created without a Qt parent; the pipeline manager deletes it.
+// network sources, applies mute and volume to the pipeline's element named "volume", and its
+// statistics sampler reports what the stream looks like (those bytes among it) once a second
+// through statistics(). Created without a Qt parent; the pipeline manager deletes it.
 // Everything but the byte-count probes runs on the GUI thread. Each helper's destructor destroys
 // the pipeline before anything else of the helper goes, so that no streaming thread still runs
 // into what the helper's probes and handlers point to.
@@ -35,11 +43,11 @@ public:
     // with the statistics.
     void setEndpointPlace(const Endpoint &endpoint, int position, int count);
     const StreamStatistics &latestStatistics() const { return m_statisticsSampler.latest(); }
+    // One sample as the sampler's timer takes it, with its clock reading elapsedMs.
+    StreamStatistics sampleStatistics(qint64 elapsedMs) { return m_statisticsSampler.sample(elapsedMs); }
 
-    virtual bool isReady() = 0;
     // The helper's pipeline without adding a reference, or null while none could be built.
     virtual GstElement *pipeline() = 0;
-    virtual void prepare() = 0;
     // Takes the pipeline to the NULL state and releases it, if there is one.
     virtual void destroyPipeline();
 
@@ -51,7 +59,6 @@ public:
     VideoSinkPart *videoSink() const { return m_videoSink.get(); }
 
 signals:
-    void update(quint32 audio0, quint32 audio1, quint32 video0, quint32 video1);
     void statistics(const StreamStatistics &figures);
     // GUI thread: the stream carries closed captions: each track it carries, with the caption
     // each shows now.
@@ -96,6 +103,8 @@ protected:
 
 private:
     const Messages m_messages;
+    // Names the sound streams of the sinks the pipeline makes as it plays.
+    SignalConnection m_soundStreamNames;
     // While paused: drop the buffers that reach the video sink and leave the "volume" element.
     PadProbe m_pausedPicture;
     PadProbe m_pausedSound;

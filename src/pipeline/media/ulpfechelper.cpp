@@ -2,6 +2,7 @@
 
 #include "logging/buildinfo.h"
 #include "logging/jsonlogger.h"
+#include "pipeline/network/sourcetimeouts.h"
 #include "pipeline/stats/streamjournal.h"
 #include "platform/platform.h"
 
@@ -35,6 +36,14 @@ UlpFecHelper::UlpFecHelper(const Endpoint &endpoint, quint64 timeoutNs, JsonLogg
     m_sessionClock.start();
 }
 
+std::unique_ptr<PipelineHelper> UlpFecHelper::make(const Endpoint &endpoint, const HelperContext &context)
+{
+    qDebug() << "Creating ULP FEC pipeline" << endpointAddress(endpoint) << " timeout "
+             << wholeSeconds(endpoint.timeoutSeconds);
+    return std::make_unique<UlpFecHelper>(endpoint, fecTimeoutNs(endpoint), context.jsonLogger, context.webinarId,
+                                          0.0, 0.0);
+}
+
 UlpFecHelper::~UlpFecHelper()
 {
     destroyPipeline();
@@ -56,9 +65,6 @@ void UlpFecHelper::logTick(qint64 elapsedMs)
         gst_element_get_state(m_pipeline.get(), &state, nullptr, 0);
     const QJsonDocument record = performanceRecord(QDateTime::currentDateTime(), Platform::userName(), m_webinarId,
                                                    elapsedSeconds, bytes, gst_element_state_get_name(state));
-
-    emit update(lowBits(m_context.audioRtpBytes), lowBits(m_context.audioRtcpBytes),
-                lowBits(m_context.videoRtpBytes), lowBits(m_context.videoRtcpBytes));
 
     if (m_recordSchedule.takeDue(elapsedMs)) {
         if (m_jsonLogger)

@@ -14,7 +14,7 @@
 class JsonLogger;
 
 // Helper for "fec" endpoints: builds the FEC receive pipeline in its constructor and, every 5 s,
-// emits the byte counts and makes a performance record, which reaches the JSON log once
+// makes a performance record, which reaches the JSON log once
 // every 60 s of the session clock (RecordSchedule), followed by the latest stream statistics.
 // GUI thread.
 class UlpFecHelper : public PipelineHelper {
@@ -23,10 +23,10 @@ public:
     UlpFecHelper(const Endpoint &endpoint, quint64 timeoutNs, JsonLogger *jsonLogger, const QString &webinarId,
                  double audioDropProbability, double videoDropProbability);
     ~UlpFecHelper() override;
+    // The helper of a "fec" endpoint as the helper factory makes it, its timeout in whole seconds.
+    static std::unique_ptr<PipelineHelper> make(const Endpoint &endpoint, const HelperContext &context);
 
-    bool isReady() override { return true; }
     GstElement *pipeline() override { return m_pipeline.get(); }
-    void prepare() override {}
 
     // One tick as the statistics timer runs it, with the session clock reading elapsedMs.
     void logTick(qint64 elapsedMs);
@@ -48,6 +48,6 @@ private:
     QString m_webinarId;
     // The JSON record falls due once a minute of the session clock.
     RecordSchedule m_recordSchedule;
-    QTimer m_statisticsTimer;
+    QTimer m_statisticsTimer{this};
     QElapsedTimer m_sessionClock;
 };

@@ -14,9 +14,10 @@ quint64 wholeSeconds(double timeoutSeconds);
 // The timeout of a "fec" endpoint's video source in nanoseconds.
 quint64 fecTimeoutNs(const Endpoint &endpoint);
 // The timeout of a passthrough source in nanoseconds: ORVEX_PASSTHROUGH_TIMEOUT_MS when set (read
-// as atoi reads it), else 5 s.
+// as atoi reads it; 0 for none), else 5 s, as also for a value that is no number or below zero.
 qint64 passthroughTimeoutNs();
-// The same as decimal text, as the passthrough helper takes it; says which of the two it is.
+// The same as decimal text, as the passthrough helper takes it; says which of the two it is, and
+// warns of a value that could not be read.
 QString passthroughTimeoutText();
 
 // How long the endpoint's source waits for a packet before it times out (ms), at most 1 h.

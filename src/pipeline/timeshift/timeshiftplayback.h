@@ -30,9 +30,7 @@ public:
     TimeShiftPlayback(TimeShiftStore *store, const TimeShiftReadPoint &from, int audioTrack);
     ~TimeShiftPlayback() override;
 
-    bool isReady() override { return m_pipeline != nullptr; }
     GstElement *pipeline() override;
-    void prepare() override {}
     void destroyPipeline() override;
     void selectAudioTrack(int position) override;
     // Holds the picture where it is (false) or plays on.
