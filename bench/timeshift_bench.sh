@@ -28,7 +28,7 @@ run() {
     start=$(bench_cpu_seconds "$ORVEX_PID")
     sleep "$PLAY_SECONDS"
     cpu=$(python3 -c "print(round($(bench_cpu_seconds "$ORVEX_PID") - $start, 2))")
-    bytes=$(du -sb "$HOME/.cache/Orvex/orvex/timeshift" 2>/dev/null | cut -f1)
+    bytes=$(du -sb "$HOME/.cache/Orvex/timeshift" | cut -f1)
     drew=$(bench_drawing 640x160+0+0)
     bench_stop_viewer
     sleep 1

@@ -3,7 +3,8 @@
 # timeoverlay, read back with tesseract): Space pauses, and playing on shows the stream 20 s behind
 # live; Left goes 10 s further back; End returns to live. The store of a short window never holds
 # more than the window, its folder and files are private, and it is gone after the viewer exits;
-# what a run before left is removed as the next one starts.
+# what a run before left is removed as the next one starts. A failover while behind live leaves a
+# gap in the store that the playback steps over.
 source "$(dirname "$0")/lib.sh"
 e2e_begin "$@"
 command -v tesseract >/dev/null || { e2e_fail "tesseract is installed (scripts/deps.sh)"; e2e_end; }
@@ -54,17 +55,23 @@ behind_near() {
     python3 -c "import sys; sys.exit(0 if abs($BEHIND - $1) <= $2 else 1)"
 }
 
-# A moving ball under the sender's clock, white on a dark box: the clock reads well.
-gst-launch-1.0 -q mpegtsmux name=mux alignment=7 ! rtpmp2tpay \
-    ! udpsink host=239.1.1.1 port=5004 auto-multicast=true ttl-mc=0 sync=false \
-    videotestsrc is-live=true pattern=ball ! video/x-raw,width=640,height=360,framerate=30/1 \
-    ! timeoverlay font-desc="Sans 36" shaded-background=true \
-    ! x264enc tune=zerolatency speed-preset=ultrafast key-int-max=30 bitrate=1500 ! h264parse ! queue ! mux. \
-    audiotestsrc is-live=true ! audioconvert ! avenc_aac ! aacparse ! queue ! mux. \
-    >"$E2E_WORK/sender-clock.log" 2>&1 &
-E2E_PIDS+=($!)
-e2e_wait_sender 239.1.1.1 5004 60 || e2e_log "the sender is not heard"
-store="$HOME/.cache/Orvex/orvex/timeshift"
+# send_clock: a moving ball under the sender's clock, white on a dark box (the clock reads well);
+# its PID in SENDER.
+send_clock() {
+    gst-launch-1.0 -q mpegtsmux name=mux alignment=7 ! rtpmp2tpay \
+        ! udpsink host=239.1.1.1 port=5004 auto-multicast=true ttl-mc=0 sync=false \
+        videotestsrc is-live=true pattern=ball ! video/x-raw,width=640,height=360,framerate=30/1 \
+        ! timeoverlay font-desc="Sans 36" shaded-background=true \
+        ! x264enc tune=zerolatency speed-preset=ultrafast key-int-max=30 bitrate=1500 ! h264parse ! queue ! mux. \
+        audiotestsrc is-live=true ! audioconvert ! avenc_aac ! aacparse ! queue ! mux. \
+        >>"$E2E_WORK/sender-clock.log" 2>&1 &
+    SENDER=$!
+    E2E_PIDS+=($SENDER)
+    e2e_wait_sender 239.1.1.1 5004 60 || e2e_log "the sender is not heard"
+}
+
+send_clock
+store="$HOME/.cache/Orvex/timeshift"
 mkdir -p "$store"
 echo stale >"$store/segment-999999.ts"
 e2e_start_orvex "orvex://open?globalUrl=passthrough://239.1.1.1:5004&appLog"
@@ -81,13 +88,15 @@ for i in 1 2 3; do read_lag && lags+=("$LAG"); done
 LIVE_LAG=$(printf '%s\n' "${lags[@]}" | sort -n | sed -n 2p)
 e2e_log "live, the wall clock less the picture's clock: $LIVE_LAG s"
 
+# The store reaches back far enough for the steps below (35 s by the time of the step back).
+sleep 12
 keys space
 e2e_check "Space pauses" e2e_wait_log "The stream is paused" 30
 sleep 20
 keys space
 e2e_check "Space plays on from the store" e2e_wait_log "Playing the time-shift store from" 30
-sleep 3
-e2e_check "the picture plays 20 s behind live" behind_near 20 2.5
+# Until the playback's first picture, the window holds the last one it showed.
+e2e_check "the picture plays 20 s behind live" e2e_wait_until 30 behind_near 20 2.5
 e2e_log "behind live by $BEHIND s"
 e2e_check "the window says how far behind" e2e_shows_text 20 "behind live 00:2" 4
 e2e_video_area
@@ -95,15 +104,12 @@ e2e_check "the picture moves behind live" e2e_wait_picture_moves "$VIDEO_GEOMETR
 
 keys Left
 e2e_check "Left plays from 10 s earlier" e2e_wait_log "The stream plays -10 s from where it was" 30
-sleep 3
-e2e_screenshot "$E2E_WORK/after-left.png"
-e2e_check "the picture plays 30 s behind live" behind_near 30 2.5
+e2e_check "the picture plays 30 s behind live" e2e_wait_until 30 behind_near 30 2.5
 e2e_log "behind live by $BEHIND s"
 
 keys End
 e2e_check "End plays live" e2e_wait_log "The stream plays live again" 30
-sleep 2
-e2e_check "the picture is within a second of live" behind_near 0 1
+e2e_check "the picture is within a second of live" e2e_wait_until 30 behind_near 0 1
 e2e_log "behind live by $BEHIND s"
 e2e_close_orvex
 e2e_check "the store is gone after exit" test ! -e "$store"
@@ -141,4 +147,31 @@ e2e_check "and almost as far" python3 -c "import sys; sys.exit(0 if $reach >= 22
 e2e_check "old segments are dropped as new ones come" test "$made" -gt "$most"
 e2e_close_orvex
 e2e_check "the short store is gone after exit" test ! -e "$store"
+
+# The sender goes away while the attendee watches behind live and comes back (another sender, its
+# clock from 0): the viewer fails over, the store marks the gap, and the playback goes on after it.
+cp "$ORVEX_LOG" "$E2E_WORK/orvex-app-window.log"
+: >"$ORVEX_LOG"
+e2e_start_orvex "orvex://open?globalUrl=passthrough://239.1.1.1:5004&appLog"
+e2e_check "the viewer plays again" e2e_wait_log "busCallback(): got STATE_CHANGED  PAUSED - PLAYING" 60
+e2e_wait_window
+WIN_ID=$(xdo search --onlyvisible --name '^Orvex$' | head -n1)
+e2e_check "its clock reads" e2e_wait_until 60 read_lag
+sleep 5
+keys space
+sleep 8
+keys space
+e2e_check "it plays from the store" e2e_wait_log "Playing the time-shift store from" 30
+kill "$SENDER"
+e2e_check "the silent sender fails over" e2e_wait_log_count "Creating passthrough pipeline" 2 30
+send_clock
+e2e_check "the playback reaches the gap and goes on after it" \
+    e2e_wait_log "The time-shift store has a gap: the stream plays on after it" 60
+e2e_video_area
+e2e_check "the picture moves after the gap" e2e_wait_picture_moves "$VIDEO_GEOMETRY" 30
+e2e_check "the new sender's clock reads in it" e2e_wait_until 30 read_lag
+e2e_check "and it is still behind live" bash -c "grep 'Time shift:' '$ORVEX_LOG' | tail -n 1 | grep -qv ' 0 s behind'"
+keys End
+e2e_check "End plays live after the gap" e2e_wait_log "The stream plays live again" 30
+e2e_close_orvex
 e2e_end

@@ -132,7 +132,11 @@ void TimeShift::apply(bool restart)
 
 void TimeShift::startPlayback()
 {
-    stopPlayback();
+    // The window goes from one playback to the next without the held live picture between them.
+    if (m_playback) {
+        emit pictureSourceEnding(m_playback->pipeline());
+        m_playback.reset();
+    }
     const qint64 nowMs = timeShiftNowMs();
     // The playback shows its first picture its start delay from now: read that much later.
     const qint64 fromMs = nowMs - m_position.behindMs(nowMs) + TimeShiftPlayback::startDelayMs;

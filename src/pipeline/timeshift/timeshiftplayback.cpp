@@ -48,6 +48,10 @@ GstElement *TimeShiftPlayback::pipeline()
         return nullptr;
     }
     m_pipeline = std::move(built);
+    // Paced by the monotonic system clock, which the store's times are on too, not by an audio
+    // output's own clock.
+    const GstClockPtr systemClock(gst_system_clock_obtain());
+    gst_pipeline_use_clock(GST_PIPELINE(m_pipeline.get()), systemClock.get());
     GstIteratorPtr sinks(gst_bin_iterate_sinks(GST_BIN(m_pipeline.get())));
     gst_iterator_foreach(
         sinks.get(), [](const GValue *item, gpointer) { delaySink(GST_ELEMENT(g_value_get_object(item))); }, nullptr);

@@ -37,7 +37,8 @@ TimeShiftStore::~TimeShiftStore()
 
 QString TimeShiftStore::defaultFolder()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/timeshift");
+    // One place whatever the program file is called: ~/.cache/Orvex/timeshift on Linux.
+    return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + QStringLiteral("/Orvex/timeshift");
 }
 
 void TimeShiftStore::setLimits(const TimeShiftLimits &limits)

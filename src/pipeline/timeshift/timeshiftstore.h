@@ -30,7 +30,7 @@ public:
     TimeShiftStore(const TimeShiftStore &) = delete;
     TimeShiftStore &operator=(const TimeShiftStore &) = delete;
 
-    // The user's cache folder's "timeshift".
+    // "Orvex/timeshift" in the user's cache folder.
     static QString defaultFolder();
 
     // GUI thread, before anything is recorded. A window of 0 keeps nothing.
