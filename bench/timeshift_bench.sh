@@ -47,4 +47,5 @@ for round in $(seq "$ROUNDS"); do
 done
 bench_median_table "CPU seconds over $PLAY_SECONDS s live, time-shift store on and off" \
     round on off on/off <<<"$rows"
+e2e_pass "benchmark ran"
 e2e_end

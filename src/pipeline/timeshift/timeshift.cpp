@@ -69,6 +69,12 @@ void TimeShift::setPaused(bool paused)
 {
     if (paused == isPaused())
         return;
+    if (paused && !m_live) {
+        // The window's media player plays (a unicast stream), or nothing does.
+        qDebug() << "No pipeline plays: the stream cannot be paused";
+        announce();
+        return;
+    }
     qDebug() << (paused ? "The stream is paused" : "The stream plays again");
     if (paused)
         m_position.pause(timeShiftNowMs());

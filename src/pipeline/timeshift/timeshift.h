@@ -19,7 +19,7 @@ class PipelineHelper;
 // from there, or a step back, plays the store (TimeShiftPlayback) in the window instead. LIVE
 // drops the playback and lets the live pipeline through again at once. A stream without a
 // transport stream (fec) or a store of 0 minutes records nothing: pausing holds the live picture
-// and playing on is live. GUI thread.
+// and playing on is live. A unicast stream in the window's media player is not paused. GUI thread.
 class TimeShift : public QObject {
     Q_OBJECT
 public:

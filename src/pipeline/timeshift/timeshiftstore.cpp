@@ -54,6 +54,8 @@ void TimeShiftStore::setLimits(const TimeShiftLimits &limits)
     m_ring = TimeShiftRing(limits);
     if (limits.windowMs > 0 && !m_closed)
         makePrivateFolder(m_folder);
+    else
+        QDir(m_folder).removeRecursively();
 }
 
 QString TimeShiftStore::segmentPath(int number) const
