@@ -3,6 +3,7 @@ import QtQuick 2.12
 // The ring that shows which control has the keyboard's focus: blue with a white inner line, so it
 // stands out on the dark and the light skins alike. Put it last in the control, so it lies on top.
 Rectangle {
+    objectName: "focusMark"
     anchors.fill: parent
     visible: parent.activeFocus
     color: "transparent"

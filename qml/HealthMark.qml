@@ -9,7 +9,8 @@ Item {
     property var health: ({ level: Health.good, reason: "" })
     readonly property color colour: Health.colours[health.level]
 
-    width: 40
+    // The light's hit target for its tool tip: 44 by the toolbar's height.
+    width: 44
     Accessible.role: Accessible.StaticText
     Accessible.name: qsTr("Network: %1").arg(health.reason)
 

@@ -11,7 +11,8 @@ ToolbarButton {
     // Where the plate's free part begins: after the handset on a wide plate.
     readonly property real labelLeft: plateWidth > 75 ? 40 : 6
 
-    width: label === "" ? plateWidth : Math.max(plateWidth, labelLeft + labelText.implicitWidth + 10)
+    // Whole pixels: the button stands at the toolbar's right, its image sharp.
+    width: label === "" ? plateWidth : Math.max(plateWidth, Math.ceil(labelLeft + labelText.implicitWidth + 10))
     hint: label !== "" ? label : qsTr("Leave")
     // Quits once the click has been handled.
     onActivated: Qt.callLater(Qt.quit)

@@ -3,7 +3,9 @@ import QtQuick 2.12
 // A web panel beside or below the video area (captions below, Q&A on the right) that slides open
 // and closed. The window binds its width or height to extent. Its web page (WebPanel.qml) is made
 // when the panel's first address arrives: until then the program runs no web engine at all. A
-// closed panel is not visible, so that neither Tab nor a screen reader finds its page.
+// closed panel is not visible, so that Tab does not find its page; the page of a closed panel
+// waits outside the window, where its scripts go on but a screen reader does not meet it (a web
+// page reports itself shown, and often focused, whatever the visibility of the items around it).
 Item {
     id: panel
     // The page's object name ("ccWebView", "orvexQaWebview") and its panel name ("cc", "qa").
@@ -28,9 +30,14 @@ Item {
         NumberAnimation { properties: "extent"; duration: 500; easing.type: Easing.InOutBack }
     }
 
+    // Holds the page while the panel is closed; part of no window.
+    property Item offstage: Item {}
+
     Loader {
         id: pageHolder
-        anchors.fill: parent
+        parent: panel.visible ? panel : panel.offstage
+        width: panel.width
+        height: panel.height
         onLoaded: item.ignoreCertificateErrors = Qt.binding(function() { return panel.ignoreCertificateErrors })
     }
 

@@ -6,6 +6,9 @@ import QtQuick.Layouts 1.15
 // the current skin. A further control is a component of its own (a ToolbarButton, which takes the
 // row's height) placed in the middle row by one line; one with a menu says so by a property
 // menuOpen, which keeps the controls over the picture while it is true.
+//
+// The bar is 64 px high, its controls 51 px (hit targets of 40 px and more) in its middle with
+// 12 px around and between the groups; a soft shade above it parts it from the picture.
 Item {
     id: toolbar
     property alias color: background.color
@@ -35,7 +38,11 @@ Item {
         return false
     }
 
-    height: 51
+    // Height of the controls and the room around them.
+    readonly property int controlHeight: 51
+    readonly property int gap: 12
+
+    height: 64
     objectName: "toolbar"
     opacity: shownOver ? 1 : 0
     // Visible at once when called back, so that the press that follows a move finds the toolbar.
@@ -44,6 +51,18 @@ Item {
     Accessible.role: Accessible.ToolBar
     Accessible.name: qsTr("Player controls")
 
+    // Over the picture, above the bar: the picture darkens a little towards the controls.
+    Rectangle {
+        objectName: "toolbarShade"
+        anchors.bottom: parent.top
+        width: parent.width
+        height: 24
+        gradient: Gradient {
+            GradientStop { position: 0; color: "transparent" }
+            GradientStop { position: 1; color: "#40000000" }
+        }
+    }
+
     Rectangle {
         id: background
         anchors.fill: parent
@@ -51,14 +70,19 @@ Item {
 
     RowLayout {
         id: toolRow
-        height: 51
-        width: parent.width
-        spacing: 6
+        // On a whole pixel, where the buttons' images are sharp.
+        y: Math.floor((parent.height - height) / 2)
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.leftMargin: toolbar.gap
+        anchors.rightMargin: toolbar.gap
+        height: toolbar.controlHeight
+        spacing: toolbar.gap
 
         VolumeControl {
             id: orvexMute
             objectName: "orvexMute"
-            Layout.preferredWidth: toolRow.width / 3
+            Layout.preferredWidth: Math.floor(toolRow.width / 3)
             Layout.fillHeight: true
             accentColor: toolbar.look.accent
             trackColor: toolbar.look.track
@@ -72,21 +96,22 @@ Item {
             Row {
                 id: middleRow
                 objectName: "toolbarMiddle"
-                anchors.horizontalCenter: parent.horizontalCenter
+                // Centred on a whole pixel, as every control here.
+                x: Math.floor((parent.width - width) / 2)
                 height: parent.height
+                spacing: 8
 
                 PanelButton { id: orvexCC; objectName: "orvexCC"; color: toolbar.color; hint: qsTr("Captions") }
-                CaptionsMenu { id: captionsMenu; objectName: "captionsMenu"; color: toolbar.color }
-                AudioLanguageMenu { id: audioLanguageMenu; objectName: "audioLanguageMenu"; color: toolbar.color }
+                CaptionsMenu { id: captionsMenu; objectName: "captionsMenu"; color: toolbar.color; ink: toolbar.look.ink }
+                AudioLanguageMenu { id: audioLanguageMenu; objectName: "audioLanguageMenu"; color: toolbar.color; ink: toolbar.look.ink }
                 PanelButton { id: orvexQA; objectName: "orvexQA"; color: toolbar.color; hint: qsTr("Questions and answers") }
             }
         }
 
         Item {
-            Layout.preferredWidth: toolRow.width / 3
+            Layout.preferredWidth: Math.floor(toolRow.width / 3)
             Layout.alignment: Qt.AlignRight
-            Layout.rightMargin: 6
-            height: 51
+            Layout.fillHeight: true
 
             // Pause, how far behind live, and LIVE: left of the health mark.
             TimeShiftControl {
@@ -100,7 +125,7 @@ Item {
                 id: healthMark
                 objectName: "healthMark"
                 anchors.right: quitButton.left
-                anchors.rightMargin: 6
+                anchors.rightMargin: 8
                 height: parent.height
                 health: toolbar.health
             }

@@ -26,12 +26,12 @@ Rectangle {
     Accessible.focusable: true
     Accessible.onPressAction: activated()
 
+    // Asked for at the size shown, the skin's image is painted for the screen's scale: sharp at
+    // every scale.
     Image {
         id: picture
         anchors.fill: parent
-        // Drawn at twice the size shown: smooth when scaled down, and on a screen of any scale.
-        smooth: true
-        mipmap: true
+        sourceSize: Qt.size(width, height)
     }
 
     MouseArea {

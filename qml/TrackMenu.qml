@@ -8,8 +8,9 @@ ToolbarButton {
     // The tracks' names as the menu lists them; current: the position of the one in use.
     property var names: []
     property int current: -1
-    // What the button shows: a short name of the track in use.
+    // What the button shows: a short name of the track in use, in the skin's ink.
     property alias label: labelText.text
+    property alias ink: labelText.color
     signal chosen(int position)
     // The menu is open: the toolbar stays while it is.
     readonly property bool menuOpen: tracks.opened
@@ -25,10 +26,21 @@ ToolbarButton {
     Accessible.description: current >= 0 ? names[current] : ""
     onActivated: tracks.opened ? tracks.close() : tracks.popup(0, -tracks.implicitHeight)
 
+    // Under the pointer, a plate as the image buttons raise.
+    Rectangle {
+        objectName: trackMenu.objectName + "Plate"
+        anchors.fill: parent
+        anchors.margins: 4
+        radius: 10
+        color: labelText.color
+        opacity: trackMenu.pointerOver || tracks.opened ? 0.14 : 0
+    }
+
     Text {
         id: labelText
+        objectName: trackMenu.objectName + "Label"
         anchors.centerIn: parent
-        color: "#a0a0a0"
+        color: "#e8e8e8"
         font.pixelSize: 18
         font.bold: true
     }

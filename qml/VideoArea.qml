@@ -1,5 +1,6 @@
 import QtQuick 2.12
 import QtQuick.Controls 2.15
+import QtQuick.Window 2.12
 import OrvexText 1.0
 
 // The video area: GStreamer's picture or the window's own media player, whichever the program
@@ -33,6 +34,14 @@ Rectangle {
     // The unicast stream shows its picture, or cannot be played (reason in the player's words).
     signal unicastPlaying()
     signal unicastFailed(string reason)
+
+    // A click on the picture takes the keyboard from a control or a web page and gives it to the
+    // window itself: the picture is no focus stop, so no focus ring is missing on it, and the
+    // window's keys work as everywhere outside a page.
+    function leaveFocus() {
+        for (var item = Window.activeFocusItem; item && item !== Window.contentItem; item = item.parent)
+            item.focus = false
+    }
 
     color: "black"
     Accessible.role: Accessible.Graphic
@@ -115,7 +124,7 @@ Rectangle {
                 property int playToggle: 0
                 anchors.fill: parent
                 onClicked: {
-                    videoArea.forceActiveFocus()
+                    leaveFocus()
                     afterClickWait(videoArea.unicastSource !== "" ? videoArea.clicked : playOrStop)
                 }
                 onDoubleClicked: doubleClick()
@@ -162,7 +171,7 @@ Rectangle {
             anchors.fill: parent
             z: 1
             onClicked: {
-                videoArea.forceActiveFocus()
+                leaveFocus()
                 afterClickWait(videoArea.clicked)
             }
             onDoubleClicked: doubleClick()

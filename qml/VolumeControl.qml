@@ -61,6 +61,7 @@ Item {
         id: orvexVolumeSlider
         objectName: "orvexVolumeSlider"
         anchors.left: muteButton.right
+        anchors.leftMargin: 8
         height: parent.height
         from: VolumeScale.silent
         to: VolumeScale.full
@@ -68,6 +69,9 @@ Item {
         stepSize: VolumeScale.step
         // Reached with Tab; a click or drag leaves the keyboard where it was.
         focusPolicy: Qt.TabFocus
+        // Room for the thumb's hit target at both ends of the track.
+        leftPadding: 20
+        rightPadding: 20
         Accessible.name: qsTr("Volume")
         Accessible.description: qsTr("%1 of %2").arg(Math.round(value)).arg(to)
         onMoved: volumeControl.moved(value)
@@ -91,15 +95,24 @@ Item {
                 color: volumeControl.accentColor
             }
         }
-        handle: Rectangle {
-            objectName: "volumeThumb"
-            x: orvexVolumeSlider.leftPadding + orvexVolumeSlider.visualPosition * (orvexVolumeSlider.availableWidth - width)
+        // The thumb's hit target is 40 by 40 around the dot, which grows under the pointer.
+        handle: Item {
+            objectName: "volumeThumbTarget"
+            x: orvexVolumeSlider.leftPadding + orvexVolumeSlider.visualPosition * orvexVolumeSlider.availableWidth - width / 2
             y: orvexVolumeSlider.topPadding + (orvexVolumeSlider.availableHeight - height) / 2
-            width: 18
-            height: 18
-            radius: 9
-            color: volumeControl.thumbColor
-            scale: orvexVolumeSlider.pressed ? 1.15 : 1
+            width: 40
+            height: 40
+
+            Rectangle {
+                objectName: "volumeThumb"
+                anchors.centerIn: parent
+                width: 18
+                height: 18
+                radius: 9
+                color: volumeControl.thumbColor
+                scale: orvexVolumeSlider.pressed ? 1.2 : orvexVolumeSlider.hovered ? 1.1 : 1
+                Behavior on scale { NumberAnimation { duration: 100 } }
+            }
         }
 
         MouseArea {

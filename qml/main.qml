@@ -347,7 +347,6 @@ Window {
         status: usingNativePlayer ? nativePlayerStatus : streamStatus
         nativeVolume: VolumeScale.playerVolume(volumeControl.value)
         nativeMuted: muted
-        focus: true
         onClicked: popup.toggleFrom(allVideoWrapper)
         onDoubleClicked: toggleFullScreen()
         onWheelTurned: turnVolumeWheel(angleDelta)

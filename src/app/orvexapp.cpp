@@ -14,7 +14,6 @@
 namespace {
 constexpr int testPatternDelayMs = 2000;
 constexpr int protocolHandlerDelayMs = 100;
-constexpr int statisticsSimulatorStepMs = 4000;
 constexpr int statisticsSimulatorSteps = 4;
 constexpr int singleInstanceTimeoutMs = 1000;
 
@@ -177,7 +176,7 @@ void OrvexApp::startProtocolHandlerSimulator(const QString &url)
     });
 }
 
-void OrvexApp::startStatisticsSimulator(bool on)
+void OrvexApp::startStatisticsSimulator(bool on, int stepMs)
 {
     qDebug() << "Seeing about simulating stats: " << on;
     if (!on)
@@ -191,7 +190,7 @@ void OrvexApp::startStatisticsSimulator(bool on)
             onStatistics(simulatedStatistics());
             timer->deleteLater();
         }, Qt::DirectConnection);
-        timer->start(step * statisticsSimulatorStepMs);
+        timer->start(step * stepMs);
     }
 }
 

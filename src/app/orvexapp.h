@@ -60,7 +60,9 @@ public:
     void scheduleTestPattern(bool use);
     void runTestPattern();
     void startProtocolHandlerSimulator(const QString &url);
-    void startStatisticsSimulator(bool on);
+    // Four made-up statistics, one every stepMs (4 s unless a test asks for less).
+    static constexpr int statisticsSimulatorStepMs = 4000;
+    void startStatisticsSimulator(bool on, int stepMs = statisticsSimulatorStepMs);
 
     // Launch state. main sets m_engine and m_trace; the pipeline manager reads
     // m_maximumFailureCount (as PipelineHost); the configuration loader writes m_properties.

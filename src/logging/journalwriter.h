@@ -51,7 +51,6 @@ public:
     static JournalWriter &instance();
 
     void setEnabled(bool on) { m_enabled = on; }
-    bool isEnabled() const { return m_enabled; }
     void setWebinarId(const QString &webinarId);
 
     void write(JournalRecord record, JournalPriority priority, const QString &message,

@@ -1,5 +1,7 @@
 #include "ui/resourceimages.h"
 
+#include "ui/skinpainting.h"
+
 #include <QFile>
 #include <QImageReader>
 #include <QQmlAbstractUrlInterceptor>
@@ -16,9 +18,18 @@ class ResourceImageProvider : public QQuickImageProvider
 public:
     ResourceImageProvider() : QQuickImageProvider(QQuickImageProvider::Image) {}
 
-    // The window sets no sourceSize, so every image comes at its own size.
-    QImage requestImage(const QString &id, QSize *size, const QSize &) override
+    // An image asked for at a size (an Image's sourceSize times the screen's scale) that is a skin's
+    // toolbar image is painted at that size; every other image comes from its file at its own size.
+    QImage requestImage(const QString &id, QSize *size, const QSize &requestedSize) override
     {
+        const QString name = id.endsWith(QLatin1String(".png")) ? id.chopped(4) : QString();
+        const QSize canvas = SkinPainting::canvasSize(name);
+        if (requestedSize.isValid() && !requestedSize.isEmpty() && canvas.isValid()) {
+            const QImage painted = SkinPainting::paint(name, requestedSize);
+            if (size)
+                *size = painted.size();
+            return painted;
+        }
         QFile file(QLatin1Char(':') + imageFolder + id);
         if (!file.open(QIODevice::ReadOnly))
             return QImage();

@@ -2,6 +2,7 @@
 """What a screen reader meets on the accessibility bus (AT-SPI), through pyatspi.
 
     accessibility_bus.py APPLICATION check ROLE NAME [FIELD=VALUE | FIELD~REGEX]...
+    accessibility_bus.py APPLICATION count ROLE NAME COUNT [FIELD=VALUE | FIELD~REGEX]...
     accessibility_bus.py APPLICATION do ROLE NAME ACTION
     accessibility_bus.py APPLICATION listen
 
@@ -9,6 +10,7 @@ check: whether the application shows an object of ROLE (AT-SPI's role name, such
        named NAME ("*": any name) whose fields say so; prints what it found. The fields are name,
        description, value (a number), state (one of the object's states, "!" before it: not it) and
        actions (the names of its actions, comma-separated).
+count: whether exactly COUNT objects of ROLE named NAME have those fields (0: none has them).
 do:    does the object's action of that name ("Press").
 listen: prints "listening" once the registry knows of it, then one line per event of the
         application's objects (type, role, name, the event's details), as they come, until ended.
@@ -26,16 +28,19 @@ def application(name):
     for app in pyatspi.Registry.getDesktop(0):
         if app is not None and app.name == name:
             return app
+    print(f"no application {name!r} on the bus", file=sys.stderr)
     return None
+
+
+def named(role, name):
+    return lambda node: node is not None and node.getRoleName() == role and (name == "*" or node.name == name)
 
 
 def find(app_name, role, name):
     app = application(app_name)
     if app is None:
-        print(f"no application {app_name!r} on the bus", file=sys.stderr)
         return None
-    found = pyatspi.findDescendant(
-        app, lambda node: node is not None and node.getRoleName() == role and (name == "*" or node.name == name))
+    found = pyatspi.findDescendant(app, named(role, name))
     if found is None:
         print(f"{app_name!r} shows no {role} named {name!r}", file=sys.stderr)
     return found
@@ -93,6 +98,18 @@ def check(app_name, role, name, expectations):
     return not failed
 
 
+def count(app_name, role, name, wanted, expectations):
+    app = application(app_name)
+    if app is None:
+        return False
+    found = [seen for seen in map(fields, pyatspi.findAllDescendants(app, named(role, name)))
+             if all(holds(seen, e) for e in expectations)]
+    print(found)
+    if len(found) != int(wanted):
+        print(f"{len(found)} objects of role {role} named {name!r} say {expectations}, not {wanted}", file=sys.stderr)
+    return len(found) == int(wanted)
+
+
 def do(app_name, role, name, action_name):
     node = find(app_name, role, name)
     if node is None:
@@ -126,6 +143,8 @@ def listen(app_name):
 def main(argv):
     if len(argv) >= 5 and argv[2] == "check":
         return check(argv[1], argv[3], argv[4], argv[5:])
+    if len(argv) >= 6 and argv[2] == "count":
+        return count(argv[1], argv[3], argv[4], argv[5], argv[6:])
     if len(argv) == 6 and argv[2] == "do":
         return do(argv[1], argv[3], argv[4], argv[5])
     if len(argv) == 3 and argv[2] == "listen":

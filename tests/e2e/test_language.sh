@@ -38,7 +38,7 @@ card_says() { grep -qE -- "$1" <<<"$(card_text)"; }
 quit_label() {
     e2e_window_geometry || return 1
     e2e_screenshot "$E2E_WORK/quit.png"
-    convert "$E2E_WORK/quit.png" -crop "120x51+$((WIN_X + WIN_W - 126))+$((WIN_Y + WIN_H - 51))" +repage -colorspace Gray \
+    convert "$E2E_WORK/quit.png" -crop "120x51+$((WIN_X + WIN_W - 132))+$((WIN_Y + WIN_H - 58))" +repage -colorspace Gray \
         -negate -resize 400% "$E2E_WORK/quit-text.png"
     OMP_THREAD_LIMIT=1 tesseract "$E2E_WORK/quit-text.png" - -l fra --psm 7 2>/dev/null | tr 'A-Z\n' 'a-z '
 }

@@ -2,7 +2,8 @@
 # Tab through the window as a keyboard user with a screen reader hears it on the real accessibility
 # bus (AT-SPI, through pyatspi), with both web panels given and closed: every focus stop is a
 # control whose name says what it shows, visible on screen, the walk goes round the toolbar without
-# a hidden stop, the closed panels are not reported visible, and "m" works at every stop.
+# a hidden stop, the closed panels and their pages are not reported visible (a page shows once its
+# panel opens, and hides again as it closes), and "m" works at every stop.
 source "$(dirname "$0")/lib.sh"
 e2e_begin "$@"
 e2e_start_accessibility_bus
@@ -17,11 +18,13 @@ E2E_PIDS+=($!)
 e2e_wait_log listening 60 "$events" || { e2e_fail "the listener registers with the accessibility registry"; e2e_end; }
 
 mkdir -p "$E2E_WORK/web"
-echo '<!DOCTYPE html><html><head><title>Panel page</title></head><body>panel</body></html>' >"$E2E_WORK/web/page.html"
+for page in captions questions; do
+    echo "<!DOCTYPE html><html><head><title>The $page page</title></head><body>$page</body></html>" >"$E2E_WORK/web/$page.html"
+done
 e2e_http_server "$E2E_WORK/web"
 
 e2e_send_ts 239.1.1.1 5004
-e2e_start_orvex "orvex://open?globalUrl=passthrough://239.1.1.1:5004&ccUrl=$E2E_HTTP_URL/page.html&qaUrl=$E2E_HTTP_URL/page.html&appLog"
+e2e_start_orvex "orvex://open?globalUrl=passthrough://239.1.1.1:5004&ccUrl=$E2E_HTTP_URL/captions.html&qaUrl=$E2E_HTTP_URL/questions.html&appLog"
 e2e_check "the viewer's window is on the accessibility bus" e2e_wait_until 60 atspi check frame Orvex
 e2e_check "the stream plays" e2e_wait_log "shows a picture" 60
 WIN_ID=$(timeout 10 xdotool search --onlyvisible --name '^Orvex$' | head -n1)
@@ -65,5 +68,17 @@ e2e_check "after the five controls the walk goes round to the first" test "${sto
 for panel in Captions "Questions and answers"; do
     e2e_check "the closed $panel panel is not reported visible" atspi check panel "$panel" state=!visible state=!showing
 done
+# shown_pages COUNT FIELD...: how many panel pages on the bus say so. A closed panel's page is on
+# screen for no one: neither visible nor showing nor focused.
+shown_pages() { atspi count "document web" '*' "$@"; }
+for state in visible showing focused; do
+    e2e_check "no closed panel's page says it is $state" e2e_wait_until 20 shown_pages 0 state=$state
+done
+e2e_check "the captions panel opens by its button" atspi do "push button" Captions Press
+e2e_check "the open panel's page, and no other, is on screen" \
+    e2e_wait_until 20 shown_pages 1 state=visible state=showing
+e2e_check "the captions panel closes by its button" atspi do "push button" Captions Press
+hidden_again() { shown_pages 0 state=visible && shown_pages 0 state=focused; }
+e2e_check "the page of the panel closed again is neither visible nor focused" e2e_wait_until 20 hidden_again
 e2e_close_orvex
 e2e_end

@@ -121,12 +121,14 @@ toolbar_is() { [ "$(toolbar_colour "$2")" = "$1" ]; }
 
 # slider_contrast FILE: the WCAG contrast against the toolbar of the volume slider's filled part,
 # its thumb (the slider stands at 50) and the rest of its track, read along the track's middle row
-# (slider 120 px wide right of the 51 px mute button, track 4 px high in the toolbar's middle).
+# (slider 120 px wide 8 px right of the 51 px mute button, which stands 12 px from the window's
+# left; track 80 px long between the slider's 20 px paddings, 4 px high in the 64 px toolbar's
+# middle).
 slider_contrast() {
-    local toolbar row=$((WIN_H - 26))
+    local toolbar row=$((WIN_H - 32)) slider=$((12 + 51 + 8))
     toolbar=$(toolbar_colour "$1")
-    python3 - "$toolbar" "$(pixel "$1" $((51 + 18)) "$row")" "$(pixel "$1" $((51 + 60)) "$row")" \
-        "$(pixel "$1" $((51 + 105)) "$row")" <<'PY'
+    python3 - "$toolbar" "$(pixel "$1" $((slider + 30)) "$row")" "$(pixel "$1" $((slider + 60)) "$row")" \
+        "$(pixel "$1" $((slider + 90)) "$row")" <<'PY'
 import sys
 def luminance(colour):
     def channel(v):
@@ -237,7 +239,7 @@ e2e_close_orvex
 # share, so its list of unsupported GPUs is ignored here; the page names the renderer it got, Mesa's
 # (llvmpipe, or softpipe in the AddressSanitizer stage).
 panel_text() {
-    convert "$1" -crop "300x$((WIN_H - 51))+$((WIN_X + WIN_W - 300))+$WIN_Y" +repage -resize 200% "$E2E_WORK/panel.png"
+    convert "$1" -crop "300x$((WIN_H - 64))+$((WIN_X + WIN_W - 300))+$WIN_Y" +repage -resize 200% "$E2E_WORK/panel.png"
     OMP_THREAD_LIMIT=1 tesseract "$E2E_WORK/panel.png" - 2>/dev/null | tr 'A-Z\n' 'a-z ' | tr -s ' '
 }
 panel_says() { panel_text "$2" | grep -q "$1"; }

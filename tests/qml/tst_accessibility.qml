@@ -111,8 +111,9 @@ TestCase {
         compare(accessibility.describe(child(data.item)).checked, true)
     }
 
-    // Tab from the picture runs through the toolbar and round again, past the closed panels' pages;
-    // Shift+Tab goes back. Every stop shows the focus mark.
+    // Tab from the start (no control has the keyboard, the window has it) runs through the toolbar
+    // and round again, past the closed panels' pages; Shift+Tab goes back. Every stop shows the
+    // focus mark.
     function test_tab_order_data() {
         return skins.map(function(skin) { return { tag: skin, skin: skin } })
     }
@@ -122,7 +123,7 @@ TestCase {
         // Tab from the picture: the toolbar from left to right, then the first panel's page.
         var order = ["orvexMuteButton", "orvexVolumeSlider", "orvexCC", "orvexQA", "orvexPause", "orvexLive", "orvexExit",
                      "orvexMuteButton"]
-        verify(child("allVideoWrapper").activeFocus)
+        compare(win.activeFocusItem, win.contentItem, "no control has the keyboard at start")
         order.forEach(function(name) {
             keyClick(Qt.Key_Tab)
             tryVerify(function() { return isOrInside(win.activeFocusItem, child(name)) }, 2000, "Tab reaches " + name)
@@ -140,6 +141,28 @@ TestCase {
         tryVerify(function() { return isOrInside(win.activeFocusItem, child("orvexQaWebview")) }, 5000, "Tab reaches the open page")
     }
 
+    // A click on the picture takes the keyboard from a control (whose mark goes) and gives it to no
+    // other control: no focus without its mark, and the window's keys still work.
+    function test_a_click_on_the_picture_leaves_no_control_focused_data() {
+        return [
+            { tag: "from the quit button", focus: "orvexExit" },
+            { tag: "from the slider", focus: "orvexVolumeSlider" },
+        ]
+    }
+
+    function test_a_click_on_the_picture_leaves_no_control_focused(data) {
+        win.requestActivate()
+        tryCompare(win, "active", true)
+        win.orvex_set_player("gst")
+        child(data.focus).forceActiveFocus()
+        verify(focusMark(child(data.focus)).visible)
+        mouseClick(child("videoClickArea"))
+        compare(win.activeFocusItem, win.contentItem)
+        verify(!focusMark(child(data.focus)).visible)
+        keyClick(Qt.Key_M)
+        verify(win.muted, "m still mutes")
+    }
+
     function isOrInside(item, container) {
         for (; item; item = item.parent) {
             if (item === container)
@@ -149,9 +172,11 @@ TestCase {
     }
 
     function focusMark(item) {
-        var last = item.children[item.children.length - 1]
-        verify(last.border !== undefined, "the focus mark is the control's last child")
-        return last
+        for (var i = 0; i < item.children.length; ++i) {
+            if (item.children[i].objectName === "focusMark")
+                return item.children[i]
+        }
+        fail("no focus mark in " + item)
     }
 
     // WCAG's contrast ratio of two colours.
@@ -193,6 +218,40 @@ TestCase {
         win.orvex_set_skin(data.skin)
         var ratio = contrast(child(data.part).color, Qt.lighter(win.toolbarColor, 1))
         verify(ratio >= 3, "contrast " + ratio.toFixed(2))
+    }
+
+    // The track buttons' labels read against the toolbar of every skin (text contrast of 4.5 at least).
+    function test_track_labels_read_data() {
+        return skins.map(function(skin) { return { tag: skin, skin: skin } })
+    }
+
+    function test_track_labels_read(data) {
+        win.orvex_set_skin(data.skin)
+        var labels = ["captionsMenuLabel", "audioLanguageMenuLabel"]
+        labels.forEach(function(name) {
+            var ratio = contrast(child(name).color, Qt.lighter(win.toolbarColor, 1))
+            verify(ratio >= 4.5, name + ": contrast " + ratio.toFixed(2))
+        })
+    }
+
+    // Every control of the toolbar is a target of 40 by 40 px at least, on every skin, the slider's
+    // thumb and the health light included.
+    function test_hit_targets_data() {
+        var rows = []
+        skins.forEach(function(skin) {
+            ["orvexMuteButton", "volumeThumbTarget", "orvexCC", "captionsMenu", "audioLanguageMenu", "orvexQA",
+             "healthMark", "orvexExit"].forEach(function(name) {
+                rows.push({ tag: skin + ": " + name, skin: skin, name: name })
+            })
+        })
+        return rows
+    }
+
+    function test_hit_targets(data) {
+        win.orvex_set_skin(data.skin)
+        waitForRendering(win.contentItem)
+        var target = child(data.name)
+        verify(target.width >= 40 && target.height >= 40, target.width + " by " + target.height)
     }
 
     // Space and Enter press a focused button.

@@ -88,4 +88,11 @@ private:
     QString m_previousCwd;
 };
 
+
+// Each test's start: no configuration file named, messages captured.
+[[maybe_unused]] void startConfigTest()
+{
+    qunsetenv("ORVEX_CONFIG_INI");
+    CapturedMessages::start();
+}
 } // namespace

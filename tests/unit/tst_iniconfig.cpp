@@ -4,11 +4,7 @@
 class TestIniConfig : public QObject {
     Q_OBJECT
 private slots:
-    void init()
-    {
-        qunsetenv("ORVEX_CONFIG_INI");
-        CapturedMessages::start();
-    }
+    void init() { startConfigTest(); }
     void cleanup() { CapturedMessages::stop(); }
 
     void keyRules_data()

@@ -5,11 +5,7 @@
 class TestIniConfigFiles : public QObject {
     Q_OBJECT
 private slots:
-    void init()
-    {
-        qunsetenv("ORVEX_CONFIG_INI");
-        CapturedMessages::start();
-    }
+    void init() { startConfigTest(); }
     void cleanup() { CapturedMessages::stop(); }
 
     void searchOrder_data()

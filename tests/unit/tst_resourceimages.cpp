@@ -1,4 +1,5 @@
-// The window's own images load without Qt's image-format plugins, and keep their "qrc:" sources.
+// The window's own images load without Qt's image-format plugins, and keep their "qrc:" sources;
+// a skin's toolbar image asked for at a size is painted at that size.
 #include "ui/resourceimages.h"
 
 #include <QFile>
@@ -19,19 +20,26 @@ private slots:
 void TestResourceImages::loads_data()
 {
     QTest::addColumn<QString>("source");
+    QTest::addColumn<QSize>("sourceSize"); // invalid: none set
     QTest::addColumn<int>("status"); // QQuickImageBase::Status
     QTest::addColumn<QSize>("size");
 
     constexpr int ready = 1;
     constexpr int error = 3;
-    QTest::newRow("toolbar button") << "qrc:/images/zoom_end.png" << ready << QSize(120, 102);
-    QTest::newRow("logo") << "qrc:/images/orvex.png" << ready << QSize(300, 120);
-    QTest::newRow("no such image") << "qrc:/images/none.png" << error << QSize(0, 0);
+    QTest::newRow("toolbar button") << "qrc:/images/zoom_end.png" << QSize() << ready << QSize(120, 102);
+    QTest::newRow("toolbar button at three times its shown size")
+        << "qrc:/images/zoom_end.png" << QSize(180, 153) << ready << QSize(180, 153);
+    QTest::newRow("toolbar button at a shown size of another shape")
+        << "qrc:/images/google_cc.png" << QSize(51, 40) << ready << QSize(51, 40);
+    QTest::newRow("logo") << "qrc:/images/orvex.png" << QSize() << ready << QSize(300, 120);
+    QTest::newRow("no such image") << "qrc:/images/none.png" << QSize() << error << QSize(0, 0);
+    QTest::newRow("no such image, at a size") << "qrc:/images/none.png" << QSize(51, 51) << error << QSize(0, 0);
 }
 
 void TestResourceImages::loads()
 {
     QFETCH(QString, source);
+    QFETCH(QSize, sourceSize);
     QFETCH(int, status);
     QFETCH(QSize, size);
 
@@ -42,6 +50,8 @@ void TestResourceImages::loads()
     std::unique_ptr<QObject> image(component.beginCreate(engine.rootContext()));
     QVERIFY2(image, qPrintable(component.errorString()));
     image->setProperty("source", source);
+    if (sourceSize.isValid())
+        image->setProperty("sourceSize", sourceSize);
     component.completeCreate();
 
     QCOMPARE(image->property("status").toInt(), status);

@@ -5,7 +5,10 @@
 // usual hicolor sizes.
 //
 // Every button image is drawn at twice the size at which the window shows it: 102 by 102 for a
-// 51 by 51 button. Per skin: <prefix>_<state>.png for the fourteen button states and "info".
+// 51 by 51 button. Per skin: <prefix>_<state>.png for the fourteen button states (painted by the
+// viewer's own src/ui/skinpainting.cpp, which paints them at any size for the window) and "info".
+
+#include "ui/skinpainting.h"
 
 #include <QDir>
 #include <QFont>
@@ -20,144 +23,13 @@
 
 namespace {
 
-constexpr int kButton = 102;
-
-struct Skin {
-    const char *prefix;
-    QColor background;
-    QColor icon;
-    QColor accent;
-    QColor hover; // the raised plate behind a button under the pointer
-    int quitWidth;
-    // The label the window writes on the plate in the user's language; empty: a round button with
-    // a handset only.
-    const char *quitLabel;
-};
-
-const Skin kSkins[] = {
-    {"zoom", QColor("#212121"), QColor("#e8e8e8"), QColor("#2d8cff"), QColor("#3a3a3a"), 120, "End"},
-    {"msteams", QColor("#1d1d1d"), QColor("#e6e6e6"), QColor("#7b83eb"), QColor("#353535"), 220, "Leave"},
-    {"google", QColor("#ffffff"), QColor("#3c4043"), QColor("#1a73e8"), QColor("#e4e6ea"), kButton, ""},
-    {"webex_light", QColor("#e9e9e9"), QColor("#1f1f1f"), QColor("#0a85c2"), QColor("#d2d2d2"), kButton, ""},
-    {"webex_dark", QColor("#121212"), QColor("#f0f0f0"), QColor("#2fb4e8"), QColor("#2e2e2e"), kButton, ""},
-};
-
-const QColor kEndRed("#e0362c");
-const QColor kEndRedHover("#f2594f");
-const QColor kMuteCross("#e5483e");
-
-// How a button is shown: plain, under the pointer, switched on, or both.
-struct Look {
-    bool active;
-    bool highlighted;
-};
-
-// Draws one icon in a 64 by 64 box centred on the origin.
-using IconPainter = std::function<void(QPainter &, const QColor &ink, const QColor &paper)>;
+using namespace SkinPainting;
 
 QImage blankImage(int width, int height, const QColor &fill)
 {
     QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
     image.fill(fill);
     return image;
-}
-
-void begin(QPainter &p)
-{
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setRenderHint(QPainter::TextAntialiasing);
-    p.setRenderHint(QPainter::SmoothPixmapTransform);
-}
-
-QPen strokePen(const QColor &ink, qreal width)
-{
-    return QPen(ink, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-}
-
-QFont boldFont(int pixelSize)
-{
-    QFont font("DejaVu Sans");
-    font.setPixelSize(pixelSize);
-    font.setBold(true);
-    return font;
-}
-
-void drawSpeakerBody(QPainter &p, const QColor &ink)
-{
-    QPainterPath body;
-    body.moveTo(-27, -9);
-    body.lineTo(-16, -9);
-    body.lineTo(0, -23);
-    body.lineTo(0, 23);
-    body.lineTo(-16, 9);
-    body.lineTo(-27, 9);
-    body.closeSubpath();
-    p.setPen(strokePen(ink, 3));
-    p.setBrush(ink);
-    p.drawPath(body);
-}
-
-void drawUnmuted(QPainter &p, const QColor &ink, const QColor &)
-{
-    drawSpeakerBody(p, ink);
-    p.setBrush(Qt::NoBrush);
-    p.setPen(strokePen(ink, 5));
-    p.drawArc(QRectF(-10, -12, 24, 24), -50 * 16, 100 * 16);
-    p.drawArc(QRectF(-21, -24, 48, 48), -50 * 16, 100 * 16);
-}
-
-void drawMuted(QPainter &p, const QColor &ink, const QColor &)
-{
-    drawSpeakerBody(p, ink);
-    p.setPen(strokePen(kMuteCross, 6));
-    p.drawLine(QPointF(10, -11), QPointF(30, 11));
-    p.drawLine(QPointF(10, 11), QPointF(30, -11));
-}
-
-void drawCaptions(QPainter &p, const QColor &ink, const QColor &)
-{
-    p.setBrush(Qt::NoBrush);
-    p.setPen(strokePen(ink, 5));
-    p.drawRoundedRect(QRectF(-29, -20, 58, 40), 9, 9);
-    p.setFont(boldFont(22));
-    p.drawText(QRectF(-29, -20, 58, 40), Qt::AlignCenter, "CC");
-}
-
-void drawChat(QPainter &p, const QColor &ink, const QColor &)
-{
-    QPainterPath bubble;
-    bubble.addRoundedRect(QRectF(-29, -24, 58, 40), 12, 12);
-    QPainterPath tail;
-    tail.moveTo(-16, 12);
-    tail.lineTo(-22, 28);
-    tail.lineTo(-2, 14);
-    tail.closeSubpath();
-    p.setBrush(Qt::NoBrush);
-    p.setPen(strokePen(ink, 5));
-    p.drawPath(bubble.united(tail));
-    p.setPen(Qt::NoPen);
-    p.setBrush(ink);
-    for (int dot = -1; dot <= 1; ++dot)
-        p.drawEllipse(QPointF(dot * 13, -4), 4.5, 4.5);
-}
-
-// A telephone handset lying on its back, as on a hang-up button.
-void drawHandset(QPainter &p, const QColor &ink, qreal scale)
-{
-    p.save();
-    p.scale(scale, scale);
-    QPainterPath handset;
-    handset.moveTo(-30, 8);
-    handset.cubicTo(-30, -14, 30, -14, 30, 8);
-    handset.lineTo(20, 12);
-    handset.lineTo(17, 2);
-    handset.cubicTo(6, -3, -6, -3, -17, 2);
-    handset.lineTo(-20, 12);
-    handset.closeSubpath();
-    p.setPen(strokePen(ink, 3));
-    p.setBrush(ink);
-    p.drawPath(handset);
-    p.restore();
 }
 
 void drawInfo(QPainter &p, const QColor &ink, const QColor &paper)
@@ -171,59 +43,6 @@ void drawInfo(QPainter &p, const QColor &ink, const QColor &paper)
     font.setBold(true);
     p.setFont(font);
     p.drawText(QRectF(-28, -28, 56, 56), Qt::AlignCenter, "i");
-}
-
-QImage button(const Skin &skin, Look look, const IconPainter &icon)
-{
-    QImage image = blankImage(kButton, kButton, skin.background);
-    QPainter p(&image);
-    begin(p);
-    if (look.highlighted) {
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor(0, 0, 0, 40));
-        p.drawRoundedRect(QRectF(8, 11, 86, 86), 20, 20);
-        p.setBrush(skin.hover);
-        p.drawRoundedRect(QRectF(8, 7, 86, 86), 20, 20);
-    }
-    if (look.active) {
-        p.setPen(Qt::NoPen);
-        p.setBrush(skin.accent);
-        p.drawRoundedRect(QRectF(33, 84, 36, 5), 2.5, 2.5);
-    }
-    p.translate(51, 48);
-    icon(p, look.active ? skin.accent : skin.icon, skin.background);
-    return image;
-}
-
-// The quit button: a red plate, rounder when it has no label, with a handset; the window writes
-// the label on the plate's free part (Toolbar.qml), in the user's language.
-QImage endButton(const Skin &skin, bool highlighted)
-{
-    QImage image = blankImage(skin.quitWidth, kButton, skin.background);
-    QPainter p(&image);
-    begin(p);
-    const QColor red = highlighted ? kEndRedHover : kEndRed;
-    const bool labelled = qstrlen(skin.quitLabel) > 0;
-    const QRectF plate = labelled ? QRectF(8, 23, skin.quitWidth - 16, 56) : QRectF(17, 17, 68, 68);
-    const qreal radius = labelled ? 14 : 34;
-    p.setPen(Qt::NoPen);
-    if (highlighted) {
-        p.setBrush(QColor(0, 0, 0, 70));
-        p.drawRoundedRect(plate.translated(0, 4), radius, radius);
-    }
-    p.setBrush(red);
-    p.drawRoundedRect(plate.translated(0, highlighted ? -2 : 0), radius, radius);
-    p.translate(0, highlighted ? -2 : 0);
-    if (!labelled) {
-        p.translate(plate.center());
-        drawHandset(p, Qt::white, 1.0);
-        return image;
-    }
-    if (skin.quitWidth > 150) {
-        p.translate(plate.left() + 44, plate.center().y() + 2);
-        drawHandset(p, Qt::white, 0.75);
-    }
-    return image;
 }
 
 // A card that explains the toolbar, in the skin's colours.
@@ -254,7 +73,7 @@ QImage infoCard(const Skin &skin)
         {drawUnmuted, "Sound on or off; the slider sets the volume"},
         {drawCaptions, "Show or hide the captions"},
         {drawChat, "Open the questions and answers"},
-        {[](QPainter &q, const QColor &, const QColor &) { drawHandset(q, kEndRed, 0.9); }, "Leave the stream"},
+        {[](QPainter &q, const QColor &, const QColor &) { drawHandset(q, endRed, 0.9); }, "Leave the stream"},
     };
     QFont body("DejaVu Sans");
     body.setPixelSize(30);
@@ -425,31 +244,11 @@ int main(int argc, char **argv)
         return 1;
     }
 
-    struct Variant {
-        const char *suffix;
-        Look look;
-    };
-    const Variant variants[] = {
-        {"", {false, false}},
-        {"_active", {true, false}},
-        {"_highlighted", {false, true}},
-        {"_active_highlighted", {true, true}},
-    };
-
     bool ok = true;
-    for (const Skin &skin : kSkins) {
-        const QString prefix = QString::fromLatin1(skin.prefix) + "_";
-        for (const Variant &v : variants) {
-            ok &= save(out, prefix + "cc" + v.suffix + ".png", button(skin, v.look, drawCaptions));
-            ok &= save(out, prefix + "chat" + v.suffix + ".png", button(skin, v.look, drawChat));
-            if (v.look.active)
-                continue; // mute and quit buttons have no switched-on look of their own
-            ok &= save(out, prefix + "muted" + v.suffix + ".png", button(skin, v.look, drawMuted));
-            ok &= save(out, prefix + "unmuted" + v.suffix + ".png", button(skin, v.look, drawUnmuted));
-            ok &= save(out, prefix + "end" + v.suffix + ".png", endButton(skin, v.look.highlighted));
-        }
-        ok &= save(out, prefix + "info.png", infoCard(skin));
-    }
+    for (const QString &name : names())
+        ok &= save(out, name + ".png", paint(name, canvasSize(name)));
+    for (const Skin &skin : skins())
+        ok &= save(out, QString::fromLatin1(skin.prefix) + "_info.png", infoCard(skin));
     for (const NamedLogo &l : logos())
         ok &= save(out, QString::fromLatin1(l.file), l.image);
 

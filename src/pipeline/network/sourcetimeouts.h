@@ -5,13 +5,14 @@
 #include <QString>
 #include <QtGlobal>
 
-// How long each kind of endpoint's source waits for a packet before it reports a timeout, and how
-// often an endpoint that fails at once may start again. No GStreamer; any thread.
+// How long each kind of endpoint's source waits for a packet before it reports a timeout (where
+// the kind takes it from, config/streamkind.h), and how often an endpoint that fails at once may
+// start again. No GStreamer; any thread.
 
-// Whole seconds of a "fec" endpoint's timeout, truncated toward zero; 0 for anything negative or
+// Whole seconds of an endpoint's own timeout, truncated toward zero; 0 for anything negative or
 // not a number, and small enough that the nanoseconds fit in 64 bits.
 quint64 wholeSeconds(double timeoutSeconds);
-// The timeout of a "fec" endpoint's video source in nanoseconds.
+// The same in nanoseconds, as a "fec" endpoint's video source takes it.
 quint64 fecTimeoutNs(const Endpoint &endpoint);
 // The timeout of a passthrough source in nanoseconds: ORVEX_PASSTHROUGH_TIMEOUT_MS when set (read
 // as atoi reads it; 0 for none), else 5 s, as also for a value that is no number or below zero.

@@ -18,8 +18,17 @@
 #include <vector>
 
 namespace {
-constexpr int sampleIntervalMs = 1000;
-constexpr int samplesPerLogLine = 10;
+constexpr int defaultSamplesPerLogLine = 10;
+
+// ORVEX_STATISTICS_LINE_SAMPLES=N (1 to 9) writes the log line every N samples instead of every
+// tenth, for a test that reads what a line holds and is not about how often it comes; anything else
+// leaves the tenth.
+int samplesPerLogLine()
+{
+    bool ok = false;
+    const int samples = qEnvironmentVariableIntValue("ORVEX_STATISTICS_LINE_SAMPLES", &ok);
+    return ok && samples >= 1 && samples < defaultSamplesPerLogLine ? samples : defaultSamplesPerLogLine;
+}
 constexpr double bitsPerByte = 8.0;
 
 bool isJitterBuffer(GstElement *element)
@@ -352,17 +361,18 @@ double RateMeter::perSecond() const
     return double(newest.second - oldest.second) * 1000.0 / double(newest.first - oldest.first);
 }
 
-void StatisticsSampler::start(PipelineSource pipeline, ByteSource bytes)
+void StatisticsSampler::start(PipelineSource pipeline, ByteSource bytes, int intervalMs)
 {
     m_pipeline = std::move(pipeline);
     m_bytes = std::move(bytes);
+    m_samplesPerLogLine = samplesPerLogLine();
     m_clock.start();
     if (m_bytes)
         m_byteRate.add(0, m_bytes());
     if (m_timer.isActive())
         return;
     connect(&m_timer, &QTimer::timeout, this, [this] { emit sampled(sample(m_clock.elapsed())); });
-    m_timer.start(sampleIntervalMs);
+    m_timer.start(intervalMs);
 }
 
 void StatisticsSampler::setPlace(const StreamStatistics &place)
@@ -416,7 +426,7 @@ StreamStatistics StatisticsSampler::sample(qint64 elapsedMs)
         }
     }
     m_latest = figures;
-    if (++m_samplesSinceLog >= samplesPerLogLine) {
+    if (++m_samplesSinceLog >= m_samplesPerLogLine) {
         m_samplesSinceLog = 0;
         const QString summary = figures.summary();
         qDebug().noquote() << "Stream statistics:" << summary;

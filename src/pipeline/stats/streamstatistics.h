@@ -74,7 +74,8 @@ private:
 
 // Samples a helper's pipeline once a second on the GUI thread: the byte total the helper's
 // probes count, the jitter buffers' and the FEC decoder's statistics, the negotiated picture and
-// the frames the video sink has rendered. Every tenth sample also goes to the application log.
+// the frames the video sink has rendered. Every tenth sample also goes to the application log
+// (ORVEX_STATISTICS_LINE_SAMPLES, a test's, can ask for a line more often).
 // Streaming threads are never involved: GStreamer guards the statistics it is asked for.
 class StatisticsSampler : public QObject {
     Q_OBJECT
@@ -87,8 +88,9 @@ public:
     using EncryptionSource = std::function<void(StreamStatistics &)>;
 
     // pipeline gives the helper's current pipeline (or null) without a reference; bytes gives
-    // its byte total so far, or is empty where the stream has no network source.
-    void start(PipelineSource pipeline, ByteSource bytes);
+    // its byte total so far, or is empty where the stream has no network source. A sample every
+    // intervalMs (a second unless a test asks for less), every tenth to the log.
+    void start(PipelineSource pipeline, ByteSource bytes, int intervalMs = 1000);
     // Which endpoint plays (endpointFigures); only those figures of place are taken.
     void setPlace(const StreamStatistics &place);
     // Where the figures of the paths come from, for an endpoint with two.
@@ -117,4 +119,5 @@ private:
     StreamStatistics m_place; // only the endpoint figures (endpointFigures)
     StreamStatistics m_latest;
     int m_samplesSinceLog = 0;
+    int m_samplesPerLogLine = 10; // ORVEX_STATISTICS_LINE_SAMPLES can ask for fewer
 };
