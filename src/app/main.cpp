@@ -76,6 +76,14 @@ void runMainWindow(OrvexApp &app, PipelineManager *manager, DiagnosticsReporter 
             QObject::connect(audioMenu, SIGNAL(chosen(int)), manager->audioLanguage(), SLOT(choose(int)));
         if (QObject *captionsMenu = root->findChild<QObject *>(QStringLiteral("captionsMenu")))
             QObject::connect(captionsMenu, SIGNAL(chosen(int)), manager->captionChoice(), SLOT(choose(int)));
+        for (const char *name : {"playerKeys", "timeShiftControl"}) {
+            if (QObject *control = root->findChild<QObject *>(QLatin1String(name))) {
+                QObject::connect(control, SIGNAL(pauseToggled()), manager->timeShift(), SLOT(togglePause()));
+                QObject::connect(control, SIGNAL(liveRequested()), manager->timeShift(), SLOT(goLive()));
+            }
+        }
+        if (QObject *keys = root->findChild<QObject *>(QStringLiteral("playerKeys")))
+            QObject::connect(keys, SIGNAL(timeShiftStepped(int)), manager->timeShift(), SLOT(step(int)));
         OrvexApp::exec();
     }
 
@@ -192,6 +200,15 @@ int main(int argc, char *argv[])
                                                                             {QStringLiteral("languages"), languages},
                                                                             {QStringLiteral("current"), current}});
                      });
+    QObject::connect(&app, &OrvexApp::timeShiftSignal, manager->timeShift(), &TimeShift::setWindowMinutes);
+    if (config && !config->timeShiftMinutes.isEmpty())
+        app.applyTimeShiftMinutes(config->timeShiftMinutes);
+    QObject::connect(manager->timeShift(), &TimeShift::stateChanged, &app,
+                     [&app](bool live, bool paused, const UserText &behind) {
+                         app.showTrackMenu(QStringLiteral("timeShiftControl"), {{QStringLiteral("live"), live},
+                                                                                {QStringLiteral("paused"), paused},
+                                                                                {QStringLiteral("behind"), behind.shown()}});
+                     });
     QObject::connect(&app, &OrvexApp::perfLogSignal, jsonLogger(), &JsonLogger::open);
     QObject::connect(&app, &OrvexApp::appLogSignal, appLogger(), &AppLogger::start);
     QObject::connect(&app, &OrvexApp::setTestPattern, manager, &PipelineManager::setTestPattern);
@@ -245,6 +262,8 @@ int main(int argc, char *argv[])
         mediaControls.setTitle(app.m_properties.value(QStringLiteral("webinar_id")));
         QObject::connect(&app, &OrvexApp::webinarIdSignal, &mediaControls, &MediaControls::setTitle);
         QObject::connect(manager, &PipelineManager::volumeChanged, &mediaControls, &MediaControls::volumeChanged);
+        QObject::connect(manager->timeShift(), &TimeShift::stateChanged, &mediaControls,
+                         [&mediaControls](bool, bool paused) { mediaControls.setPaused(paused); });
         mediaControls.publish();
         runMainWindow(app, manager, &reporter);
     }

@@ -60,6 +60,8 @@ void OrvexApp::parseUrlQuery(const QUrl &url)
             emit audioLanguageSignal(value);
         else if (key == QLatin1String("cc"))
             emit captionsSignal(value);
+        else if (key == QLatin1String("timeShiftMinutes"))
+            applyTimeShiftMinutes(value);
     });
     if (!launch.hasQuery)
         return;
@@ -194,4 +196,12 @@ void OrvexApp::startStatisticsSimulator(bool on, int stepMs)
         }, Qt::DirectConnection);
         timer->start(step * stepMs);
     }
+}
+
+void OrvexApp::applyTimeShiftMinutes(const QString &value)
+{
+    if (const std::optional<double> minutes = readTimeShiftMinutes(value))
+        emit timeShiftSignal(*minutes);
+    else
+        qWarning() << "Ignoring timeShiftMinutes" << value << "- a number of minutes from 0 to 600 was expected";
 }

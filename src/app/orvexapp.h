@@ -114,6 +114,8 @@ signals:
     void audioLanguageSignal(QString language);
     // The launch URL's cc: "on", "off", or the language of the captions to show.
     void captionsSignal(QString value);
+    // The minutes the time-shift store keeps (0: none), from the launch URL or the configuration.
+    void timeShiftSignal(double minutes);
     void setTestPattern(QString pattern);
     // The first stream endpoint that a launch URL names; the pipeline manager makes it current.
     void currentEndpointChosen(QString host, int port, QString protocol, QString url);
@@ -125,6 +127,10 @@ public slots:
 
 private slots:
     void processPendingDatagrams();
+
+public:
+    // A timeShiftMinutes value: timeShiftSignal, or a warning for one that is no number of minutes.
+    void applyTimeShiftMinutes(const QString &value);
 
 private:
     // Which player the window shows, and its source.

@@ -182,6 +182,8 @@ QString commandLineReply(int argc, const char *const *argv)
         "  audioLanguage=LANGUAGE (ISO 639: de, deu or ger)\n"
         "      the audio track to play where the stream has several; else the one last picked for\n"
         "      the event, the system's language, or the first\n"
+        "  timeShiftMinutes=MINUTES (0 to 600; also a configuration-file key)\n"
+        "      how much of the stream is kept for pause and rewind; 30 unless set, 0 keeps nothing\n"
         "  skin=zoom, microsoft, webex, google or webcast\n"
         "      the toolbar's look\n"
         "  qaUrl=URL, ccUrl=URL (qaUrl:on and ccUrl:on open the panel)\n"

@@ -161,6 +161,8 @@ void IniConfig::applyLine(const QString &line)
         record.journal = value;
     } else if (key == QLatin1String("standby")) {
         record.standby = value;
+    } else if (key == QLatin1String("timeShiftMinutes")) {
+        record.timeShiftMinutes = value;
     } else if (key == QLatin1String("keyUrl")) {
         record.keyUrl = value;
         qDebug() << "Using the key service" << displayUrl(QUrl(value));

@@ -89,7 +89,8 @@ bool isSwitch(const QString &key)
 {
     return key == QLatin1String("perfLog") || key == QLatin1String("appLog") || key == QLatin1String("gstLog")
            || key == QLatin1String("webinar_id") || key == QLatin1String("journal")
-           || key == QLatin1String("audioLanguage") || key == QLatin1String("cc");
+           || key == QLatin1String("audioLanguage") || key == QLatin1String("cc")
+           || key == QLatin1String("timeShiftMinutes");
 }
 // A latency in whole milliseconds within the range a launch may fix, or none.
 std::optional<int> readLatency(const QString &value)
@@ -207,4 +208,14 @@ QString launchUrlForLog(const QUrl &url)
         items << item.first + QLatin1Char('=') + loggedValue(item.first, item.second);
     const QString place = url.adjusted(QUrl::RemoveUserInfo | QUrl::RemoveQuery | QUrl::RemoveFragment).toString();
     return url.hasQuery() ? place + QLatin1Char('?') + items.join(QLatin1Char('&')) : place;
+}
+
+std::optional<double> readTimeShiftMinutes(const QString &value)
+{
+    constexpr double longest = 600;
+    bool number = false;
+    const double minutes = value.trimmed().toDouble(&number);
+    if (!number || !(minutes >= 0 && minutes <= longest))
+        return std::nullopt;
+    return minutes;
 }

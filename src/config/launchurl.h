@@ -53,3 +53,7 @@ LaunchUrl readLaunchUrl(const QUrl &url, const QList<Endpoint> &streams, double 
 // endpoint, and the key service's URL, in the form displayUrl shows (logging/displayurl.h); no
 // user, password or fragment.
 QString launchUrlForLog(const QUrl &url);
+
+// The minutes of a time-shift store ("timeShiftMinutes", in the launch URL or the configuration
+// file): a number from 0 (none kept) to 600, fractions allowed; none for anything else.
+std::optional<double> readTimeShiftMinutes(const QString &value);

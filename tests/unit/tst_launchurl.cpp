@@ -46,6 +46,32 @@ private slots:
     }
     void cleanup() { CapturedMessages::stop(); }
 
+    // The time-shift window's minutes: a number from 0 to 600, else nothing.
+    void timeShiftMinutes_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<double>("minutes"); // -1: refused
+        QTest::addRow("default") << "30" << 30.0;
+        QTest::addRow("off") << "0" << 0.0;
+        QTest::addRow("a fraction") << "0.5" << 0.5;
+        QTest::addRow("spaces") << " 2 " << 2.0;
+        QTest::addRow("the longest") << "600" << 600.0;
+        QTest::addRow("longer") << "601" << -1.0;
+        QTest::addRow("negative") << "-1" << -1.0;
+        QTest::addRow("a word") << "forever" << -1.0;
+        QTest::addRow("empty") << "" << -1.0;
+        QTest::addRow("not a number") << "nan" << -1.0;
+    }
+    void timeShiftMinutes()
+    {
+        QFETCH(QString, value);
+        QFETCH(double, minutes);
+        const std::optional<double> read = readTimeShiftMinutes(value);
+        QCOMPARE(read.has_value(), minutes >= 0);
+        if (read)
+            QCOMPARE(*read, minutes);
+    }
+
     void endpoints_data()
     {
         QTest::addColumn<QString>("url");

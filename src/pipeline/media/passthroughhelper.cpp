@@ -21,10 +21,13 @@
 #include "pipeline/media/passthroughhelper.h"
 
 #include "pipeline/captions/captionwatch.h"
+#include "logging/jsonlogger.h"
+#include "pipeline/media/ulpfechelper.h"
 #include "pipeline/network/multicastsocket.h"
 #include "pipeline/network/sourcetimeouts.h"
 #include "platform/platform.h"
 
+#include <QDateTime>
 #include <QDebug>
 
 namespace {
@@ -91,11 +94,13 @@ PassthroughHelper::PassthroughHelper(const Endpoint &endpoint, const QString &ti
         [this](StreamStatistics &figures) { SrtpDecryption::fillFigures(&m_decryption, figures); });
 }
 
-std::unique_ptr<PipelineHelper> PassthroughHelper::make(const Endpoint &endpoint, const HelperContext &)
+std::unique_ptr<PipelineHelper> PassthroughHelper::make(const Endpoint &endpoint, const HelperContext &context)
 {
     const QString timeout = passthroughTimeoutText();
     qDebug() << "Creating passthrough pipeline";
-    return std::make_unique<PassthroughHelper>(endpoint, timeout);
+    auto helper = std::make_unique<PassthroughHelper>(endpoint, timeout);
+    helper->writePerformanceRecords(context.jsonLogger, context.webinarId);
+    return helper;
 }
 
 PassthroughHelper::~PassthroughHelper()
@@ -206,4 +211,24 @@ void PassthroughHelper::shortenDemuxLatency()
     const GstElementPtr demux(gst_bin_get_by_name(GST_BIN(m_pipeline.get()), "demux"));
     if (demux)
         g_object_set(demux.get(), "latency", demuxLatencyMs, nullptr);
+}
+
+void PassthroughHelper::writePerformanceRecords(JsonLogger *logger, const QString &webinarId)
+{
+    m_jsonLogger = logger;
+    m_webinarId = webinarId;
+    m_sessionClock.start();
+    connect(this, &PipelineHelper::statistics, this, &PassthroughHelper::writeDueRecord, Qt::UniqueConnection);
+}
+
+void PassthroughHelper::writeDueRecord()
+{
+    if (!m_pipeline || !m_jsonLogger || !m_recordSchedule.takeDue(m_sessionClock.elapsed()))
+        return;
+    GstState state = GST_STATE_NULL;
+    gst_element_get_state(m_pipeline.get(), &state, nullptr, 0);
+    m_jsonLogger->write(UlpFecHelper::performanceRecord(QDateTime::currentDateTime(), Platform::userName(), m_webinarId,
+                                                        m_sessionClock.elapsed() / 1000, m_videoRtpBytes,
+                                                        gst_element_state_get_name(state)),
+                        latestStatistics().toJson());
 }
