@@ -10,6 +10,8 @@ Row {
     property bool live: true
     property bool paused: false
     property string behind: ""
+    // The skin's colour for words and marks on the toolbar.
+    property color ink: "#e8e8e8"
     readonly property bool menuOpen: !live
     signal pauseToggled()
     signal liveRequested()
@@ -26,7 +28,7 @@ Row {
             anchors.centerIn: parent
             visible: control.paused
             text: "▶"
-            color: "#a0a0a0"
+            color: control.ink
             font.pixelSize: 20
         }
         Row {
@@ -35,7 +37,7 @@ Row {
             spacing: 5
             Repeater {
                 model: 2
-                Rectangle { width: 5; height: 18; color: "#a0a0a0" }
+                Rectangle { width: 5; height: 18; color: control.ink }
             }
         }
         ToolbarButton {
@@ -53,7 +55,7 @@ Row {
         visible: !control.live
         anchors.verticalCenter: parent.verticalCenter
         text: control.behind
-        color: "#e8e8e8"
+        color: control.ink
         font.pixelSize: 15
     }
 
@@ -74,7 +76,7 @@ Row {
             }
             Text {
                 text: qsTr("LIVE")
-                color: control.live ? "#f0f0f0" : "#a0a0a0"
+                color: control.ink
                 font.pixelSize: 15
                 font.bold: true
             }

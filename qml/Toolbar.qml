@@ -117,6 +117,7 @@ Item {
             TimeShiftControl {
                 id: timeShift
                 objectName: "timeShiftControl"
+                ink: toolbar.look.ink
                 anchors.right: healthMark.left
                 anchors.rightMargin: 6
             }
