@@ -155,10 +155,10 @@ if name == "broken":
         i, kind = line.split()
         broken[int(i)] = kind
 expected = {
-    "querier": lambda t: t["verdict"] == "silent" and "the network does not forward this group" in t["cause"],
-    "noforward": lambda t: t["verdict"] == "silent" and "the network does not forward this group" in t["cause"],
-    "rpfilter": lambda t: t["verdict"] == "silent" and "reverse-path filter" in t["cause"],
-    "down": lambda t: t["verdict"] == "silent" and t["cause"] == "interface eth0 is down",
+    "querier": lambda t: t["verdict"] == "silent" and "no packet of this group has reached the interface" in t["cause"],
+    "noforward": lambda t: t["verdict"] == "silent" and "no packet of this group has reached the interface" in t["cause"],
+    "rpfilter": lambda t: t["verdict"] == "silent" and "(reverse-path filter)" in t["cause"],
+    "down": lambda t: t["verdict"] == "silent" and t["cause"] == "interface eth0 is down (no link: its cable or the far end)",
 }
 ready, first, loss, jitter, named, statuses, unread = 0, [], [], [], {}, {}, 0
 for i in range(1, n + 1):

@@ -42,12 +42,8 @@ address)
     # The launch burst measures how quickly launches are read, which a sanitizer build cannot show.
     # The Wayland test runs under weston, whose client library Qt's Wayland platform keeps to the
     # end of the process; in this build the window also comes up too late for its checks.
-    # The readiness check's test: at this build's pace, the estimate of packets dropped by a
-    # firewall (multicast past routing against what UDP took in, over the silence) has been seen to
-    # blame a firewall for a silent target beside live ones. That is a fault of the estimate, not
-    # of this build, and stays open until it is mended; the main stage runs the test.
     ctest --output-on-failure --timeout 900 -j"$jobs" -L 'unit|e2e' \
-        -E 'e2e_test_package|e2e_test_launch_burst|e2e_test_wayland|e2e_test_check' "$@"
+        -E 'e2e_test_package|e2e_test_launch_burst|e2e_test_wayland' "$@"
     ;;
 thread)
     cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVEX_SANITIZE=thread >/dev/null

@@ -384,6 +384,14 @@
 <context>
     <name>statistics</name>
     <message>
+        <source>Latency</source>
+        <translation>Latence</translation>
+    </message>
+    <message>
+        <source>%1 ms</source>
+        <translation>%1 ms</translation>
+    </message>
+    <message>
         <source>Bitrate</source>
         <translation>Débit</translation>
     </message>

@@ -202,6 +202,9 @@ int main(int argc, char *argv[])
     if (config && !config->keyUrl.isEmpty())
         keyService.start(QUrl(config->keyUrl));
 
+    // The launch URL's standby item, where it has one, comes after the file's.
+    if (config)
+        app.m_standby = config->standby == QLatin1String("on");
     if (argc > 1)
         app.parseUrlQuery(QString::fromLocal8Bit(argv[1]));
     Platform::replaceShownArguments(argc, argv, shownArguments(argc, argv));

@@ -14,7 +14,6 @@
 namespace {
 constexpr int testPatternDelayMs = 2000;
 constexpr int protocolHandlerDelayMs = 100;
-constexpr int statisticsSimulatorStepMs = 4000;
 constexpr int statisticsSimulatorSteps = 4;
 constexpr int singleInstanceTimeoutMs = 1000;
 
@@ -84,6 +83,10 @@ void OrvexApp::parseUrlQuery(const QUrl &url)
         m_failureMessageUrl = *launch.failureMessageUrl;
     if (launch.maximumFailureCount)
         m_maximumFailureCount = *launch.maximumFailureCount;
+    if (launch.latencyMs)
+        m_fixedLatencyMs = *launch.latencyMs;
+    if (launch.standby)
+        m_standby = *launch.standby;
     if (launch.multicastInterface) {
         if (launch.multicastInterface->isEmpty())
             qunsetenv("ORVEX_MULTICAST_INTERFACE");
@@ -175,7 +178,7 @@ void OrvexApp::startProtocolHandlerSimulator(const QString &url)
     });
 }
 
-void OrvexApp::startStatisticsSimulator(bool on)
+void OrvexApp::startStatisticsSimulator(bool on, int stepMs)
 {
     qDebug() << "Seeing about simulating stats: " << on;
     if (!on)
@@ -189,6 +192,6 @@ void OrvexApp::startStatisticsSimulator(bool on)
             onStatistics(simulatedStatistics());
             timer->deleteLater();
         }, Qt::DirectConnection);
-        timer->start(step * statisticsSimulatorStepMs);
+        timer->start(step * stepMs);
     }
 }

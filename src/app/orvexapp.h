@@ -57,13 +57,17 @@ public:
     void onMessageReceived(quint32 instanceId, QByteArray message);
     void openUserActionUrl() override;
     int maximumFailureCount() const override { return m_maximumFailureCount; }
+    int fixedLatencyMs() const override { return m_fixedLatencyMs; }
+    bool standby() const override { return m_standby; }
     void scheduleTestPattern(bool use);
     void runTestPattern();
     void startProtocolHandlerSimulator(const QString &url);
-    void startStatisticsSimulator(bool on);
+    // Four made-up statistics, one every stepMs (4 s unless a test asks for less).
+    static constexpr int statisticsSimulatorStepMs = 4000;
+    void startStatisticsSimulator(bool on, int stepMs = statisticsSimulatorStepMs);
 
     // Launch state. main sets m_engine and m_trace; the pipeline manager reads
-    // m_maximumFailureCount (as PipelineHost); the configuration loader writes m_properties.
+    // m_maximumFailureCount, m_fixedLatencyMs and m_standby (as PipelineHost); the configuration loader writes m_properties.
     QList<Endpoint> m_streams;
     QString m_trace;
     int m_packetCount = 1;
@@ -76,6 +80,8 @@ public:
     QString m_unicastSource;
     QString m_failureMessageUrl;
     int m_maximumFailureCount = 0;
+    int m_fixedLatencyMs = 0;
+    bool m_standby = false; // the configuration file's standby=on, then the launches
     QStringList m_qmlResetNames{QStringLiteral("ccUrl"), QStringLiteral("qaUrl"), QStringLiteral("skin"),
                                 QStringLiteral("logo"), QStringLiteral("headerColor"),
                                 QStringLiteral("ignoreCertificateErrors")};

@@ -92,8 +92,10 @@ public:
                 continue;
             }
             for (const CheckTarget &target : endpoint.targets) {
-                m_probes.push_back(std::make_unique<EndpointProbe>(target, m_clock));
-                m_probes.back()->join();
+                for (int offset = 0; offset < target.portCount; ++offset) {
+                    m_probes.push_back(std::make_unique<EndpointProbe>(target, offset, m_clock));
+                    m_probes.back()->join();
+                }
                 m_silence.waitingFor(target);
             }
         }
@@ -113,7 +115,10 @@ private:
             if (endpoint.isUnicast())
                 result.playlist = m_playlists.at(playlist++)->figures();
             for (const CheckTarget &target : endpoint.targets) {
-                TargetResult answer{target, CheckSilence::receivingInterface(target), m_probes.at(probe++)->figures(), {}};
+                TargetResult answer{target, CheckSilence::receivingInterface(target), {}, {}, {}};
+                for (int offset = 0; offset < target.portCount; ++offset)
+                    answer.ports.append(m_probes.at(probe++)->figures());
+                answer.figures = summedFigures(answer.ports);
                 if (answer.figures.datagrams == 0)
                     answer.cause = m_silence.whySilent(target, !answer.figures.joined());
                 result.targets.append(answer);

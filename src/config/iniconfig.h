@@ -22,6 +22,7 @@ struct IniSettings {
     bool ignoreRemoteSessionDetection = false;
     bool writeToConsole = false;
     QString journal; // "off": no records in the system's journal
+    QString standby; // "on": the next endpoint is joined in advance
 };
 
 // Locates and parses the configuration file; also selects the multicast interface.

@@ -91,6 +91,15 @@ bool isSwitch(const QString &key)
            || key == QLatin1String("webinar_id") || key == QLatin1String("journal")
            || key == QLatin1String("audioLanguage") || key == QLatin1String("cc");
 }
+// A latency in whole milliseconds within the range a launch may fix, or none.
+std::optional<int> readLatency(const QString &value)
+{
+    bool isNumber = false;
+    const int ms = value.toInt(&isNumber);
+    if (!isNumber || ms < 1 || ms > 10000)
+        return std::nullopt;
+    return ms;
+}
 } // namespace
 
 LaunchUrl readLaunchUrl(const QUrl &url, const QList<Endpoint> &streams, double timeoutSeconds,
@@ -164,6 +173,16 @@ LaunchUrl readLaunchUrl(const QUrl &url, const QList<Endpoint> &streams, double 
             launch.keyUrl = value;
         } else if (key == QLatin1String("maximumFailureCount")) {
             launch.maximumFailureCount = value.toInt(); // 0, no limit, when it is not a number
+        } else if (key == QLatin1String("latency")) {
+            if (const std::optional<int> ms = readLatency(value))
+                launch.latencyMs = ms;
+            else
+                qWarning() << "Bad latency parameter: " << value << " - must be whole milliseconds, 1 to 10000.";
+        } else if (key == QLatin1String("standby")) {
+            if (value == QLatin1String("on") || value == QLatin1String("off"))
+                launch.standby = value == QLatin1String("on");
+            else
+                qWarning() << "Bad standby parameter: " << value << " - must be on or off.";
         } else if (isSwitch(key)) {
             onSwitch(key, value);
         }

@@ -29,6 +29,10 @@ struct LaunchUrl {
     std::optional<QString> trace;
     std::optional<QString> failureMessageUrl;
     std::optional<int> maximumFailureCount;
+    // The jitter buffers' latency in milliseconds, fixed for the pipelines started from now on.
+    std::optional<int> latencyMs;
+    // Whether the next endpoint is joined in advance ("standby=on" or "off").
+    std::optional<bool> standby;
     // The event's key service (keyUrl), whose query may hold a token: never logged as given.
     std::optional<QString> keyUrl;
     // The multicast interface name for ORVEX_MULTICAST_INTERFACE; empty to remove the variable.

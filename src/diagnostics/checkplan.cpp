@@ -1,5 +1,6 @@
 #include "diagnostics/checkplan.h"
 
+#include "config/streamkind.h"
 #include "pipeline/network/multicastsocket.h"
 
 namespace {
@@ -68,7 +69,8 @@ CheckPlan planCheck(const QUrl &url, const LaunchSwitch &onSwitch)
             const QList<StreamPath> &paths = endpoint.paths;
             for (int i = 0; i < paths.size(); ++i) {
                 for (const QString &name : interfaces)
-                    entry.targets.append(CheckTarget{paths.at(i), i + 1, int(paths.size()), name});
+                    entry.targets.append(CheckTarget{paths.at(i), i + 1, int(paths.size()), name,
+                                                     streamKind(endpoint.kind).portsPerPath});
             }
         }
         plan.endpoints.append(entry);

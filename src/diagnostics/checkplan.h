@@ -10,10 +10,15 @@
 
 // What the readiness check listens to: one path of a multicast endpoint on one interface.
 struct CheckTarget {
-    StreamPath path;           // for fec, its first port: the video session with the FEC packets
+    StreamPath path;
     int pathNumber = 1;        // 1-based, of pathCount
     int pathCount = 1;
     QString interfaceName;     // as multicastIface names it; empty for the system's choice
+    // The ports from the path's on that the stream uses (its kind's portsPerPath): one, or a fec
+    // stream's four (video with its FEC packets, its control packets, audio, its control packets).
+    int portCount = 1;
+    // Whether a port (an offset below portCount) carries a session's control packets (RTCP).
+    bool isControlPort(int offset) const { return portCount > 1 && offset % 2 == 1; }
 };
 
 // One endpoint of the launch URL, at its 1-based position: a multicast endpoint's targets (every

@@ -20,18 +20,10 @@ QJsonValue known(double value, bool isKnown)
     return isKnown ? QJsonValue(value) : QJsonValue(QJsonValue::Null);
 }
 
-QJsonObject targetJson(const TargetResult &result)
+// What a port or a whole target received, as figures for the JSON document.
+QJsonObject figuresJson(const ProbeFigures &f)
 {
-    const ProbeFigures &f = result.figures;
-    const Verdict verdict = targetVerdict(f);
     return QJsonObject{
-        {QStringLiteral("address"), pathAddress(result.target.path)},
-        {QStringLiteral("source"), result.target.path.source},
-        {QStringLiteral("group"), result.target.path.group},
-        {QStringLiteral("port"), result.target.path.port},
-        {QStringLiteral("path"), result.target.pathNumber},
-        {QStringLiteral("interface"), result.interfaceName},
-        {QStringLiteral("joined"), f.joined()},
         {QStringLiteral("first_packet_s"), known(f.firstPacketSeconds, f.firstPacketSeconds >= 0)},
         {QStringLiteral("last_packet_s"), known(f.lastPacketSeconds, f.lastPacketSeconds >= 0)},
         {QStringLiteral("datagrams"), f.datagrams},
@@ -44,11 +36,37 @@ QJsonObject targetJson(const TargetResult &result)
         {QStringLiteral("bitrate_bps"), known(f.bitsPerSecond, f.bitsPerSecond >= 0)},
         {QStringLiteral("fec_packets"), f.fecPackets},
         {QStringLiteral("senders"), f.senders},
-        {QStringLiteral("verdict"), verdictName(verdict)},
-        {QStringLiteral("ready"), verdict == Verdict::Ready},
-        {QStringLiteral("cause"), result.cause},
-        {QStringLiteral("line"), targetLine(result)},
     };
+}
+
+QJsonObject targetJson(const TargetResult &result)
+{
+    const ProbeFigures &f = result.figures;
+    const Verdict verdict = targetVerdict(f);
+    QJsonArray ports;
+    for (const PortFigures &port : result.ports) {
+        QJsonObject entry = figuresJson(port.figures);
+        entry.insert(QStringLiteral("port"), port.port);
+        entry.insert(QStringLiteral("control"), port.control);
+        ports.append(entry);
+    }
+    QJsonObject target = figuresJson(f);
+    for (const auto &field : std::initializer_list<QPair<QString, QJsonValue>>{
+             {QStringLiteral("address"), pathAddress(result.target.path)},
+             {QStringLiteral("source"), result.target.path.source},
+             {QStringLiteral("group"), result.target.path.group},
+             {QStringLiteral("port"), result.target.path.port},
+             {QStringLiteral("path"), result.target.pathNumber},
+             {QStringLiteral("interface"), result.interfaceName},
+             {QStringLiteral("joined"), f.joined()},
+             {QStringLiteral("ports"), ports},
+             {QStringLiteral("verdict"), verdictName(verdict)},
+             {QStringLiteral("ready"), verdict == Verdict::Ready},
+             {QStringLiteral("cause"), result.cause},
+             {QStringLiteral("line"), targetLine(result)},
+         })
+        target.insert(field.first, field.second);
+    return target;
 }
 } // namespace
 
@@ -67,6 +85,8 @@ Verdict targetVerdict(const ProbeFigures &figures)
         return Verdict::NotRtp;
     if (figures.listenedSeconds - figures.lastPacketSeconds > stoppedAfterSeconds)
         return Verdict::Stopped;
+    if (!figures.silentPorts.isEmpty())
+        return Verdict::Incomplete;
     return figures.lossPercent() > readyLossPercent ? Verdict::Lossy : Verdict::Ready;
 }
 
@@ -77,6 +97,8 @@ QString verdictName(Verdict verdict)
         return QStringLiteral("ready");
     case Verdict::Lossy:
         return QStringLiteral("lossy");
+    case Verdict::Incomplete:
+        return QStringLiteral("incomplete");
     case Verdict::Stopped:
         return QStringLiteral("stopped");
     case Verdict::NotRtp:
@@ -127,6 +149,7 @@ QString targetLine(const TargetResult &result)
         break;
     case Verdict::Ready:
     case Verdict::Lossy:
+    case Verdict::Incomplete:
         what = QStringLiteral("first packet after %1 s, %2% lost, jitter %3 ms, %4")
                    .arg(f.firstPacketSeconds, 0, 'f', 2)
                    .arg(f.lossPercent(), 0, 'f', 1)
@@ -134,6 +157,8 @@ QString targetLine(const TargetResult &result)
                    .arg(bitrateText(qMax(0.0, f.bitsPerSecond)));
         if (f.fecPackets > 0)
             what += QStringLiteral(", %1 FEC packets").arg(f.fecPackets);
+        for (const int port : f.silentPorts)
+            what += QStringLiteral(", nothing on port %1").arg(port);
         break;
     }
     return QStringLiteral("%1%2: %3: %4").arg(pathAddress(result.target.path), where, what, verdictName(verdict));

@@ -18,17 +18,19 @@ constexpr double readyLossPercent = 5.0;
 struct TargetResult {
     CheckTarget target;
     QString interfaceName;     // where it was received (the named one or the system's choice)
-    ProbeFigures figures;
+    ProbeFigures figures;      // over its ports
     QString cause;             // why it stayed silent, where that can be told
+    QList<PortFigures> ports;
 };
 
 // A stream that sent nothing for so long before the check ended has stopped (a membership that
 // lapsed, a sender that ended), whatever came before.
 constexpr double stoppedAfterSeconds = 2.0;
 
-enum class Verdict { Ready, Lossy, Stopped, NotRtp, Silent, JoinFailed };
+// Incomplete: the stream arrives, but one of its media ports (a fec stream's audio, say) receives nothing.
+enum class Verdict { Ready, Lossy, Incomplete, Stopped, NotRtp, Silent, JoinFailed };
 Verdict targetVerdict(const ProbeFigures &figures);
-// "ready", "lossy", "stopped", "not RTP", "silent", "join failed"
+// "ready", "lossy", "incomplete", "stopped", "not RTP", "silent", "join failed"
 QString verdictName(Verdict verdict);
 
 // One endpoint's answer: its targets', or its playlist's.

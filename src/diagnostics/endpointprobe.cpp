@@ -15,8 +15,41 @@ double ProbeFigures::lossPercent() const
     return expected > 0 ? 100.0 * double(lost) / double(expected) : 0.0;
 }
 
-EndpointProbe::EndpointProbe(const CheckTarget &target, const QElapsedTimer &clock, QObject *parent)
-    : QObject(parent), m_target(target), m_clock(clock)
+ProbeFigures summedFigures(const QList<PortFigures> &ports)
+{
+    ProbeFigures sum;
+    const auto earliest = [](double a, double b) { return a < 0 ? b : (b < 0 ? a : qMin(a, b)); };
+    for (const PortFigures &port : ports) {
+        const ProbeFigures &f = port.figures;
+        if (sum.joined())
+            sum.joinError = f.joinError;
+        sum.listenedSeconds = qMax(sum.listenedSeconds, f.listenedSeconds);
+        sum.firstPacketSeconds = earliest(sum.firstPacketSeconds, f.firstPacketSeconds);
+        sum.lastPacketSeconds = qMax(sum.lastPacketSeconds, f.lastPacketSeconds);
+        sum.datagrams += f.datagrams;
+        sum.bytes += f.bytes;
+        if (f.bitsPerSecond >= 0)
+            sum.bitsPerSecond = qMax(0.0, sum.bitsPerSecond) + f.bitsPerSecond;
+        if (port.control)
+            continue;
+        sum.rtpPackets += f.rtpPackets;
+        sum.lost += f.lost;
+        sum.reordered += f.reordered;
+        sum.duplicated += f.duplicated;
+        sum.fecPackets += f.fecPackets;
+        sum.jitterMs = qMax(sum.jitterMs, f.jitterMs);
+        sum.senders += f.senders;
+    }
+    for (const PortFigures &port : ports) {
+        if (!port.control && port.figures.datagrams == 0 && sum.datagrams > 0)
+            sum.silentPorts << port.port;
+    }
+    return sum;
+}
+
+EndpointProbe::EndpointProbe(const CheckTarget &target, int portOffset, const QElapsedTimer &clock, QObject *parent)
+    : QObject(parent), m_target(target), m_port(target.path.port + portOffset),
+      m_control(target.isControlPort(portOffset)), m_clock(clock)
 {
 }
 
@@ -24,7 +57,7 @@ bool EndpointProbe::join()
 {
     const QStringList interfaces = m_target.interfaceName.isEmpty() ? QStringList() : QStringList{m_target.interfaceName};
     QString why;
-    m_socket = openMulticastSocket(m_target.path.source, m_target.path.group, m_target.path.port, interfaces, &why);
+    m_socket = openMulticastSocket(m_target.path.source, m_target.path.group, m_port, interfaces, &why);
     m_joinedAtUs = m_clock.nsecsElapsed() / 1000;
     if (!m_socket) {
         m_figures.joinError = why.isEmpty() ? QStringLiteral("the socket cannot be opened") : why;
@@ -49,7 +82,8 @@ void EndpointProbe::readDatagrams()
         m_lastAtUs = nowUs;
         ++m_figures.datagrams;
         m_figures.bytes += size;
-        const std::optional<RtpHeader> header = readRtpHeader(m_buffer.constData(), size);
+        const std::optional<RtpHeader> header =
+            m_control ? std::nullopt : readRtpHeader(m_buffer.constData(), size);
         if (!header)
             continue;
         ++m_figures.rtpPackets;
@@ -59,7 +93,7 @@ void EndpointProbe::readDatagrams()
     }
 }
 
-ProbeFigures EndpointProbe::figures() const
+PortFigures EndpointProbe::figures() const
 {
     ProbeFigures figures = m_figures;
     const qint64 nowUs = m_clock.nsecsElapsed() / 1000;
@@ -80,5 +114,5 @@ ProbeFigures EndpointProbe::figures() const
             figures.jitterMs = qMax(figures.jitterMs, stats.jitterMs());
     }
     figures.senders = int(m_senders.size());
-    return figures;
+    return PortFigures{m_port, m_control, figures};
 }

@@ -5,6 +5,7 @@
 
 #include <QDebug>
 #include <QNetworkInterface>
+#include <algorithm>
 
 namespace {
 constexpr double millisecondsPerSecond = 1000.0;
@@ -13,13 +14,6 @@ constexpr int sampleIntervalMs = 1000;
 constexpr size_t keptSamples = 3700;
 // The sample that opens a silence is taken this long after its last packet, clear of it.
 constexpr qint64 clearOfLastPacketMs = 500;
-
-std::optional<quint64> increase(const std::optional<quint64> &before, const std::optional<quint64> &after)
-{
-    if (!before || !after || *after < *before)
-        return std::nullopt;
-    return *after - *before;
-}
 
 QHostAddress groupOf(const StreamPath &path)
 {
@@ -72,21 +66,36 @@ QStringList NetworkSilenceExplainer::receivingInterfaces(const Endpoint &endpoin
     return {};
 }
 
+NetworkSilenceExplainer::Sample NetworkSilenceExplainer::sampleAt(qint64 atMs)
+{
+    return Sample{atMs, Platform::ipv4Counters(), Platform::receivedPackets()};
+}
+
 void NetworkSilenceExplainer::sample()
 {
-    m_samples.push_back(Sample{m_clock.elapsed(), Platform::ipCounters(QAbstractSocket::IPv4Protocol),
-                               Platform::ipCounters(QAbstractSocket::IPv6Protocol)});
+    m_samples.push_back(sampleAt(m_clock.elapsed()));
     if (m_samples.size() > keptSamples)
         m_samples.pop_front();
 }
 
-const NetworkSilenceExplainer::Sample *NetworkSilenceExplainer::sampleFrom(qint64 atMs) const
+QList<CounterReading> NetworkSilenceExplainer::readingsFrom(qint64 atMs, const QHostAddress &group,
+                                                            const QString &interfaceName) const
 {
-    for (const Sample &sample : m_samples) {
-        if (sample.atMs >= atMs)
-            return &sample;
-    }
-    return m_samples.empty() ? nullptr : &m_samples.back();
+    QList<CounterReading> readings;
+    if (m_samples.empty() || group.protocol() != QAbstractSocket::IPv4Protocol)
+        return readings;
+    auto first = std::find_if(m_samples.begin(), m_samples.end(), [atMs](const Sample &one) { return one.atMs >= atMs; });
+    if (first == m_samples.end())
+        --first;
+    const auto reading = [&](const Sample &one) {
+        const auto packets = one.interfacePackets.constFind(interfaceName);
+        return CounterReading{double(one.atMs - first->atMs) / millisecondsPerSecond, one.ipv4,
+                              packets == one.interfacePackets.cend() ? std::nullopt : std::optional<quint64>(*packets)};
+    };
+    for (auto one = first; one != m_samples.end(); ++one)
+        readings << reading(*one);
+    readings << reading(sampleAt(m_clock.elapsed()));
+    return readings;
 }
 
 UserText NetworkSilenceExplainer::joinRefusal(const Endpoint &endpoint)
@@ -144,16 +153,9 @@ SilenceFacts NetworkSilenceExplainer::gather(const Watch &watch, const QDateTime
     facts.silentSince = (watch.heard ? QDateTime::currentDateTime().addMSecs(silentSinceMs - nowMs)
                                      : (lastPacketAt.isValid() ? lastPacketAt : watch.joinedAt))
                             .time();
-    const Sample *before = sampleFrom(silentSinceMs + (watch.heard ? clearOfLastPacketMs : 0));
-    if (!before)
-        return facts;
-    const bool ipv6 = group.protocol() == QAbstractSocket::IPv6Protocol;
-    const Platform::IpCounters after = Platform::ipCounters(group.protocol());
-    const Platform::IpCounters &earlier = ipv6 ? before->ipv6 : before->ipv4;
-    facts.seconds = double(nowMs - before->atMs) / millisecondsPerSecond;
-    facts.multicastPacketsRouted = increase(earlier.multicastPacketsIn, after.multicastPacketsIn);
-    facts.udpDatagramsIn = increase(earlier.udpDatagramsIn, after.udpDatagramsIn);
-    facts.reversePathDrops = increase(earlier.reversePathDrops, after.reversePathDrops);
+    if (const std::optional<int> filter = Platform::reversePathFilter(interfaceName))
+        facts.reversePathFilterOn = *filter > 0;
+    facts.readings = readingsFrom(silentSinceMs + (watch.heard ? clearOfLastPacketMs : 0), group, interfaceName);
     return facts;
 }
 
@@ -185,10 +187,8 @@ UserText NetworkSilenceExplainer::whySilent(const Endpoint &endpoint, bool faile
             qDebug() << "Silence of" << pathAddress(path) << "on" << interfaceName << "- up" << facts.interfaceUp
                      << "running" << facts.interfaceRunning << "joined"
                      << (facts.joined ? QString::number(*facts.joined) : QStringLiteral("unknown")) << "heard"
-                     << facts.heard << "over" << facts.seconds << "s: multicast routed"
-                     << (facts.multicastPacketsRouted ? qint64(*facts.multicastPacketsRouted) : -1) << "UDP in"
-                     << (facts.udpDatagramsIn ? qint64(*facts.udpDatagramsIn) : -1) << "reverse-path drops"
-                     << (facts.reversePathDrops ? qint64(*facts.reversePathDrops) : -1);
+                     << facts.heard << "readings" << facts.readings.size() << "over"
+                     << (facts.readings.isEmpty() ? 0.0 : facts.readings.back().atSeconds) << "s: cause" << int(cause);
             if (!told || causeWeight(cause) > causeWeight(told->first))
                 told = qMakePair(cause, facts);
         }

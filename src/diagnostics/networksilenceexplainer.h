@@ -34,11 +34,11 @@ public:
     static QStringList receivingInterfaces(const Endpoint &endpoint, const StreamPath &path);
 
 private:
-    // The kernel's counters of both families at one moment.
+    // The kernel's counters at one moment, and each interface's packets received.
     struct Sample {
         qint64 atMs = 0;
         Platform::IpCounters ipv4;
-        Platform::IpCounters ipv6;
+        QHash<QString, quint64> interfacePackets;
     };
     // What is known of an endpoint that waits or plays now.
     struct Watch {
@@ -51,8 +51,11 @@ private:
     // empty when it joins them all.
     static UserText joinRefusal(const Endpoint &endpoint);
     void sample();
-    // The first sample at or after the moment, or the last one before it; none without samples.
-    const Sample *sampleFrom(qint64 atMs) const;
+    static Sample sampleAt(qint64 atMs);
+    // The readings of the counters from the moment on (the first sample at or after it, or the
+    // last one before it), each sample and now, for the group's interface; none for an IPv6
+    // group, whose counters tell nothing.
+    QList<CounterReading> readingsFrom(qint64 atMs, const QHostAddress &group, const QString &interfaceName) const;
     SilenceFacts gather(const Watch &watch, const QDateTime &lastPacketAt, const StreamPath &path,
                         const QString &interfaceName, qint64 silentSinceMs) const;
 

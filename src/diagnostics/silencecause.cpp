@@ -4,11 +4,65 @@ namespace {
 // A stream brings many datagrams a second; a few a second are the chatter of any network
 // (queries, announcements, routing protocols) and say nothing about the stream.
 constexpr double streamPacketsPerSecond = 10.0;
+// The share of the silence through which drops of a stream's worth must have gone on: a drop
+// that is the stream's goes on as long as the stream does, not in a burst.
+constexpr double steadyShare = 0.75;
 
-// Whether larger exceeds smaller by at least so much; not when either is unknown.
-bool exceedsBy(const std::optional<quint64> &larger, const std::optional<quint64> &smaller, double atLeast)
+// The growth of a counter between two readings; none when either is unknown.
+std::optional<qint64> growth(const std::optional<quint64> &from, const std::optional<quint64> &to)
 {
-    return larger && smaller && *larger >= *smaller && double(*larger - *smaller) >= atLeast;
+    if (!from || !to)
+        return std::nullopt;
+    return qint64(*to) - qint64(*from);
+}
+
+// The least number of multicast datagrams that passed routing between two readings and were
+// not handed on: what the IP layer handed on is taken at its most (from the reading before the
+// first multicast count to the one after the second), so that other traffic and readings out
+// of step only make it smaller. Unicast handed on meanwhile makes it smaller too, never larger.
+std::optional<qint64> undelivered(const CounterReading &from, const CounterReading &to)
+{
+    const std::optional<qint64> routed = growth(from.counters.multicastPacketsIn, to.counters.multicastPacketsIn);
+    const std::optional<qint64> handedOn = growth(from.counters.handedOnBefore, to.counters.handedOnAfter);
+    if (!routed || !handedOn)
+        return std::nullopt;
+    return *routed - *handedOn;
+}
+
+std::optional<qint64> reversePathDropped(const CounterReading &from, const CounterReading &to)
+{
+    return growth(from.counters.reversePathDrops, to.counters.reversePathDrops);
+}
+
+// Whether the drops that `dropped` counts between readings were a stream's, steadily: at least a
+// stream's worth a second over the whole silence, and in the stretches between readings that
+// make up most of it, in each of which the interface received a stream's worth of packets too.
+// Two stretches at least; none proven when a reading lacks a counter.
+template <typename Dropped>
+bool streamDropped(const QList<CounterReading> &readings, Dropped dropped)
+{
+    double seconds = 0;
+    double steadySeconds = 0;
+    qint64 total = 0;
+    int stretches = 0;
+    for (int i = 1; i < readings.size(); ++i) {
+        const CounterReading &from = readings.at(i - 1);
+        const CounterReading &to = readings.at(i);
+        const std::optional<qint64> drops = dropped(from, to);
+        const std::optional<qint64> received = growth(from.interfacePackets, to.interfacePackets);
+        const double length = to.atSeconds - from.atSeconds;
+        if (!drops || !received)
+            return false;
+        if (length <= 0)
+            continue;
+        const double streamsWorth = streamPacketsPerSecond * length;
+        seconds += length;
+        total += *drops;
+        ++stretches;
+        if (double(*drops) >= streamsWorth && double(*received) >= streamsWorth)
+            steadySeconds += length;
+    }
+    return stretches >= 2 && double(total) >= streamPacketsPerSecond * seconds && steadySeconds >= steadyShare * seconds;
 }
 
 QString clockText(const QTime &time)
@@ -31,12 +85,11 @@ SilenceCause silenceCause(const SilenceFacts &facts)
         return SilenceCause::NoAddress;
     if (facts.joined == false)
         return SilenceCause::NotJoined;
-    if (facts.reversePathDrops && *facts.reversePathDrops > 0)
+    // Unless the filter is known to be off there.
+    if (facts.reversePathFilterOn != false && streamDropped(facts.readings, reversePathDropped))
         return SilenceCause::ReversePathFilter;
-    // Past routing but never at the UDP layer: a rule of the input hook dropped them. Other
-    // groups' datagrams reach the UDP layer and so cancel out.
-    if (facts.seconds > 0
-        && exceedsBy(facts.multicastPacketsRouted, facts.udpDatagramsIn, streamPacketsPerSecond * facts.seconds))
+    // Past routing but never handed on to UDP: a rule of the input hook dropped them.
+    if (streamDropped(facts.readings, undelivered))
         return SilenceCause::DroppedOnInput;
     if (facts.heard)
         return SilenceCause::SenderStopped;

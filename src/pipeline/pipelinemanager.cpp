@@ -118,6 +118,9 @@ PipelineHelper *PipelineManager::createPipelineHelper()
     if (hasUlpFecParametersAt(index) && !isUnicastEndpoint(endpoints().at(index))) {
         helper = makeStreamHelper(endpoints().at(index), m_jsonLogger, m_webinarId);
         helper->setEndpointPlace(endpoints().at(index), index + 1, endpoints().size());
+        helper->setLatency(LatencyChoice(LatencyChoice::windowOf(endpoints().at(index)), m_app ? m_app->fixedLatencyMs() : 0));
+        if (m_standby && isSameStream(m_standby->endpoint(), endpoints().at(index)))
+            helper->startWith(std::move(m_standby));
     } else if (m_useTestPattern) {
         helper = std::make_unique<TestPatternHelper>();
     } else {
@@ -169,6 +172,7 @@ void PipelineManager::startPipeline()
             // Receives and decodes from now on; the window shows the picture once it can.
             if (m_helper->pipeline() && !m_helper->play())
                 onPlayingFailed(m_helper->pipeline());
+            StandbyReceiver::follow(m_standby, m_app && m_app->standby(), endpoints(), m_policy.currentIndex());
         }
     }
     qDebug() << "PipelineManager::startPipeline() - finished.";

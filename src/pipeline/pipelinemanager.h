@@ -11,6 +11,7 @@
 #include "pipeline/policy/failoverpolicy.h"
 #include "pipeline/video/firstpictureprobe.h"
 #include "pipeline/network/multicastlistener.h"
+#include "pipeline/network/standby.h"
 #include "logging/usertext.h"
 
 #include <QElapsedTimer>
@@ -143,6 +144,8 @@ private:
     void applyUserLevels(PipelineHelper &helper) const;
 
     std::unique_ptr<PipelineHelper> m_helper;
+    // standby=on: the endpoint after the current one, joined in advance.
+    std::unique_ptr<StandbyReceiver> m_standby;
     JsonLogger *m_jsonLogger = nullptr;
     FailoverPolicy m_policy;
     QString m_webinarId;

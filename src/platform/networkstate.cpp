@@ -249,31 +249,19 @@ std::optional<quint64> pairedCounter(const QByteArray &table, const QByteArray &
     return std::nullopt;
 }
 
-std::optional<quint64> receivedPackets(const QByteArray &procNetDev, const QString &interfaceName)
+QHash<QString, quint64> receivedPackets(const QByteArray &procNetDev)
 {
     // "  eth0: 123456 789 0 0 0 0 0 0 …": bytes, then packets received.
+    QHash<QString, quint64> packets;
     for (const QByteArray &line : procNetDev.split('\n')) {
         const int colon = line.indexOf(':');
-        if (colon < 0 || QString::fromUtf8(line.left(colon).trimmed()) != interfaceName)
-            continue;
         const QList<QByteArray> fields = line.mid(colon + 1).simplified().split(' ');
         bool ok = false;
-        const quint64 packets = fields.size() > 1 ? fields.at(1).toULongLong(&ok) : 0;
-        return ok ? std::optional<quint64>(packets) : std::nullopt;
-    }
-    return std::nullopt;
-}
-
-std::optional<quint64> listedCounter(const QByteArray &table, const QByteArray &name)
-{
-    for (const QByteArray &line : table.split('\n')) {
-        const QList<QByteArray> fields = line.simplified().split(' ');
-        bool ok = false;
-        const quint64 value = fields.size() == 2 && fields.at(0) == name ? fields.at(1).toULongLong(&ok) : 0;
+        const quint64 received = colon > 0 && fields.size() > 1 ? fields.at(1).toULongLong(&ok) : 0;
         if (ok)
-            return value;
+            packets.insert(QString::fromUtf8(line.left(colon).trimmed()), received);
     }
-    return std::nullopt;
+    return packets;
 }
 
 } // namespace LinuxTables
@@ -315,10 +303,10 @@ std::optional<InterfaceState> interfaceState(const QString &interfaceName)
     return InterfaceState{(request.ifr_flags & IFF_UP) != 0, (request.ifr_flags & IFF_RUNNING) != 0};
 }
 
-std::optional<quint64> receivedPackets(const QString &interfaceName)
+QHash<QString, quint64> receivedPackets()
 {
     // /proc/net/dev, not /sys/class/net: it always shows this process's network namespace.
-    return LinuxTables::receivedPackets(readProcFile(QStringLiteral("/proc/net/dev")), interfaceName);
+    return LinuxTables::receivedPackets(readProcFile(QStringLiteral("/proc/net/dev")));
 }
 
 std::optional<int> reversePathFilter(const QString &interfaceName)
@@ -335,26 +323,21 @@ std::optional<int> reversePathFilter(const QString &interfaceName)
     return qMax(all, own); // the kernel applies the larger of the two
 }
 
-IpCounters ipCounters(QAbstractSocket::NetworkLayerProtocol family)
+IpCounters ipv4Counters()
 {
+    // What the IP layer handed on, read on both sides of the multicast count: a datagram counted
+    // there a moment after the first read is handed on before the second.
+    const auto handedOn = [](const QByteArray &snmp) {
+        return sum({LinuxTables::pairedCounter(snmp, "Ip", "InDelivers"),
+                    LinuxTables::pairedCounter(snmp, "Ip", "InUnknownProtos"),
+                    LinuxTables::pairedCounter(snmp, "Ip", "ReasmReqds")});
+    };
     IpCounters counters;
-    if (family == QAbstractSocket::IPv6Protocol) {
-        const QByteArray snmp6 = readProcFile(QStringLiteral("/proc/net/snmp6"));
-        counters.multicastPacketsIn = LinuxTables::listedCounter(snmp6, "Ip6InMcastPkts");
-        counters.udpDatagramsIn = sum({LinuxTables::listedCounter(snmp6, "Udp6InDatagrams"),
-                                       LinuxTables::listedCounter(snmp6, "Udp6NoPorts"),
-                                       LinuxTables::listedCounter(snmp6, "Udp6InErrors"),
-                                       LinuxTables::listedCounter(snmp6, "Udp6IgnoredMulti")});
-        return counters;
-    }
+    counters.handedOnBefore = handedOn(readProcFile(QStringLiteral("/proc/net/snmp")));
     const QByteArray netstat = readProcFile(QStringLiteral("/proc/net/netstat"));
-    const QByteArray snmp = readProcFile(QStringLiteral("/proc/net/snmp"));
+    counters.handedOnAfter = handedOn(readProcFile(QStringLiteral("/proc/net/snmp")));
     counters.multicastPacketsIn = LinuxTables::pairedCounter(netstat, "IpExt", "InMcastPkts");
     counters.reversePathDrops = LinuxTables::pairedCounter(netstat, "TcpExt", "IPReversePathFilter");
-    counters.udpDatagramsIn = sum({LinuxTables::pairedCounter(snmp, "Udp", "InDatagrams"),
-                                   LinuxTables::pairedCounter(snmp, "Udp", "NoPorts"),
-                                   LinuxTables::pairedCounter(snmp, "Udp", "InErrors"),
-                                   LinuxTables::pairedCounter(snmp, "Udp", "IgnoredMulti")});
     return counters;
 }
 
@@ -417,13 +400,16 @@ std::optional<InterfaceState> interfaceState(const QString &interfaceName)
                           interface.flags().testFlag(QNetworkInterface::IsRunning)};
 }
 
-std::optional<quint64> receivedPackets(const QString &interfaceName)
+QHash<QString, quint64> receivedPackets()
 {
-    MIB_IF_ROW2 row = {};
-    row.InterfaceIndex = ULONG(QNetworkInterface::interfaceIndexFromName(interfaceName));
-    if (row.InterfaceIndex == 0 || GetIfEntry2(&row) != NO_ERROR)
-        return std::nullopt;
-    return quint64(row.InUcastPkts + row.InNUcastPkts);
+    QHash<QString, quint64> packets;
+    for (const QNetworkInterface &interface : QNetworkInterface::allInterfaces()) {
+        MIB_IF_ROW2 row = {};
+        row.InterfaceIndex = ULONG(interface.index());
+        if (row.InterfaceIndex != 0 && GetIfEntry2(&row) == NO_ERROR)
+            packets.insert(interface.name(), quint64(row.InUcastPkts + row.InNUcastPkts));
+    }
+    return packets;
 }
 
 std::optional<int> reversePathFilter(const QString &)
@@ -431,7 +417,7 @@ std::optional<int> reversePathFilter(const QString &)
     return std::nullopt;
 }
 
-IpCounters ipCounters(QAbstractSocket::NetworkLayerProtocol)
+IpCounters ipv4Counters()
 {
     return IpCounters();
 }

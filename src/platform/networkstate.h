@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QHostAddress>
 #include <QList>
 #include <QString>
@@ -25,13 +26,18 @@ struct MulticastMembership {
     QHostAddress source; // the one sender of a source-specific membership; null for any-source
 };
 
-// Counters of the IP layer, for the whole machine (Linux: the network namespace).
+// Counters of the IPv4 layer, for the whole machine (Linux: the network namespace). IPv6 has
+// none that tell: the kernel counts an IPv6 multicast datagram before it checks the group is
+// joined, so datagrams of groups nobody here joined would read as dropped ones.
 struct IpCounters {
-    std::optional<quint64> multicastPacketsIn;   // multicast datagrams that passed routing
-    std::optional<quint64> reversePathDrops;     // IPv4 datagrams the reverse-path filter dropped
-    // Datagrams the UDP layer took in, delivered or not (to no socket, in error, a full buffer):
-    // a multicast datagram past routing that is not among them was dropped on the way in.
-    std::optional<quint64> udpDatagramsIn;
+    std::optional<quint64> multicastPacketsIn; // multicast datagrams that passed routing: of groups joined here
+    // Datagrams the IP layer handed on past its input hook: to a protocol (UDP, IGMP, TCP, …, as
+    // they arrive, not as programs read them), to none known, or as fragments to reassemble.
+    // Read just before and just after multicastPacketsIn, which lies between the two. A multicast
+    // datagram past routing that is not handed on was dropped on the way in (a firewall rule).
+    std::optional<quint64> handedOnBefore;
+    std::optional<quint64> handedOnAfter;
+    std::optional<quint64> reversePathDrops; // datagrams the reverse-path filter dropped
 };
 
 // The routing table of the group's family, as the system keeps it; empty when it cannot be read.
@@ -66,14 +72,14 @@ enum class JoinRefusal {
 // the text of the system's error, not its code.
 JoinRefusal tryJoin(const QHostAddress &group, const QHostAddress &source, const QString &interfaceName);
 
-// Packets the interface has received since it came up; none when unknown.
-std::optional<quint64> receivedPackets(const QString &interfaceName);
+// The packets each interface has received since it came up, by name.
+QHash<QString, quint64> receivedPackets();
 
 // The strict (1) or loose (2) IPv4 reverse-path filter in force on the interface, 0 when off;
 // none when unknown.
 std::optional<int> reversePathFilter(const QString &interfaceName);
 
-IpCounters ipCounters(QAbstractSocket::NetworkLayerProtocol family);
+IpCounters ipv4Counters();
 
 // The parsers of the Linux tables, for their tests.
 namespace LinuxTables {
@@ -87,10 +93,8 @@ QList<MulticastMembership> parseMcfilter6(const QByteArray &procNetMcfilter6);
 // One named counter of /proc/net/netstat or /proc/net/snmp ("IpExt", "InMcastPkts"), whose lines
 // come in pairs: names, then values.
 std::optional<quint64> pairedCounter(const QByteArray &table, const QByteArray &section, const QByteArray &name);
-// The packets an interface received, from /proc/net/dev.
-std::optional<quint64> receivedPackets(const QByteArray &procNetDev, const QString &interfaceName);
-// One counter of /proc/net/snmp6 ("Ip6InMcastPkts   12").
-std::optional<quint64> listedCounter(const QByteArray &table, const QByteArray &name);
+// The packets each interface received, from /proc/net/dev.
+QHash<QString, quint64> receivedPackets(const QByteArray &procNetDev);
 } // namespace LinuxTables
 
 } // namespace Platform

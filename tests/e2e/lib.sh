@@ -220,13 +220,13 @@ _e2e_joined() {
 }
 
 # e2e_wait_sender GROUP PORT [SECONDS]: waits until a datagram of a sender on GROUP:PORT is seen
-# (each look listens for a second).
+# (each look listens for up to a second, and ends at the first datagram).
 e2e_wait_sender() {
     e2e_wait_until "${3:-30}" _e2e_sender_heard "$1" "$2"
 }
 
 _e2e_sender_heard() {
-    [ "$(e2e_sender_bitrate "$1" "$2" 1 1)" -gt 0 ]
+    [ "$(python3 "$ORVEX_SOURCE_DIR/tests/e2e/measure_bitrate.py" "$1" "$2" 1 1 --heard)" = 1 ]
 }
 
 # Whether the process runs (a zombie has ended, though its parent has not collected it yet).

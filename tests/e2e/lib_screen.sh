@@ -15,14 +15,13 @@ e2e_pixel_colour() {
     convert "$1" -format "%[hex:p{$2,$3}]" info: 2>/dev/null | cut -c1-6 | sed 's/^/#/'
 }
 
-# e2e_region_differs A B GEOMETRY: whether the two screenshots differ in more than 0.5% of the region's pixels.
+# e2e_region_differs A B GEOMETRY: whether the two screenshots differ in more than 0.5% of the region's
+# pixels. The region is cropped as the files are read (FILE[GEOMETRY]): no cropped copies to write.
 e2e_region_differs() {
     local pixels differing
-    convert "$1" -crop "$3" +repage "$E2E_WORK/a.png"
-    convert "$2" -crop "$3" +repage "$E2E_WORK/b.png"
-    differing=$(compare -metric AE -fuzz 3% "$E2E_WORK/a.png" "$E2E_WORK/b.png" null: 2>&1 | cut -d' ' -f1)
-    pixels=$(convert "$E2E_WORK/a.png" -format '%[fx:w*h]' info:)
-    python3 -c "import sys; sys.exit(0 if float('$differing') > 0.005 * float('$pixels') else 1)"
+    differing=$(compare -metric AE -fuzz 3% "$1[$3]" "$2[$3]" null: 2>&1 | cut -d' ' -f1)
+    pixels=$(convert "$1[$3]" -format '%[fx:w*h]' info:)
+    awk -v differing="$differing" -v pixels="$pixels" 'BEGIN { exit !(differing + 0 > 0.005 * pixels) }'
 }
 
 # e2e_window_geometry: sets WIN_X, WIN_Y, WIN_W, WIN_H of the shown window titled "Orvex". Qt also
@@ -90,6 +89,17 @@ e2e_wake_controls() {
     e2e_window_geometry || return 1
     timeout 10 xdotool mousemove $((WIN_X + WIN_W / 2)) $((WIN_Y + WIN_H / 4)) mousemove_relative 2 2
     sleep 0.5
+}
+
+# e2e_statistics_card_text [LANGUAGE]: the text of the statistics card (opened by two clicks on the
+# video area; at 100,100 in the window), lower-case, one line, read in tesseract's LANGUAGE
+# (English unless told). The window's place must be known (e2e_window_geometry).
+e2e_statistics_card_text() {
+    e2e_window_geometry || return 1
+    e2e_screenshot "$E2E_WORK/card.png"
+    convert "$E2E_WORK/card.png" -crop "380x400+$((WIN_X + 100))+$((WIN_Y + 100))" +repage -colorspace Gray -negate \
+        -resize 300% "$E2E_WORK/card-text.png"
+    OMP_THREAD_LIMIT=1 tesseract "$E2E_WORK/card-text.png" - -l "${1:-eng}" --psm 6 2>/dev/null | tr 'A-Z\n' 'a-z '
 }
 
 # e2e_video_text [PART]: the text in the video area, or in its bottom 1/PART, read from a screenshot

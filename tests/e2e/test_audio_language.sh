@@ -6,6 +6,8 @@
 # start for the same event plays the language picked last.
 source "$(dirname "$0")/lib.sh"
 e2e_begin "$@"
+# What the statistics lines hold is checked here, not how often they come: one every 2 s.
+export ORVEX_STATISTICS_LINE_SAMPLES=2
 e2e_start_sound_server
 export ORVEX_PASSTHROUGH_TIMEOUT_MS=2000
 
@@ -27,7 +29,8 @@ first_sender=$E2E_LAST_SENDER
 e2e_send_ts_languages 239.1.1.2 5004
 e2e_start_orvex "orvex://open?globalUrl=passthrough://239.1.1.1:5004&failoverUrl=passthrough://239.1.1.2:5004&audioLanguage=deu&webinar_id=town-hall&appLog"
 e2e_check "three audio tracks are found, with their languages" e2e_wait_log_matching 'Audio track 3 .*language fr' 60
-e2e_check "the German track is chosen" e2e_wait_log "Audio track 2 of 3 plays, language de" 30
+# German is chosen as soon as its track is known: on a busy machine the French one may come after.
+e2e_check "the German track is chosen" e2e_wait_log_matching "Audio track 2 of [23] plays, language de" 30
 e2e_check "the German track's 660 Hz is heard" hears 660
 
 e2e_check "the main window opens" e2e_wait_window

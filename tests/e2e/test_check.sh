@@ -4,8 +4,9 @@
 # source-specific one beside a second sender of its group, two paths of which one is dark (its
 # quiet link: the network does not forward), silent groups with their causes (no sender, an
 # interface that is down, one without an address, one that does not exist, no multicast route),
-# a reachable and an unreachable playlist; the exit statuses (0, 1, 2, 64), the JSON
-# document's fields and the entries in a journal of the test's own.
+# a fec stream without its audio port, a group a firewall rule drops beside a live one, a
+# reachable and an unreachable playlist; the exit statuses (0, 1, 2, 64), the JSON document's
+# fields and the entries in a journal of the test's own.
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/netlib.sh"
 source "$(dirname "$0")/journallib.sh"
@@ -76,6 +77,11 @@ e2e_check "the passthrough target's figures" json json '(lambda t: t["interface"
         and t["jitter_ms"] >= 0 and t["bitrate_bps"] > 500000 and t["fec_packets"] == 0 and t["verdict"] == "ready"
         )(d["endpoints"][0]["targets"][0])'
 e2e_check "the FEC target counts payload type 100" json json 'd["endpoints"][1]["targets"][0]["fec_packets"] > 10'
+e2e_check "the FEC target listens on its four ports, the media ones' RTP packets summed" json json '(lambda t:
+        [(p["port"], p["control"]) for p in t["ports"]] == [(5000, False), (5001, True), (5002, False), (5003, True)]
+        and t["ports"][2]["rtp_packets"] > 50 and t["ports"][2]["fec_packets"] == 0 and t["ports"][1]["rtp_packets"] == 0
+        and t["rtp_packets"] == t["ports"][0]["rtp_packets"] + t["ports"][2]["rtp_packets"] and t["senders"] == 2
+        and t["datagrams"] == sum(p["datagrams"] for p in t["ports"]))(d["endpoints"][1]["targets"][0])'
 e2e_check "the source-specific target hears its one sender of two" \
     json json 'd["endpoints"][2]["targets"][0]["senders"] == 1 and d["endpoints"][2]["targets"][0]["source"] == "192.0.2.2"'
 e2e_check "two paths: path 1 ready, path 2 silent" json json '[(t["path"], t["verdict"]) for t in d["endpoints"][3]["targets"]]
@@ -94,6 +100,25 @@ e2e_check "a ready entry" journal_has 1 'e["ORVEX_ADDRESS"] == "239.1.1.1:5004" 
 e2e_check "a silent entry, with its cause" journal_has 1 'e["ORVEX_ADDRESS"] == "239.9.9.9:5012" and e["ORVEX_READY"] == "0"
         and e["ORVEX_CAUSE"].startswith("joined on rx1 at ") and e["PRIORITY"] == "4"' MESSAGE_ID=$CHECK_ID
 e2e_check "no entry holds a secret" test "$(journal_count '"s3cret" in json.dumps(e) or "t0ken" in json.dumps(e)')" = 0
+
+# A fec stream whose audio port the network drops: it arrives, but not whole.
+ip netns exec "$NET_TX" nft add chain inet orvexloss ports '{ type filter hook output priority 0; }'
+ip netns exec "$NET_TX" nft add rule inet orvexloss ports udp dport 5002 drop
+check fec_no_audio "orvex://open?globalUrl=fec://239.1.1.3:5000&journal=off"
+ip netns exec "$NET_TX" nft delete chain inet orvexloss ports
+e2e_check "fec without its audio: incomplete, the silent port named, status 2" bash -c '[ "$1" = 2 ] && grep -qE "$2" "$3"' _ \
+    "$CHECK_STATUS" '^239\.1\.1\.3:5000 on rx1: first packet .*, [0-9]+ FEC packets, nothing on port 5002: incomplete$' \
+    "$E2E_WORK/fec_no_audio.out"
+
+# A firewall rule here that drops one group beside a live one: the check names it.
+nft add table inet checkhere
+nft add chain inet checkhere in '{ type filter hook input priority 0; }'
+nft add rule inet checkhere in ip daddr 239.1.1.1 drop
+check firewall "orvex://open?globalUrl=passthrough://239.1.1.1:5004&failoverUrl=passthrough://239.1.1.5:5008&journal=off"
+nft delete table inet checkhere
+e2e_check "a group dropped by a firewall rule beside a live one: the rule named" line firewall \
+    '^239\.1\.1\.1:5004 on rx1: no packet in [0-9.]+ s, packets reach rx1 but the system drops them \(a firewall rule\): silent$'
+e2e_check "and the live one ready" line firewall '^239\.1\.1\.5:5008 on rx1: first packet .*: ready$'
 
 check later "orvex://open?globalUrl=passthrough://239.9.9.9:5012&failoverUrl=passthrough://239.1.1.1:5004"
 e2e_check "only a later endpoint ready: status 1" test "$CHECK_STATUS" = 1

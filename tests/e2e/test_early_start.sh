@@ -6,6 +6,8 @@
 # says so; either way the picture is the sender's.
 source "$(dirname "$0")/lib.sh"
 e2e_begin "$@"
+# What the statistics lines hold is checked here, not how often they come: one every 2 s.
+export ORVEX_STATISTICS_LINE_SAMPLES=2
 
 # built_before_loaded TEXT: whether the log holds TEXT before the window's load begins.
 built_before_loaded() {

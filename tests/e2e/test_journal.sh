@@ -10,6 +10,8 @@ source "$(dirname "$0")/journallib.sh"
 journal_reexec "$@"
 e2e_begin "$@"
 journal_start || e2e_end
+# What the statistics lines hold is checked here, not how often they come: one every 2 s.
+export ORVEX_STATISTICS_LINE_SAMPLES=2
 export ORVEX_PASSTHROUGH_TIMEOUT_MS=2000
 
 FAILOVER_ID=22d8cf46635b44f3b6c1f19da390d3e3
@@ -58,7 +60,8 @@ e2e_check "no entry holds the user, the password or the query, nor the command l
 e2e_close_orvex
 
 e2e_send_fec 239.1.1.2 5000
-e2e_start_orvex "orvex://open?globalUrl=fec://239.1.1.2:5000&webinar_id=fec-run"
+# What a record holds is the point here, not its minute (test_fec's): the first comes at the first tick.
+ORVEX_RECORD_AT_FIRST_TICK=1 e2e_start_orvex "orvex://open?globalUrl=fec://239.1.1.2:5000&webinar_id=fec-run"
 e2e_check "the FEC stream's performance record: an entry with its packets and FEC repairs" \
     journal_wait 120 1 'e["ORVEX_ENDPOINT"] == "fec://239.1.1.2:5000" and int(e["ORVEX_PACKETS_RECEIVED"]) > 0
         and "ORVEX_PACKETS_RECOVERED" in e and e["MESSAGE"].startswith("Performance record after ")

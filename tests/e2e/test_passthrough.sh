@@ -3,6 +3,8 @@
 # garbage datagrams, and mute and volume from the window reaching the pipeline.
 source "$(dirname "$0")/lib.sh"
 e2e_begin "$@"
+# What the statistics lines hold is checked here, not how often they come: one every 2 s.
+export ORVEX_STATISTICS_LINE_SAMPLES=2
 send() { python3 "$ORVEX_SOURCE_DIR/tests/e2e/send_datagrams.py" "$@"; }
 
 e2e_send_ts 239.1.1.1 5004

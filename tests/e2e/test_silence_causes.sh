@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # When a stream stays silent the viewer says why, in the status line and the log, and the cause
-# is the real one for every shape of endpoint: any-source, source-specific, two paths, and one
-# path joined on a list of interfaces. Each cause is set up for real over the two links of
-# netlib.sh (the viewer here, the senders in their own namespace): a sender silent from the start
+# is the real one for every shape of endpoint: any-source, source-specific, two paths, one path
+# joined on a list of interfaces, and IPv6 groups (any-source and source-specific) for a silent
+# and a stopped sender. Each cause is set up for real over the two links of netlib.sh (the viewer here, the senders in their own namespace): a sender silent from the start
 # or stopped mid-stream, a far end that does not forward the group (on a quiet link and on a busy
 # one), a firewall rule on input, the reverse-path filter, no route, the local interface switched
 # off, the far end down, and a join the system refuses. No row may blame a firewall or the
@@ -17,6 +17,9 @@ net_links || { e2e_fail "the links are made"; e2e_end; }
 # Only the links carry multicast: a group without a route of its own has none.
 ip route del 224.0.0.0/4 dev lo 2>/dev/null
 ip -n "$NET_TX" addr add 203.0.113.1/24 dev tx1
+# The rows that switch a link off and on again would cost it its IPv6 addresses.
+sysctl -qw net.ipv6.conf.rx1.keep_addr_on_down=1 net.ipv6.conf.rx2.keep_addr_on_down=1
+ip netns exec "$NET_TX" sysctl -qw net.ipv6.conf.tx1.keep_addr_on_down=1 net.ipv6.conf.tx2.keep_addr_on_down=1
 ip netns exec "$NET_TX" nft add chain inet orvexloss groups '{ type filter hook output priority 0; }'
 
 SENDERS=()
@@ -66,6 +69,8 @@ reset() {
     ip route replace 239.1.1.1/32 dev rx1
     ip route replace 232.1.1.1/32 dev rx1
     ip route replace 239.2.2.2/32 dev rx2
+    ip -6 route replace ff0e::101/128 dev rx1
+    ip -6 route replace ff3e::1/128 dev rx1
 }
 
 # shape NAME: the endpoint's URL (URL), the address the log gives it (ADDRESS), the sender's
@@ -78,6 +83,9 @@ shape() {
     source-specific) ADDRESS=$SOURCE@232.1.1.1:5004; FROM=$SOURCE; TARGETS=(1:232.1.1.1); LINKS=(1) ;;
     two-paths) ADDRESS=239.1.1.1:5004,239.2.2.2:5004; TARGETS=(1:239.1.1.1 2:239.2.2.2); LINKS=(1 2) ;;
     interface-list) ADDRESS=239.1.1.1:5004; TARGETS=(1:239.1.1.1); LINKS=(1); iface="&multicastIface=rx1,rx2" ;;
+    ipv6-any-source) ADDRESS=[ff0e::101]:5004; FROM=2001:db8:1::1; TARGETS=(1:ff0e::101); LINKS=(1) ;;
+    ipv6-source-specific)
+        ADDRESS=[2001:db8:1::1]@[ff3e::1]:5004; FROM=2001:db8:1::1; TARGETS=(1:ff3e::1); LINKS=(1) ;;
     esac
     URL="orvex://open?globalUrl=passthrough://$ADDRESS&appLog$iface"
 }
@@ -171,5 +179,10 @@ row source-specific reverse-path
 row source-specific join-refused
 row two-paths local-down
 row two-paths no-route
+for shape in ipv6-any-source ipv6-source-specific; do
+    for cause in silent-from-start stopped-mid-stream; do
+        row "$shape" "$cause"
+    done
+done
 
 e2e_end

@@ -6,6 +6,8 @@
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/srtplib.sh"
 e2e_begin "$@"
+# What the statistics lines hold is checked here, not how often they come: one every 2 s.
+export ORVEX_STATISTICS_LINE_SAMPLES=2
 command -v xclip >/dev/null || { e2e_fail "xclip is installed (scripts/deps.sh)"; e2e_end; }
 export ORVEX_PASSTHROUGH_TIMEOUT_MS=3000
 

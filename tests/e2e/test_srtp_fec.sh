@@ -5,6 +5,8 @@
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/srtplib.sh"
 e2e_begin "$@"
+# What the statistics lines hold is checked here, not how often they come: one every 2 s.
+export ORVEX_STATISTICS_LINE_SAMPLES=2
 
 srtp_key_service 300
 {

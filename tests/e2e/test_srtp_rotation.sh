@@ -7,6 +7,8 @@ source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/netlib.sh"
 source "$(dirname "$0")/srtplib.sh"
 e2e_begin "$@"
+# What the statistics lines hold is checked here, not how often they come: one every 2 s.
+export ORVEX_STATISTICS_LINE_SAMPLES=2
 
 srtp_key_service 10
 srtp_document "239.1.1.1 5004 $SRTP_KEY1|1:1 $SRTP_KEY2|2:1" "239.2.2.2 5004 $SRTP_KEY1"

@@ -7,6 +7,8 @@ source "$(dirname "$0")/netlib.sh"
 source "$(dirname "$0")/srtplib.sh"
 e2e_begin "$@"
 net_links
+# What the statistics lines hold is checked here, not how often they come: one every 2 s.
+export ORVEX_STATISTICS_LINE_SAMPLES=2
 net_route 232.1.1.1 1
 
 srtp_key_service 300

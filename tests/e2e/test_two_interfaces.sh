@@ -6,6 +6,8 @@ source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/netlib.sh"
 e2e_begin "$@"
 net_links || { e2e_fail "the two links are made"; e2e_end; }
+# What the statistics lines hold is checked here, not how often they come: one every 2 s.
+export ORVEX_STATISTICS_LINE_SAMPLES=2
 export ORVEX_PASSTHROUGH_TIMEOUT_MS=2000
 
 net_send_ts_paths 5004 0 1:239.4.4.4 2:239.4.4.4

@@ -13,7 +13,8 @@ net_send_fec 5000 100 2:239.2.2.2 1:239.1.1.1
 net_route 239.1.1.1 1
 net_route 239.2.2.2 2
 
-e2e_start_orvex "orvex://open?globalUrl=fec://239.1.1.1:5000,239.2.2.2:5000&timeout=2&appLog"
+# What its statistics lines hold is checked here, not how often they come: one every 2 s.
+ORVEX_STATISTICS_LINE_SAMPLES=2 e2e_start_orvex "orvex://open?globalUrl=fec://239.1.1.1:5000,239.2.2.2:5000&timeout=2&appLog"
 e2e_check "a picture is shown" e2e_wait_log_matching 'Stream [0-9]+ shows a picture' 60
 e2e_video_area
 e2e_check "the statistics show both paths' packets" \
@@ -26,14 +27,17 @@ e2e_check "both paths dark: the usual failover" e2e_wait_log 'busCallback() - el
 net_restore
 e2e_close_orvex
 
-# bitrate URL: the stream's bitrate (bit/s) in the statistics line after 25 s of play, when its
-# 10 s window holds only packets of the playing stream.
+# bitrate URL: the stream's bitrate (bit/s) in the first statistics line whose 10 s window holds
+# only packets of the playing stream: with a line every sample, a second apart, the eleventh after
+# the picture shows.
 bitrate() {
+    local lines
     : >"$ORVEX_LOG"
-    e2e_start_orvex "orvex://open?globalUrl=$1&timeout=2&appLog"
+    ORVEX_STATISTICS_LINE_SAMPLES=1 e2e_start_orvex "orvex://open?globalUrl=$1&timeout=2&appLog"
     e2e_wait_log_matching 'Stream [0-9]+ shows a picture' 60 >/dev/null
-    sleep 25
-    grep -a 'Stream statistics:' "$ORVEX_LOG" | tail -1 | sed -n 's/.*, bitrate \([0-9,]*\) bit\/s.*/\1/p' | tr -d ,
+    lines=$(e2e_log_count 'Stream statistics:')
+    e2e_wait_log_count 'Stream statistics:' $((lines + 11)) 60
+    grep -a 'Stream statistics:' "$ORVEX_LOG" | sed -n "$((lines + 11))p" | sed -n 's/.*, bitrate \([0-9,]*\) bit\/s.*/\1/p' | tr -d ,
     e2e_close_orvex >/dev/null
 }
 one=$(bitrate "fec://239.1.1.1:5000")

@@ -50,10 +50,11 @@ send() {
 }
 
 # What the upper part of the video area shows (the status line sits in its centre): "blue" (the
-# real sender), "red" (the stranger) or "other".
+# real sender), "red" (the stranger) or "other"; in a screenshot taken now, or in SHOT, taken since
+# e2e_video_area.
 shows() {
-    local shot="$E2E_WORK/shows.png"
-    e2e_video_area && e2e_screenshot "$shot" || { echo other; return; }
+    local shot=${1:-"$E2E_WORK/shows.png"}
+    [ -n "${1:-}" ] || { e2e_video_area && e2e_screenshot "$shot"; } || { echo other; return; }
     python3 - "$(e2e_pixel_colour "$shot" $((VIDEO_X + VIDEO_W / 2)) $((VIDEO_Y + VIDEO_H / 6)))" <<'PY'
 import sys
 r, g, b = (int(sys.argv[1][i:i + 2], 16) for i in (1, 3, 5))
@@ -80,12 +81,18 @@ for kind in passthrough fec; do
     stranger=$SENT
     e2e_check "$kind: the stranger is ignored on path 2" \
         e2e_wait_log "Path 2 of \"$kind://$endpoint\" : packets from another sender ignored" 60
-    # Twenty looks over ten seconds: the stranger's keyframes come once a second.
-    seen=""
-    for _ in $(seq 20); do
-        seen="$seen $(shows)"
+    # Twenty looks over ten seconds: the stranger's keyframes come once a second. Each look is read
+    # while the next ones are taken, so that they stay half a second apart.
+    e2e_video_area
+    readers=()
+    for look in $(seq 20); do
+        e2e_screenshot "$E2E_WORK/look-$look.png"
+        shows "$E2E_WORK/look-$look.png" >"$E2E_WORK/look-$look.txt" &
+        readers+=($!)
         sleep 0.5
     done
+    wait "${readers[@]}"
+    seen=$(for look in $(seq 20); do printf ' %s' "$(cat "$E2E_WORK/look-$look.txt")"; done)
     e2e_check "$kind: nothing of the stranger's shows (saw:$seen)" bash -c "[[ '$seen' != *red* && '$seen' == *blue* ]]"
     e2e_check "$kind: the statistics count the ignored packets" \
         e2e_wait_log_matching 'Stream statistics:.*path 2: [1-9][0-9]* packets from another sender ignored' 20

@@ -116,6 +116,56 @@ private slots:
         QCOMPARE(playlistLine(unicastEndpoint(2, false)),
                  QStringLiteral("https://cdn.example.org/live.m3u8: connection refused after 0.00 s: not ready"));
     }
+
+    // A fec stream's four ports: the media ports' RTP figures and every port's datagrams count; a
+    // control port may stay quiet (its reports come every few seconds), a media port may not.
+    void fecPorts()
+    {
+        const ProbeFigures video = flowingBut([](ProbeFigures &f) {
+            f.fecPackets = 200;
+            f.lost = 10;
+        });
+        const ProbeFigures audio = flowingBut([](ProbeFigures &f) {
+            f.datagrams = f.rtpPackets = 500;
+            f.firstPacketSeconds = 0.1;
+            f.jitterMs = 3.5;
+            f.bitsPerSecond = 64e3;
+        });
+        const ProbeFigures reports = flowingBut([](ProbeFigures &f) {
+            f.datagrams = 2;
+            f.rtpPackets = 0;
+            f.bitsPerSecond = 100;
+        });
+        ProbeFigures silent;
+        silent.listenedSeconds = 10;
+        TargetResult target;
+        target.target.path = StreamPath{QString(), QStringLiteral("239.1.1.3"), 5000};
+        target.target.portCount = 4;
+        target.ports = {{5000, false, video}, {5001, true, reports}, {5002, false, audio}, {5003, true, silent}};
+        target.figures = summedFigures(target.ports);
+        const ProbeFigures &f = target.figures;
+        QCOMPARE(f.datagrams, qint64(1000 + 2 + 500));
+        QCOMPARE(f.rtpPackets, qint64(1500));
+        QCOMPARE(f.lost, qint64(10));
+        QCOMPARE(f.fecPackets, qint64(200));
+        QCOMPARE(f.senders, 2);
+        QCOMPARE(f.firstPacketSeconds, 0.1);
+        QCOMPARE(f.jitterMs, 3.5);
+        QCOMPARE(f.bitsPerSecond, 1.5e6 + 100 + 64e3);
+        QCOMPARE(targetVerdict(f), Verdict::Ready);
+
+        target.ports[2].figures = silent;
+        target.figures = summedFigures(target.ports);
+        QCOMPARE(target.figures.silentPorts, QList<int>{5002});
+        QCOMPARE(targetVerdict(target.figures), Verdict::Incomplete);
+        QVERIFY(targetLine(target).endsWith(QStringLiteral(", 200 FEC packets, nothing on port 5002: incomplete")));
+
+        for (PortFigures &port : target.ports)
+            port.figures = silent;
+        target.figures = summedFigures(target.ports);
+        QVERIFY(target.figures.silentPorts.isEmpty());
+        QCOMPARE(targetVerdict(target.figures), Verdict::Silent);
+    }
 };
 
 QTEST_APPLESS_MAIN(TestCheckReport)

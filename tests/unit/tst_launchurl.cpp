@@ -269,6 +269,59 @@ private slots:
         QCOMPARE(app()->m_trace, trace);
     }
 
+    void latency_data()
+    {
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<int>("fixedLatencyMs");
+        QTest::addColumn<bool>("warned");
+        QTest::newRow("fixed") << "latency=800" << 800 << false;
+        QTest::newRow("the last one wins") << "latency=300&latency=450" << 450 << false;
+        QTest::newRow("range ends") << "latency=1&latency=10000" << 10000 << false;
+        QTest::newRow("zero") << "latency=0" << 0 << true;
+        QTest::newRow("past the range") << "latency=10001" << 0 << true;
+        QTest::newRow("no whole number") << "latency=0.5" << 0 << true;
+        QTest::newRow("a bad one keeps the good one") << "latency=500&latency=fast" << 500 << true;
+    }
+    void latency()
+    {
+        QFETCH(QString, query);
+        QFETCH(int, fixedLatencyMs);
+        QFETCH(bool, warned);
+        app()->m_fixedLatencyMs = 0;
+        CapturedMessages::start();
+        app()->parseUrlQuery("orvex://open?globalUrl=fec://a:1&" + query);
+        CapturedMessages::stop();
+        QCOMPARE(app()->fixedLatencyMs(), fixedLatencyMs);
+        QCOMPARE(CapturedMessages::count(QtWarningMsg, "Bad latency parameter: ") > 0, warned);
+        app()->m_fixedLatencyMs = 0;
+    }
+
+    void standby_data()
+    {
+        QTest::addColumn<bool>("before");
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<bool>("standby");
+        QTest::addColumn<bool>("warned");
+        QTest::newRow("on") << false << "standby=on" << true << false;
+        QTest::newRow("off after the file's on") << true << "standby=off" << false << false;
+        QTest::newRow("not given: as before") << true << "timeout=3" << true << false;
+        QTest::newRow("neither on nor off") << false << "standby=yes" << false << true;
+    }
+    void standby()
+    {
+        QFETCH(bool, before);
+        QFETCH(QString, query);
+        QFETCH(bool, standby);
+        QFETCH(bool, warned);
+        app()->m_standby = before;
+        CapturedMessages::start();
+        app()->parseUrlQuery("orvex://open?globalUrl=fec://a:1&" + query);
+        CapturedMessages::stop();
+        QCOMPARE(app()->standby(), standby);
+        QCOMPARE(CapturedMessages::count(QtWarningMsg, "Bad standby parameter: ") > 0, warned);
+        app()->m_standby = false;
+    }
+
     void propertiesAccumulate()
     {
         app()->parseUrlQuery(QStringLiteral("orvex://open?globalUrl=fec://a:1&skin=webex&qaUrl:on=page1"));

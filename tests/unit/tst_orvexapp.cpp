@@ -85,12 +85,14 @@ private slots:
                  QStringList{"https://example.org/help,true"});
         QCOMPARE(CapturedMessages::all().filter("Failure max tolerance reached, opening user action URL: ").size(), 1);
 
-        // The statistics simulator feeds made-up figures at 4, 8, 12 and 16 s.
+        // The statistics simulator feeds made-up figures at each of four steps (4 s apart in the
+        // program, a quarter second here).
+        constexpr int stepMs = 250;
         QElapsedTimer clock;
         clock.start();
-        app()->startStatisticsSimulator(true);
+        app()->startStatisticsSimulator(true, stepMs);
         QTRY_COMPARE_WITH_TIMEOUT(engine.rootObjects().first()->property("calls").toStringList().size(), 5, 20000);
-        QVERIFY(clock.elapsed() >= 15200); // coarse timers may fire up to 5% early
+        QVERIFY(clock.elapsed() >= 4 * stepMs * 95 / 100); // coarse timers may fire up to 5% early
         const QStringList calls = engine.rootObjects().first()->property("calls").toStringList();
         for (const QString &call : calls.mid(1)) {
             const QJsonObject figures = QJsonDocument::fromJson(call.toUtf8()).object();

@@ -41,21 +41,30 @@ private slots:
     // Single ticks around the due times.
     void ticks_data()
     {
+        QTest::addColumn<qint64>("firstDueMs");
         QTest::addColumn<QList<qint64>>("ticks");
         QTest::addColumn<QList<bool>>("written");
-        QTest::addRow("the first minute, then its next tick") << QList<qint64>{55000, 60000, 65000} << QList<bool>{false, true, false};
+        QTest::addRow("the first minute, then its next tick")
+            << minuteMs << QList<qint64>{55000, 60000, 65000} << QList<bool>{false, true, false};
         QTest::addRow("early by a ms, then the minute's own tick comes late")
-            << QList<qint64>{59999, 64990} << QList<bool>{true, false};
+            << minuteMs << QList<qint64>{59999, 64990} << QList<bool>{true, false};
         QTest::addRow("a stall of three minutes: one record, then the next minute's")
-            << QList<qint64>{5000, 185000, 190000, 240000} << QList<bool>{false, true, false, true};
+            << minuteMs << QList<qint64>{5000, 185000, 190000, 240000} << QList<bool>{false, true, false, true};
         QTest::addRow("more than half a tick early waits for the next tick")
-            << QList<qint64>{57000, 62000} << QList<bool>{false, true};
+            << minuteMs << QList<qint64>{57000, 62000} << QList<bool>{false, true};
+        QTest::addRow("the first at the first tick, then the minutes as ever")
+            << qint64(0) << QList<qint64>{4990, 10000, 57600, 60000, 65000, 120000}
+            << QList<bool>{true, false, true, false, false, true};
+        QTest::addRow("the first due off the minute, then the minutes")
+            << qint64(20000) << QList<qint64>{20000, 25000, 60000, 80000, 120000}
+            << QList<bool>{true, false, true, false, true};
     }
     void ticks()
     {
+        QFETCH(qint64, firstDueMs);
         QFETCH(QList<qint64>, ticks);
         QFETCH(QList<bool>, written);
-        RecordSchedule schedule(minuteMs, tickMs);
+        RecordSchedule schedule(minuteMs, tickMs, firstDueMs);
         for (int i = 0; i < ticks.size(); ++i)
             QCOMPARE(schedule.takeDue(ticks.at(i)), written.at(i));
     }

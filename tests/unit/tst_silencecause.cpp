@@ -8,9 +8,40 @@
 Q_DECLARE_METATYPE(SilenceFacts)
 
 namespace {
-// Joined on a working eth0 at 14:00:03, silent 5 s since, no stream ever heard, the kernel's
-// counters moving with the chatter of a network (three multicast datagrams, all of them taken in
-// by UDP): nothing to blame.
+// A machine's traffic over a silence, as the kernel counts it, each a second: multicast past
+// routing, datagrams handed on past the input hook (unicast too), dropped by the reverse-path
+// filter, and the packets the interface received.
+struct Traffic {
+    qint64 routed = 0;
+    qint64 handedOn = 0;
+    qint64 reversePathDrops = 0;
+    qint64 received = 0;
+};
+
+// Readings a second apart over a silence of `seconds`, counters starting well above zero. The
+// multicast count of reading i is taken lateMs.value(i) after its first count of what was handed
+// on (a reader held up between the two files), and the second count of it with the multicast one.
+QList<CounterReading> readings(const Traffic &traffic, int seconds, const QList<int> &lateMs = {})
+{
+    const auto at = [](qint64 perSecond, double t) { return std::optional<quint64>(quint64(1000000 + perSecond * t)); };
+    QList<CounterReading> list;
+    for (int i = 0; i <= seconds; ++i) {
+        const double late = lateMs.value(i) / 1000.0;
+        CounterReading reading;
+        reading.atSeconds = i;
+        reading.counters.handedOnBefore = at(traffic.handedOn, i);
+        reading.counters.multicastPacketsIn = at(traffic.routed, i + late);
+        reading.counters.handedOnAfter = at(traffic.handedOn, i + late);
+        reading.counters.reversePathDrops = at(traffic.reversePathDrops, i);
+        reading.interfacePackets = at(traffic.received, i);
+        list << reading;
+    }
+    return list;
+}
+
+// Joined on a working eth0 at 14:00:03, silent 5 s since, no stream ever heard, the reverse-path
+// filter off, the kernel's counters moving with the chatter of a network (three multicast
+// datagrams a second, all of them handed on): nothing to blame.
 SilenceFacts healthy()
 {
     SilenceFacts facts;
@@ -23,10 +54,8 @@ SilenceFacts healthy()
     facts.interfaceHasAddress = true;
     facts.joined = true;
     facts.silentSince = QTime(14, 0, 3);
-    facts.seconds = 5;
-    facts.multicastPacketsRouted = 3;
-    facts.udpDatagramsIn = 3;
-    facts.reversePathDrops = 0;
+    facts.reversePathFilterOn = false;
+    facts.readings = readings({3, 3, 0, 5}, 5);
     return facts;
 }
 
@@ -53,18 +82,27 @@ private slots:
         const QString neverArrived = QStringLiteral("joined on eth0 at 14:00:03, no packet of this group has reached the interface");
         const QString stopped = QStringLiteral("no packets since 14:00:03 (the sender stopped or the network stopped forwarding)");
         const QString unknown = QStringLiteral("no packets (the sender may be silent)");
+        const QString firewall = QStringLiteral("packets reach eth0 but the system drops them (a firewall rule)");
+        const QString reversePath = QStringLiteral("packets reach eth0 but the system drops them (reverse-path filter)");
         QTest::addRow("joined, nothing came") << healthy() << neverArrived << false;
         QTest::addRow("stream stopped") << healthyBut([](SilenceFacts &f) { f.heard = true; }) << stopped << false;
-        QTest::addRow("stream stopped, busy link: other groups' datagrams all reach UDP")
+        QTest::addRow("stream stopped, busy link: other groups and unicast handed on")
             << healthyBut([](SilenceFacts &f) {
                    f.heard = true;
-                   f.multicastPacketsRouted = 25000;
-                   f.udpDatagramsIn = 25010;
+                   f.readings = readings({2500, 2700, 0, 2700}, 5);
                })
             << stopped << false;
-        QTest::addRow("nothing came, busy link") << healthyBut([](SilenceFacts &f) {
-            f.multicastPacketsRouted = 25000;
-            f.udpDatagramsIn = 25000;
+        // The readiness check's silent group beside its live ones, whose programs read late: what
+        // is handed on counts as it arrives, not as it is read.
+        QTest::addRow("nothing came, live groups beside")
+            << healthyBut([](SilenceFacts &f) { f.readings = readings({600, 600, 0, 600}, 4); }) << neverArrived << false;
+        QTest::addRow("nothing came, a floor's IGMP leaves and the queries they bring")
+            << healthyBut([](SilenceFacts &f) { f.readings = readings({150, 150, 0, 190}, 4); }) << neverArrived << false;
+        QTest::addRow("nothing came, readings drifting out of step beside live groups")
+            << healthyBut([](SilenceFacts &f) { f.readings = readings({600, 600, 0, 600}, 4, {0, 100, 200, 300, 400}); })
+            << neverArrived << false;
+        QTest::addRow("nothing came, the last reading held up") << healthyBut([](SilenceFacts &f) {
+            f.readings = readings({600, 600, 0, 600}, 4, {0, 0, 0, 0, 900});
         }) << neverArrived << false;
         QTest::addRow("no route, no interface named") << healthyBut([](SilenceFacts &f) {
             f.routeToGroup = false;
@@ -88,37 +126,58 @@ private slots:
                                     << "interface eth0 has no address" << true;
         QTest::addRow("not joined") << healthyBut([](SilenceFacts &f) { f.joined = false; })
                                     << "the group 239.1.1.1 is not joined on eth0" << false;
-        QTest::addRow("reverse-path drops during the silence")
-            << healthyBut([](SilenceFacts &f) { f.reversePathDrops = 700; })
-            << "packets reach eth0 but the system drops them (reverse-path filter)" << false;
-        QTest::addRow("a stream's worth past routing, none at UDP") << healthyBut([](SilenceFacts &f) {
-            f.multicastPacketsRouted = 503;
-            f.udpDatagramsIn = 3;
-        }) << "packets reach eth0 but the system drops them (a firewall rule)" << false;
+        QTest::addRow("reverse-path filter drops a stream") << healthyBut([](SilenceFacts &f) {
+            f.reversePathFilterOn = true;
+            f.readings = readings({3, 3, 140, 145}, 5);
+        }) << reversePath << false;
+        QTest::addRow("reverse-path drops, the filter off here (another interface's)")
+            << healthyBut([](SilenceFacts &f) { f.readings = readings({3, 3, 140, 145}, 5); }) << neverArrived << false;
+        QTest::addRow("reverse-path filter drops a stray sender's few") << healthyBut([](SilenceFacts &f) {
+            f.reversePathFilterOn = true;
+            f.readings = readings({3, 3, 2, 5}, 5);
+        }) << neverArrived << false;
+        QTest::addRow("a stream's worth past routing, none handed on")
+            << healthyBut([](SilenceFacts &f) { f.readings = readings({143, 3, 0, 145}, 5); }) << firewall << false;
         QTest::addRow("dropped on input after a stream played") << healthyBut([](SilenceFacts &f) {
             f.heard = true;
-            f.multicastPacketsRouted = 503;
-            f.udpDatagramsIn = 3;
-        }) << "packets reach eth0 but the system drops them (a firewall rule)" << false;
-        QTest::addRow("chatter past routing only (IGMP, VRRP)")
-            << healthyBut([](SilenceFacts &f) { f.multicastPacketsRouted = 52; }) << neverArrived << false;
-        QTest::addRow("membership unknown") << healthyBut([](SilenceFacts &f) { f.joined.reset(); }) << unknown << false;
-        QTest::addRow("counters not watched") << healthyBut([](SilenceFacts &f) {
-            f.seconds = 0;
-            f.multicastPacketsRouted = 900;
-            f.udpDatagramsIn = 0;
+            f.readings = readings({143, 3, 0, 145}, 5);
+        }) << firewall << false;
+        QTest::addRow("dropped on input, unicast handed on beside")
+            << healthyBut([](SilenceFacts &f) { f.readings = readings({143, 80, 0, 220}, 5); }) << firewall << false;
+        QTest::addRow("dropped on input, only less than a stream's worth (a firewalled announcement)")
+            << healthyBut([](SilenceFacts &f) { f.readings = readings({8, 3, 0, 10}, 5); }) << neverArrived << false;
+        QTest::addRow("dropped on input, but not what this interface received (another's)")
+            << healthyBut([](SilenceFacts &f) { f.readings = readings({143, 3, 0, 4}, 5); }) << neverArrived << false;
+        QTest::addRow("dropped on input in one burst, not through the silence") << healthyBut([](SilenceFacts &f) {
+            f.readings = readings({3, 3, 0, 5}, 5);
+            f.readings[2].counters.multicastPacketsIn = *f.readings[2].counters.multicastPacketsIn + 400;
+            for (int i = 3; i < f.readings.size(); ++i)
+                f.readings[i].counters.multicastPacketsIn = *f.readings[i].counters.multicastPacketsIn + 400;
+            f.readings[2].interfacePackets = *f.readings[2].interfacePackets + 400;
         }) << neverArrived << false;
+        QTest::addRow("dropped on input over one stretch only")
+            << healthyBut([](SilenceFacts &f) { f.readings = readings({143, 3, 0, 145}, 1); }) << neverArrived << false;
+        QTest::addRow("a reading without the counters")
+            << healthyBut([](SilenceFacts &f) {
+                   f.readings = readings({143, 3, 0, 145}, 5);
+                   f.readings[3].counters.handedOnAfter.reset();
+               })
+            << neverArrived << false;
+        QTest::addRow("membership unknown") << healthyBut([](SilenceFacts &f) { f.joined.reset(); }) << unknown << false;
+        QTest::addRow("counters not watched")
+            << healthyBut([](SilenceFacts &f) { f.readings.clear(); }) << neverArrived << false;
         QTest::addRow("counters unknown (Windows), stream stopped") << healthyBut([](SilenceFacts &f) {
             f.heard = true;
             f.joined.reset();
-            f.multicastPacketsRouted.reset();
-            f.udpDatagramsIn.reset();
-            f.reversePathDrops.reset();
+            f.reversePathFilterOn.reset();
+            f.readings = readings({}, 5);
+            for (CounterReading &reading : f.readings)
+                reading.counters = Platform::IpCounters();
         }) << stopped << false;
         QTest::addRow("counters unknown (Windows), nothing came") << healthyBut([](SilenceFacts &f) {
             f.joined.reset();
-            f.multicastPacketsRouted.reset();
-            f.reversePathDrops.reset();
+            f.reversePathFilterOn.reset();
+            f.readings.clear();
         }) << unknown << false;
     }
 
@@ -199,10 +258,10 @@ private slots:
         QVERIFY(!pairedCounter(netstat, "IpExt", "Absent"));
         const QByteArray dev = "Inter-|   Receive\n face |bytes    packets errs\n"
                                "    lo:    1000      10    0    0\n  eth0: 8000 77 0 0\n";
-        QCOMPARE(receivedPackets(dev, QStringLiteral("eth0")), std::optional<quint64>(77));
-        QVERIFY(!receivedPackets(dev, QStringLiteral("eth1")));
-        QCOMPARE(listedCounter("Ip6InReceives      9\nIp6InMcastPkts     42\n", "Ip6InMcastPkts"),
-                 std::optional<quint64>(42));
+        const QHash<QString, quint64> received = receivedPackets(dev);
+        QCOMPARE(received.size(), 2);
+        QCOMPARE(received.value(QStringLiteral("eth0")), quint64(77));
+        QCOMPARE(received.value(QStringLiteral("lo")), quint64(10));
     }
 };
 

@@ -169,6 +169,36 @@ private slots:
     }
 
     // A live VP8 stream in RTP through a jitter buffer that sees a fifth of the packets dropped.
+    // The log line comes every tenth sample; a test may ask for it every Nth, 1 to 9, and
+    // anything else leaves the tenth.
+    void linesPerSamples_data()
+    {
+        QTest::addColumn<QByteArray>("setting"); // ORVEX_STATISTICS_LINE_SAMPLES, empty: unset
+        QTest::addColumn<int>("lines");          // in 20 samples
+        QTest::addRow("unset") << QByteArray() << 2;
+        QTest::addRow("every second sample") << QByteArray("2") << 10;
+        QTest::addRow("every sample") << QByteArray("1") << 20;
+        QTest::addRow("0") << QByteArray("0") << 2;
+        QTest::addRow("10, the default") << QByteArray("10") << 2;
+        QTest::addRow("more than ten") << QByteArray("15") << 2;
+        QTest::addRow("not a number") << QByteArray("soon") << 2;
+    }
+    void linesPerSamples()
+    {
+        QFETCH(QByteArray, setting);
+        QFETCH(int, lines);
+        if (!setting.isEmpty())
+            qputenv("ORVEX_STATISTICS_LINE_SAMPLES", setting);
+        StatisticsSampler sampler;
+        sampler.start(nullptr, nullptr);
+        qunsetenv("ORVEX_STATISTICS_LINE_SAMPLES");
+        CapturedMessages::start();
+        for (int i = 1; i <= 20; ++i)
+            sampler.sample(i * 1000);
+        CapturedMessages::stop();
+        QCOMPARE(CapturedMessages::all().filter(QStringLiteral("Stream statistics: ")).size(), lines);
+    }
+
     void samplesAPlayingPipeline()
     {
         GError *rawError = nullptr;
@@ -187,7 +217,8 @@ private slots:
         StatisticsSampler sampler;
         sampler.setPlace(endpointFigures(endpointFrom({"239.1.1.1", 5004, 5.0, "rtp"}), 1, 1));
         QSignalSpy sampled(&sampler, &StatisticsSampler::sampled);
-        sampler.start([&pipeline] { return pipeline.get(); }, [&bytes] { return bytes.load(); });
+        // Ten samples, the tenth with its log line, a fifth of a second apart instead of a second.
+        sampler.start([&pipeline] { return pipeline.get(); }, [&bytes] { return bytes.load(); }, 200);
         gst_element_set_state(pipeline.get(), GST_STATE_PLAYING);
 
         CapturedMessages::start();

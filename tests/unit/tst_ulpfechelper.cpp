@@ -107,23 +107,29 @@ void TstUlpFecHelper::record()
 void TstUlpFecHelper::tick_data()
 {
     QTest::addColumn<qint64>("elapsedMs");
+    QTest::addColumn<bool>("recordAtFirstTick"); // ORVEX_RECORD_AT_FIRST_TICK set
     QTest::addColumn<bool>("written");
 
-    QTest::addRow("first tick") << qint64(5000) << false;
-    QTest::addRow("a tick early for the minute") << qint64(59999) << true;
-    QTest::addRow("a minute") << qint64(60000) << true;
-    QTest::addRow("half a tick before the minute") << qint64(57400) << false;
-    QTest::addRow("a tick late for the minute") << qint64(62400) << true;
+    QTest::addRow("first tick") << qint64(5000) << false << false;
+    QTest::addRow("a tick early for the minute") << qint64(59999) << false << true;
+    QTest::addRow("a minute") << qint64(60000) << false << true;
+    QTest::addRow("half a tick before the minute") << qint64(57400) << false << false;
+    QTest::addRow("a tick late for the minute") << qint64(62400) << false << true;
+    QTest::addRow("first tick, a record asked for at it") << qint64(5000) << true << true;
 }
 
 void TstUlpFecHelper::tick()
 {
     QFETCH(qint64, elapsedMs);
+    QFETCH(bool, recordAtFirstTick);
     QFETCH(bool, written);
 
     qputenv("USER", "tester");
+    if (recordAtFirstTick)
+        qputenv("ORVEX_RECORD_AT_FIRST_TICK", "1");
     UlpFecHelper helper(onePathEndpoint(QStringLiteral("fec"), QStringLiteral("239.1.1.1"), 5000), 5000000000, m_jsonLogger.get(), QStringLiteral("w-1"),
                         0.0, 0.0);
+    qunsetenv("ORVEX_RECORD_AT_FIRST_TICK");
     QVERIFY(helper.pipeline());
 
     helper.logTick(elapsedMs);

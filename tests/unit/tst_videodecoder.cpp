@@ -198,14 +198,16 @@ private slots:
         QTest::addColumn<QString>("codec");
         QTest::addColumn<QString>("software");
         QTest::addColumn<QString>("reason");
+        // Seconds of stream: the silent stand-in is given up 2 s after the first keyframe.
+        QTest::addColumn<int>("seconds");
         QTest::addRow("H.264, an error on the first buffer")
-            << "error" << h264Encoder << "h264" << "avdec_h264" << "The stand-in decoder's device failed";
+            << "error" << h264Encoder << "h264" << "avdec_h264" << "The stand-in decoder's device failed" << 3;
         QTest::addRow("H.264, no picture at all")
-            << "silent" << h264Encoder << "h264" << "avdec_h264" << "no picture 2000 ms after its first keyframe";
+            << "silent" << h264Encoder << "h264" << "avdec_h264" << "no picture 2000 ms after its first keyframe" << 5;
         QTest::addRow("H.264, the device cannot be opened")
-            << "nostart" << h264Encoder << "h264" << "avdec_h264" << "did not start";
+            << "nostart" << h264Encoder << "h264" << "avdec_h264" << "did not start" << 3;
         QTest::addRow("VP8, an error on the first buffer")
-            << "error" << vp8Encoder << "vp8" << "vp8dec" << "The stand-in decoder's device failed";
+            << "error" << vp8Encoder << "vp8" << "vp8dec" << "The stand-in decoder's device failed" << 3;
     }
     void fallback()
     {
@@ -214,9 +216,10 @@ private slots:
         QFETCH(QString, codec);
         QFETCH(QString, software);
         QFETCH(QString, reason);
+        QFETCH(int, seconds);
         qputenv("ORVEX_STANDIN_FAILURE", failure.toUtf8());
 
-        const PlayResult result = play(encoder, codec, 5);
+        const PlayResult result = play(encoder, codec, seconds);
         QCOMPARE(result.errors, QStringList());
         QCOMPARE(result.decoder, software);
         QVERIFY2(result.pictures > 30, qPrintable(QString::number(result.pictures)));

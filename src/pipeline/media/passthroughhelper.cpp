@@ -28,14 +28,15 @@
 #include <QDebug>
 
 namespace {
-// tsdemux holds every frame 700 ms by default, sized for broadcast streams whose timestamps lag
-// their clock references. On a multicast network the jitter buffer's 200 ms already absorbs the
-// network, so a short margin keeps the picture close to live: about half a second from camera to
-// screen in place of 1.1 s.
+// tsdemux adds 700 ms to the pipeline's latency by default, sized for streams whose timestamps lag
+// their clock references. A multiplexer delivers each frame before its decoding time by the
+// clock references it sends, and the jitter buffer ahead of the demuxer absorbs the network
+// (LatencyChoice): the demuxer adds nothing. (Where a stream comes too late all the same, the
+// bus watch raises the pipeline's latency once, see BusWatch.)
 //
 // videoconvert converts the decoder's YUV to RGB on the CPU, unless the video sink part puts
 // glcolorconvert after glupload as it joins (VideoSinkPart::join); then the YUV passes through it.
-constexpr int demuxLatencyMs = 100;
+constexpr int demuxLatencyMs = 0;
 
 // ORVEX_PIPELINE replaces the built-in description and is used exactly as given.
 bool hasCustomDescription()
@@ -128,7 +129,9 @@ GstElement *PassthroughHelper::pipeline()
         return nullptr;
     }
     m_pipeline = std::move(built);
-    if (!hasCustomDescription()) {
+    if (hasCustomDescription()) {
+        m_statisticsSampler.leaveLatencyAlone();
+    } else {
         shortenDemuxLatency();
         receivePaths();
         decryptPaths();

@@ -12,6 +12,16 @@
 namespace {
 constexpr int statisticsIntervalMs = 5000;
 constexpr qint64 recordEveryMs = 60000;
+
+// ORVEX_RECORD_AT_FIRST_TICK set: one more record, at the first tick, for a test that reads what a
+// record holds without waiting a minute; the records of the minutes fall as they do without it.
+qint64 firstRecordDueMs()
+{
+    if (qEnvironmentVariableIsEmpty("ORVEX_RECORD_AT_FIRST_TICK"))
+        return recordEveryMs;
+    qDebug() << "ORVEX_RECORD_AT_FIRST_TICK: the first performance record is written at the first tick";
+    return 0;
+}
 } // namespace
 
 UlpFecHelper::UlpFecHelper(const Endpoint &endpoint, quint64 timeoutNs, JsonLogger *jsonLogger,
@@ -20,7 +30,7 @@ UlpFecHelper::UlpFecHelper(const Endpoint &endpoint, quint64 timeoutNs, JsonLogg
       m_context(endpoint, timeoutNs, audioDropProbability, videoDropProbability),
       m_jsonLogger(jsonLogger),
       m_webinarId(webinarId),
-      m_recordSchedule(recordEveryMs, statisticsIntervalMs)
+      m_recordSchedule(recordEveryMs, statisticsIntervalMs, firstRecordDueMs())
 {
     // A failed build is not reported here: the builder has logged its cause.
     m_pipeline = build_pipeline(&m_context);

@@ -15,7 +15,8 @@ class JsonLogger;
 
 // Helper for "fec" endpoints: builds the FEC receive pipeline in its constructor and, every 5 s,
 // makes a performance record, which reaches the JSON log once
-// every 60 s of the session clock (RecordSchedule), followed by the latest stream statistics.
+// every 60 s of the session clock (RecordSchedule), followed by the latest stream statistics;
+// ORVEX_RECORD_AT_FIRST_TICK asks for one more at the first tick.
 // GUI thread.
 class UlpFecHelper : public PipelineHelper {
     Q_OBJECT

@@ -7,10 +7,16 @@
 // it (a timer may fire a little early), and the next one is due a period after that due time, not
 // after the tick. So none is skipped for a tick that comes early and none doubled for one that comes
 // late; after a stall of several periods one record goes out and the schedule moves on to the next
-// due time ahead. A plain value; whoever owns it.
+// due time ahead. The first record is due a period after the start unless firstDueMs says earlier
+// (0: at the first tick); the later ones fall a period apart from the start all the same. A plain
+// value; whoever owns it.
 class RecordSchedule {
 public:
-    RecordSchedule(qint64 periodMs, qint64 tickMs) : m_periodMs(periodMs), m_earlyMs(tickMs / 2), m_dueMs(periodMs) {}
+    RecordSchedule(qint64 periodMs, qint64 tickMs) : RecordSchedule(periodMs, tickMs, periodMs) {}
+    RecordSchedule(qint64 periodMs, qint64 tickMs, qint64 firstDueMs)
+        : m_periodMs(periodMs), m_earlyMs(tickMs / 2), m_dueMs(firstDueMs)
+    {
+    }
 
     // Whether the tick at elapsedMs writes a record; moves on to the next due time when it does.
     bool takeDue(qint64 elapsedMs)
@@ -18,7 +24,7 @@ public:
         if (elapsedMs + m_earlyMs < m_dueMs)
             return false;
         while (m_dueMs <= elapsedMs + m_earlyMs)
-            m_dueMs += m_periodMs;
+            m_dueMs = (m_dueMs / m_periodMs + 1) * m_periodMs;
         return true;
     }
 

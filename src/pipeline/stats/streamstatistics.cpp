@@ -13,13 +13,23 @@
 #include <QRandomGenerator>
 #include <QStringList>
 #include <QUrl>
+#include <algorithm>
 #include <cmath>
 #include <gst/base/gstbasetransform.h>
 #include <vector>
 
 namespace {
-constexpr int sampleIntervalMs = 1000;
-constexpr int samplesPerLogLine = 10;
+constexpr int defaultSamplesPerLogLine = 10;
+
+// ORVEX_STATISTICS_LINE_SAMPLES=N (1 to 9) writes the log line every N samples instead of every
+// tenth, for a test that reads what a line holds and is not about how often it comes; anything else
+// leaves the tenth.
+int samplesPerLogLine()
+{
+    bool ok = false;
+    const int samples = qEnvironmentVariableIntValue("ORVEX_STATISTICS_LINE_SAMPLES", &ok);
+    return ok && samples >= 1 && samples < defaultSamplesPerLogLine ? samples : defaultSamplesPerLogLine;
+}
 constexpr double bitsPerByte = 8.0;
 
 bool isJitterBuffer(GstElement *element)
@@ -102,10 +112,15 @@ void readJitterBuffers(GstElement *pipeline, StreamStatistics &figures)
         return;
     figures.packetsReceived = 0;
     figures.packetsLost = 0;
+    figures.packetsLate = 0;
+    figures.jitterMs = 0;
     for (const GstElementPtr &buffer : buffers) {
         if (const GstStructurePtr stats = statsOf(buffer.get())) {
             figures.packetsReceived += static_cast<qint64>(uint64Field(stats.get(), "num-pushed"));
             figures.packetsLost += static_cast<qint64>(uint64Field(stats.get(), "num-lost"));
+            figures.packetsLate += static_cast<qint64>(uint64Field(stats.get(), "num-late"));
+            // The buffer that waits longest decides: the jitter of the most jittery stream.
+            figures.jitterMs = std::max(figures.jitterMs, double(uint64Field(stats.get(), "avg-jitter")) / GST_MSECOND);
         }
     }
 }
@@ -177,6 +192,8 @@ std::vector<NamedFigure> knownFigures(const StreamStatistics &figures)
         known.push_back({"fecRecovered", "packets_recovered_by_fec", figures.fecRecovered});
         known.push_back({"fecUnrecovered", "packets_not_recovered_by_fec", figures.fecUnrecovered});
     }
+    if (figures.latencyMs > 0)
+        known.push_back({"latency", "latency_ms", figures.latencyMs});
     if (figures.width > 0 && figures.height > 0) {
         known.push_back({"width", "picture_width", figures.width});
         known.push_back({"height", "picture_height", figures.height});
@@ -290,6 +307,8 @@ QString StreamStatistics::summary() const
         parts << QStringLiteral("colour conversion %1").arg(colourConversion);
     if (!audioTrack.isEmpty())
         parts << QStringLiteral("audio track %1").arg(audioTrack);
+    if (latencyMs > 0)
+        parts << QStringLiteral("latency %1 ms").arg(latencyMs);
     return parts.isEmpty() ? QStringLiteral("nothing measured yet") : parts.join(QStringLiteral(", "));
 }
 
@@ -352,17 +371,18 @@ double RateMeter::perSecond() const
     return double(newest.second - oldest.second) * 1000.0 / double(newest.first - oldest.first);
 }
 
-void StatisticsSampler::start(PipelineSource pipeline, ByteSource bytes)
+void StatisticsSampler::start(PipelineSource pipeline, ByteSource bytes, int intervalMs)
 {
     m_pipeline = std::move(pipeline);
     m_bytes = std::move(bytes);
+    m_samplesPerLogLine = samplesPerLogLine();
     m_clock.start();
     if (m_bytes)
         m_byteRate.add(0, m_bytes());
     if (m_timer.isActive())
         return;
     connect(&m_timer, &QTimer::timeout, this, [this] { emit sampled(sample(m_clock.elapsed())); });
-    m_timer.start(sampleIntervalMs);
+    m_timer.start(intervalMs);
 }
 
 void StatisticsSampler::setPlace(const StreamStatistics &place)
@@ -375,6 +395,16 @@ void StatisticsSampler::setPlace(const StreamStatistics &place)
         figures->position = place.position;
         figures->endpointCount = place.endpointCount;
     }
+}
+
+void StatisticsSampler::setLatency(const LatencyChoice &choice)
+{
+    m_latency.setChoice(choice);
+}
+
+void StatisticsSampler::applyLatency(GstElement *pipeline) const
+{
+    m_latency.apply(pipeline, m_latency.isFixed() ? "fixed by the launch" : "until the jitter is measured");
 }
 
 StreamStatistics StatisticsSampler::sample(qint64 elapsedMs)
@@ -402,6 +432,10 @@ StreamStatistics StatisticsSampler::sample(qint64 elapsedMs)
     }
     if (GstElement *pipeline = m_pipeline ? m_pipeline() : nullptr) {
         readJitterBuffers(pipeline, figures);
+        if (figures.packetsLate >= 0) {
+            m_latency.follow(pipeline, elapsedMs, figures.jitterMs, figures.packetsLate);
+            figures.latencyMs = m_latency.latencyMs();
+        }
         readFecDecoders(pipeline, figures);
         readDecoder(pipeline, figures);
         readColourConversion(pipeline, figures);
@@ -416,7 +450,7 @@ StreamStatistics StatisticsSampler::sample(qint64 elapsedMs)
         }
     }
     m_latest = figures;
-    if (++m_samplesSinceLog >= samplesPerLogLine) {
+    if (++m_samplesSinceLog >= m_samplesPerLogLine) {
         m_samplesSinceLog = 0;
         const QString summary = figures.summary();
         qDebug().noquote() << "Stream statistics:" << summary;

@@ -2,6 +2,7 @@
 
 #include "config/endpoint.h"
 #include "pipeline/network/pathactivity.h"
+#include "pipeline/stats/jitterbufferlatency.h"
 
 #include <QElapsedTimer>
 #include <QJsonObject>
@@ -23,6 +24,9 @@ struct StreamStatistics {
     double bitsPerSecond = -1;   // network bytes of the stream over the last 10 s, as bits per second
     qint64 packetsReceived = -1; // RTP jitter buffers: packets pushed on
     qint64 packetsLost = -1;     // RTP jitter buffers: packets never received (before any FEC repair)
+    double jitterMs = -1;        // RTP jitter buffers: their mean interarrival jitter
+    qint64 packetsLate = -1;     // RTP jitter buffers: packets that came after their time
+    int latencyMs = 0;           // how long the jitter buffers hold packets
     qint64 fecRecovered = -1;    // ULP FEC decoder
     qint64 fecUnrecovered = -1;
     int width = 0;               // the decoded picture as negotiated
@@ -74,7 +78,8 @@ private:
 
 // Samples a helper's pipeline once a second on the GUI thread: the byte total the helper's
 // probes count, the jitter buffers' and the FEC decoder's statistics, the negotiated picture and
-// the frames the video sink has rendered. Every tenth sample also goes to the application log.
+// the frames the video sink has rendered. Every tenth sample also goes to the application log
+// (ORVEX_STATISTICS_LINE_SAMPLES, a test's, can ask for a line more often).
 // Streaming threads are never involved: GStreamer guards the statistics it is asked for.
 class StatisticsSampler : public QObject {
     Q_OBJECT
@@ -87,8 +92,9 @@ public:
     using EncryptionSource = std::function<void(StreamStatistics &)>;
 
     // pipeline gives the helper's current pipeline (or null) without a reference; bytes gives
-    // its byte total so far, or is empty where the stream has no network source.
-    void start(PipelineSource pipeline, ByteSource bytes);
+    // its byte total so far, or is empty where the stream has no network source. A sample every
+    // intervalMs (a second unless a test asks for less), every tenth to the log.
+    void start(PipelineSource pipeline, ByteSource bytes, int intervalMs = 1000);
     // Which endpoint plays (endpointFigures); only those figures of place are taken.
     void setPlace(const StreamStatistics &place);
     // Where the figures of the paths come from, for an endpoint with two.
@@ -96,6 +102,11 @@ public:
     // Which audio track plays, for a stream with several.
     void setAudioTrackSource(TextSource audioTrack) { m_audioTrack = std::move(audioTrack); }
     void setEncryptionSource(EncryptionSource encryption) { m_encryption = std::move(encryption); }
+    // The latency the pipeline's jitter buffers start with and how it follows their jitter.
+    void setLatency(const LatencyChoice &choice);
+    void leaveLatencyAlone() { m_latency.leaveAlone(); }
+    // Puts the latency in use on the pipeline; before it plays.
+    void applyLatency(GstElement *pipeline) const;
     const StreamStatistics &latest() const { return m_latest; }
     // One sample as the timer takes it, with the sampler's clock reading elapsedMs.
     StreamStatistics sample(qint64 elapsedMs);
@@ -116,5 +127,7 @@ private:
     RateMeter m_frameRate;
     StreamStatistics m_place; // only the endpoint figures (endpointFigures)
     StreamStatistics m_latest;
+    JitterBufferLatency m_latency;
     int m_samplesSinceLog = 0;
+    int m_samplesPerLogLine = 10; // ORVEX_STATISTICS_LINE_SAMPLES can ask for fewer
 };
