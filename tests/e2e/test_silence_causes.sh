@@ -12,7 +12,6 @@ source "$(dirname "$0")/netlib.sh"
 e2e_begin "$@"
 command -v nft >/dev/null || { e2e_fail "nftables is installed (scripts/deps.sh)"; e2e_end; }
 command -v tesseract >/dev/null || { e2e_fail "tesseract is installed (scripts/deps.sh)"; e2e_end; }
-export ORVEX_PASSTHROUGH_TIMEOUT_MS=3000
 net_links || { e2e_fail "the links are made"; e2e_end; }
 # Only the links carry multicast: a group without a route of its own has none.
 ip route del 224.0.0.0/4 dev lo 2>/dev/null
@@ -90,19 +89,24 @@ shape() {
     URL="orvex://open?globalUrl=passthrough://$ADDRESS&appLog$iface"
 }
 
-# cause NAME: sets the cause up (the viewer not started yet) and EXPECTED, the cause's words as
-# the log gives them after "No signal from ADDRESS: " (a regular expression).
+# cause NAME: sets the cause up (the viewer not started yet), EXPECTED, the cause's words as
+# the log gives them after "No signal from ADDRESS: " (a regular expression), and TIMEOUT_MS, how
+# long the viewer waits for a packet: 3 s where the cause is told from the kernel's counters read
+# over the silence (drops proven, or a busy link and a stopped stream that must not be taken for
+# drops), 1 s where no counter plays a part.
 cause() {
     local link
+    TIMEOUT_MS=3000
     EXPECTED_NEVER="joined on rx[12](, rx2)? at [0-9:]{8}, no packet of this group has reached the interface"
     case $1 in
     silent-from-start)
+        TIMEOUT_MS=1000
         EXPECTED=$EXPECTED_NEVER ;;
     stopped-mid-stream)
         send "$FROM" "${TARGETS[@]}"
         EXPECTED="no packets since [0-9:]{8} \(the sender stopped or the network stopped forwarding\)" ;;
     not-forwarded-quiet | not-forwarded-busy)
-        [ "$1" = not-forwarded-busy ] && busy_link
+        if [ "$1" = not-forwarded-busy ]; then busy_link; else TIMEOUT_MS=1000; fi
         ip netns exec "$NET_TX" nft add rule inet orvexloss groups ip daddr '{ 239.1.1.1, 232.1.1.1, 239.2.2.2 }' drop
         send "$FROM" "${TARGETS[@]}"
         EXPECTED=$EXPECTED_NEVER ;;
@@ -129,6 +133,7 @@ NFT
         for link in "${LINKS[@]}"; do ip link set "rx$link" down; done
         EXPECTED="interface rx[12] is switched off" ;;
     far-end-down)
+        TIMEOUT_MS=1000
         for link in "${LINKS[@]}"; do ip -n "$NET_TX" link set "tx$link" down; done
         EXPECTED="interface rx[12] is down \(no link: its cable or the far end\)" ;;
     join-refused)
@@ -147,7 +152,7 @@ row() {
     shape "$1"
     cause "$2"
     : >"$ORVEX_LOG"
-    e2e_start_orvex "$URL"
+    ORVEX_PASSTHROUGH_TIMEOUT_MS=$TIMEOUT_MS e2e_start_orvex "$URL"
     if [ "$2" = stopped-mid-stream ]; then
         e2e_check "$name: the stream plays first" e2e_wait_log_matching "Stream [0-9]+ shows a picture" 60
         stop_senders
