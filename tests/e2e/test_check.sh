@@ -107,7 +107,7 @@ e2e_check "no entry holds a secret" test "$(journal_count '"s3cret" in json.dump
 # A fec stream whose audio port the network drops: it arrives, but not whole.
 ip netns exec "$NET_TX" nft add chain inet orvexloss ports '{ type filter hook output priority 0; }'
 ip netns exec "$NET_TX" nft add rule inet orvexloss ports udp dport 5002 drop
-check fec_no_audio "orvex://open?globalUrl=fec://239.1.1.3:5000&journal=off"
+DURATION=2 check fec_no_audio "orvex://open?globalUrl=fec://239.1.1.3:5000&journal=off"
 ip netns exec "$NET_TX" nft delete chain inet orvexloss ports
 e2e_check "fec without its audio: incomplete, the silent port named, status 2" bash -c '[ "$1" = 2 ] && grep -qE "$2" "$3"' _ \
     "$CHECK_STATUS" '^239\.1\.1\.3:5000 on rx1: first packet .*, [0-9]+ FEC packets, nothing on port 5002: incomplete$' \

@@ -56,6 +56,17 @@ busy_link() {
     SENDERS+=($!)
 }
 
+# on_wire LINK: whether a stream's packets arrive on link LINK (more than chatter in a fifth of a
+# second), whatever the system does with them then.
+on_wire() {
+    local before
+    before=$(received "rx$1")
+    sleep 0.2
+    [ $(($(received "rx$1") - before)) -ge 5 ]
+}
+# received INTERFACE: the packets it has received (this namespace's /proc/net/dev; /sys shows another's).
+received() { awk -v name="$1" '{ split($0, f, ":") } f[1] ~ "^ *" name "$" { split(f[2], n, " "); print n[2] }' /proc/net/dev; }
+
 # reset: both links up and routed for the groups, no rule, filter or limit left by a row.
 reset() {
     stop_senders
@@ -145,12 +156,19 @@ NFT
 # row SHAPE CAUSE [OCR]: starts the viewer on the shape with the cause set up, checks the first
 # cause the log gives and, with OCR, that the status line shows those words.
 row() {
-    local name="$1 × $2" line
+    local name="$1 × $2" line link
     reset
     SOURCE=192.0.2.1
     [ "$2" = reverse-path ] && SOURCE=203.0.113.1
     shape "$1"
     cause "$2"
+    # Drops are proven from the first counter reading on: the sender is on the wire before the
+    # viewer joins (a loaded machine may take a while to start its encoder).
+    if [ "$2" = firewall-input ] || [ "$2" = reverse-path ]; then
+        for link in "${LINKS[@]}"; do
+            e2e_wait_until 30 on_wire "$link" || e2e_log "$name: no stream arrives on rx$link"
+        done
+    fi
     : >"$ORVEX_LOG"
     ORVEX_PASSTHROUGH_TIMEOUT_MS=$TIMEOUT_MS e2e_start_orvex "$URL"
     if [ "$2" = stopped-mid-stream ]; then
