@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Playback cost at the same number of pixels drawn: six players side by side under Xvfb, in a
-# private network namespace, each on one stream of 8-bit 4:2:0 H.264 (colour bars under a running
-# clock) and each with a window the size of the video:
+# private network namespace, each on one stream of H.264 (8-bit 4:2:0 unless told, colour bars
+# under a running clock) and each with a window the size of the video:
 #
 #   viewer      the viewer as it starts here (its output chosen from the renderer: the image output
 #               on this machine's software renderer), its video area (its whole window) sized to
@@ -22,7 +22,8 @@
 # of its pictures were replaced by a newer one before they could be drawn.
 #
 #   bench/cpu_bench.sh BUILD_DIR [ROUNDS] [SECONDS]   (default 3 rounds of 20 s; BENCH_SIZES limits
-#   the stream sizes, "720p30 1080p60" unless told)
+#   the stream sizes, "720p30 1080p60" unless told; BENCH_FORMAT sends another picture format than
+#   8-bit 4:2:0, "I420": "Y444" for 8-bit 4:4:4, "I420_10LE" for 10-bit 4:2:0, "Y444_10LE")
 BENCH_NAME=cpu_bench
 export E2E_SCREEN=${E2E_SCREEN:-5900x2350x24}
 source "$(dirname "$0")/lib.sh"
@@ -30,6 +31,7 @@ bench_begin "${1:?usage: cpu_bench.sh BUILD_DIR [ROUNDS] [SECONDS]}" "${@:2}"
 ROUNDS=${2:-3}
 PLAY_SECONDS=${3:-20}
 CORES=${BENCH_CORES:-8-13}
+FORMAT=${BENCH_FORMAT:-I420}
 SENDER_CORES=${BENCH_SENDER_CORES:-6-7}
 bench_require vlc ffmpeg
 bench_sound_server
@@ -63,15 +65,16 @@ floor_description() {
 ! videoconvert ! ximagesink sync=true async=false"
 }
 
-# send SIZE: starts the sender of a size ("720p30" or "1080p60"), a keyframe a second; sets WIDTH
-# and HEIGHT.
+# send SIZE: starts the sender of a size ("720p30" or "1080p60") in FORMAT (x264enc keeps the
+# picture's chroma sampling and depth: High 4:4:4 or High 10 for those), a keyframe a second; sets
+# WIDTH and HEIGHT.
 send() {
     local rate=30 bitrate=3000
     WIDTH=1280 HEIGHT=720
     [ "$1" = 1080p60 ] && WIDTH=1920 HEIGHT=1080 rate=60 bitrate=8000
     taskset -c "$SENDER_CORES" gst-launch-1.0 -q mpegtsmux name=mux alignment=7 ! rtpmp2tpay \
         ! udpsink host=$GROUP port=$PORT auto-multicast=true ttl-mc=0 sync=false \
-        videotestsrc is-live=true pattern=smpte ! video/x-raw,format=I420,width=$WIDTH,height=$HEIGHT,framerate=$rate/1 \
+        videotestsrc is-live=true pattern=smpte ! video/x-raw,format=$FORMAT,width=$WIDTH,height=$HEIGHT,framerate=$rate/1 \
         ! timeoverlay font-desc="Sans 48" \
         ! x264enc tune=zerolatency speed-preset=ultrafast key-int-max=$rate bitrate=$bitrate ! h264parse ! queue ! mux. \
         audiotestsrc is-live=true ! audioconvert ! avenc_aac ! aacparse ! queue ! mux. >/dev/null 2>&1 &
@@ -147,7 +150,7 @@ for size in ${BENCH_SIZES:-720p30 1080p60}; do
         e2e_log "$size round $r (load $(cut -d' ' -f1-3 /proc/loadavg)): CPU seconds of ${PLAYERS[*]}, whether each drew: $row"
     done
     bench_stop "$sender"
-    python3 - "$size" "$PLAY_SECONDS" "$CORES" "${results[@]}" <<'PY'
+    python3 - "$size $FORMAT" "$PLAY_SECONDS" "$CORES" "${results[@]}" <<'PY'
 import statistics, sys
 size, seconds, cores = sys.argv[1], float(sys.argv[2]), sys.argv[3]
 names = ["viewer", "viewer-gl", "floor", "reference", "ffplay", "VLC"]

@@ -63,15 +63,17 @@ static gboolean quit(gpointer loop)
 int main(int argc, char **argv)
 {
     gst_init(&argc, &argv);
-    if (argc != 3 && argc != 4) {
-        fprintf(stderr, "usage: %s GROUP PORT [DEPAYLOADER_PROPERTIES]\n", argv[0]);
+    if (argc < 3 || argc > 6) {
+        fprintf(stderr, "usage: %s GROUP PORT [DEPAYLOADER_PROPERTIES [RTPBIN_PROPERTIES [AUDIO_SINK]]]\n", argv[0]);
         return 2;
     }
     const char *group = argv[1];
     const int port = atoi(argv[2]);
-    const char *depayloaderProperties = argc == 4 ? argv[3] : "";
+    const char *depayloaderProperties = argc > 3 ? argv[3] : "";
+    const char *rtpbinProperties = argc > 4 ? argv[4] : "";
+    const char *audioSink = argc > 5 ? argv[5] : "autoaudiosink";
     g_autofree gchar *description = g_strdup_printf(
-        "rtpbin name=r do-lost=true "
+        "rtpbin name=r do-lost=true %s "
         "udpsrc address=%s port=%d auto-multicast=true reuse=true caps=application/x-rtp,clock-rate=90000 "
         "  ! netsim ! r.recv_rtp_sink_0 "
         "udpsrc address=%s port=%d auto-multicast=true ! r.recv_rtcp_sink_0 "
@@ -81,8 +83,8 @@ int main(int argc, char **argv)
         "rtpvp8depay name=vdepay %s ! queue ! vp8dec ! queue ! videoconvert ! videoscale "
         "  ! video/x-raw,width=[1,1920],height=[1,1080] ! glupload ! glimagesink sync=true "
         "rtpopusdepay name=adepay ! queue ! opusdec plc=true use-inband-fec=true ! audioconvert "
-        "  ! audioresample ! volume ! autoaudiosink",
-        group, port, group, port + 1, group, port + 2, group, port + 3, depayloaderProperties);
+        "  ! audioresample ! volume ! %s",
+        rtpbinProperties, group, port, group, port + 1, group, port + 2, group, port + 3, depayloaderProperties, audioSink);
 
     g_autoptr(GError) error = NULL;
     GstElement *parsed = gst_parse_launch(description, &error);

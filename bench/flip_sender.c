@@ -1,7 +1,8 @@
 /* A live MPEG-TS (H.264 + AAC) over RTP sender whose whole picture flips between black and white,
- * for the benchmarks. It prints the instant each flipped frame was made:
+ * for the benchmarks; with "fec", a "fec" stream in its place (VP8 with 20% ULP FEC and Opus on
+ * ports PORT..PORT+3). It prints the instant each flipped frame was made:
  *
- *   flip_sender GROUP PORT PERIOD_MS [black|white]
+ *   flip_sender GROUP PORT PERIOD_MS [black|white] [fec]
  *
  * The picture starts black (or white) and flips every PERIOD_MS; with PERIOD_MS 0 it never flips.
  *
@@ -61,7 +62,17 @@ int main(int argc, char **argv)
     }
     const int period_ms = atoi(argv[3]);
     const int first_pattern = argc > 4 && strcmp(argv[4], "white") == 0 ? patternWhite : patternBlack;
-    gchar *description = g_strdup_printf(
+    const int port = atoi(argv[2]);
+    gchar *description = argc > 5 && strcmp(argv[5], "fec") == 0 ? g_strdup_printf(
+        "rtpbin name=r fec-encoders=\"fec,0=\\\"rtpulpfecenc\\ percentage\\=20\\ pt\\=100\\ multipacket\\=true\\\";\" "
+        "videotestsrc name=src is-live=true pattern=%d ! video/x-raw,format=I420,width=1280,height=720,framerate=30/1 "
+        "! vp8enc deadline=1 cpu-used=8 keyframe-max-dist=30 target-bitrate=1500000 ! rtpvp8pay pt=96 ! r.send_rtp_sink_0 "
+        "r.send_rtp_src_0 ! udpsink host=%s port=%d auto-multicast=true ttl-mc=0 sync=false "
+        "r.send_rtcp_src_0 ! udpsink host=%s port=%d auto-multicast=true ttl-mc=0 sync=false async=false "
+        "audiotestsrc is-live=true ! audioconvert ! opusenc ! rtpopuspay pt=97 ! r.send_rtp_sink_1 "
+        "r.send_rtp_src_1 ! udpsink host=%s port=%d auto-multicast=true ttl-mc=0 sync=false "
+        "r.send_rtcp_src_1 ! udpsink host=%s port=%d auto-multicast=true ttl-mc=0 sync=false async=false",
+        first_pattern, argv[1], port, argv[1], port + 1, argv[1], port + 2, argv[1], port + 3) : g_strdup_printf(
         "mpegtsmux name=mux alignment=7 ! rtpmp2tpay ! udpsink host=%s port=%s auto-multicast=true ttl-mc=0 sync=false "
         "videotestsrc name=src is-live=true pattern=%d ! video/x-raw,format=I420,width=1280,height=720,framerate=30/1 "
         "! x264enc tune=zerolatency speed-preset=ultrafast key-int-max=30 bitrate=3000 ! h264parse ! queue ! mux. "

@@ -53,16 +53,18 @@ bench_require() {
 
 BENCH_TS_CAPS='application/x-rtp, media=(string)video, clock-rate=(int)90000, encoding-name=(string)MP2T'
 
-# bench_passthrough_reference GROUP PORT [DEMUX_LATENCY_MS]: the viewer's passthrough pipeline, as
-# gst-launch-1.0 runs it, with glimagesink in place of the window's qmlglsink. The viewer sets the
-# demuxer's latency to 100 ms; "stock" leaves tsdemux at its own default (700 ms).
+# bench_passthrough_reference GROUP PORT [stock]: the viewer's passthrough pipeline, as
+# gst-launch-1.0 runs it, with glimagesink in place of the window's qmlglsink, and the viewer's
+# latencies on a clean network: the jitter buffer's 40 ms, the demuxer's 0 ms. "stock" leaves both
+# at their own defaults (200 ms, 700 ms). The sound sink is BENCH_AUDIO_SINK (autoaudiosink unless
+# set; the delay benchmark gives it the viewer's 50 ms buffer).
 bench_passthrough_reference() {
-    local demux_latency="latency=${3:-100}"
-    [ "${3:-}" = stock ] && demux_latency=""
+    local jitter_latency="latency=40" demux_latency="latency=0"
+    [ "${3:-}" = stock ] && jitter_latency="" demux_latency=""
     echo "udpsrc timeout=5000000000 name=udpvideo address=$1 port=$2 auto-multicast=true caps=\"$BENCH_TS_CAPS\" \
-! rtpjitterbuffer ! rtpmp2tdepay ! tsdemux name=demux $demux_latency demux. ! video/x-h264 ! queue ! h264parse ! avdec_h264 \
+! rtpjitterbuffer $jitter_latency ! rtpmp2tdepay ! tsdemux name=demux $demux_latency demux. ! video/x-h264 ! queue ! h264parse ! avdec_h264 \
 ! videoconvert ! glupload ! glimagesink sync=true async=false demux. ! audio/mpeg ! queue ! aacparse ! avdec_aac \
-! audioconvert ! volume name=volume ! autoaudiosink"
+! audioconvert ! volume name=volume ! ${BENCH_AUDIO_SINK:-autoaudiosink}"
 }
 
 # bench_start_reference KIND GROUP PORT: starts the reference receiver of a stream kind in the

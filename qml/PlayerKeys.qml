@@ -4,6 +4,8 @@ import QtQuick.Window 2.12
 // The window's keys. F11 works anywhere; the letters and arrows work whatever control has the
 // focus, even over the statistics popup, but not while a web panel has it (pageHasFocus): there
 // the page gets its keys. Escape leaves full screen unless it is closing the statistics popup.
+// Space, Left and Right pause and step through the stream unless a control that Tab reaches has
+// the focus: there they press the button or move the slider.
 Item {
     property bool pageHasFocus: false
     property bool fullScreen: false
@@ -15,6 +17,11 @@ Item {
     signal volumeStepped(int steps)
     signal statisticsToggled()
     signal audioTrackCycled()
+    signal pauseToggled()
+    // seconds later (positive) or earlier in the stream.
+    signal timeShiftStepped(int seconds)
+    signal liveRequested()
+    readonly property bool controlHasFocus: Window.activeFocusItem !== null && Window.activeFocusItem.activeFocusOnTab === true
 
     component PlayerKey: Shortcut {
         context: Qt.ApplicationShortcut
@@ -53,5 +60,24 @@ Item {
     PlayerKey {
         sequence: "A"
         onActivated: audioTrackCycled()
+    }
+    PlayerKey {
+        sequence: "Space"
+        enabled: !pageHasFocus && !controlHasFocus
+        onActivated: pauseToggled()
+    }
+    PlayerKey {
+        sequence: "Left"
+        enabled: !pageHasFocus && !controlHasFocus
+        onActivated: timeShiftStepped(-10)
+    }
+    PlayerKey {
+        sequence: "Right"
+        enabled: !pageHasFocus && !controlHasFocus
+        onActivated: timeShiftStepped(10)
+    }
+    PlayerKey {
+        sequence: "End"
+        onActivated: liveRequested()
     }
 }

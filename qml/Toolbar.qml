@@ -27,8 +27,10 @@ Item {
     property url quitHighlightedImage
     // Over a playing picture the toolbar fades out while shownOver is false, and back in.
     property bool shownOver: true
-    // A control's menu is open: the toolbar stays.
+    // A control's menu is open, or the picture is behind live: the toolbar stays.
     readonly property bool menuOpen: {
+        if (timeShift.menuOpen)
+            return true
         for (var i = 0; i < middleRow.children.length; ++i) {
             if (middleRow.children[i].menuOpen === true)
                 return true
@@ -111,7 +113,17 @@ Item {
             Layout.alignment: Qt.AlignRight
             Layout.fillHeight: true
 
+            // Pause, how far behind live, and LIVE: left of the health mark.
+            TimeShiftControl {
+                id: timeShift
+                objectName: "timeShiftControl"
+                ink: toolbar.look.ink
+                anchors.right: healthMark.left
+                anchors.rightMargin: 6
+            }
+
             HealthMark {
+                id: healthMark
                 objectName: "healthMark"
                 anchors.right: quitButton.left
                 anchors.rightMargin: 8

@@ -12,6 +12,12 @@ WebEngineView {
     property bool ignoreCertificateErrors: false
 
     url: ""
+    // Both panels' pages share the default profile (and one renderer process, startup.cpp); its
+    // HTTP cache stays in memory, small, and leaves nothing of the pages on disk.
+    Component.onCompleted: {
+        profile.httpCacheType = WebEngineProfile.MemoryHttpCache
+        profile.httpCacheMaximumSize = 8 * 1024 * 1024
+    }
     // A page's scripts reach neither local files nor, from a local page, the network.
     settings.localContentCanAccessFileUrls: false
     settings.localContentCanAccessRemoteUrls: false

@@ -424,6 +424,7 @@ Window {
     }
 
     PlayerKeys {
+        objectName: "playerKeys"
         pageHasFocus: webPanelHasFocus
         fullScreen: mainWindow.visibility === Window.FullScreen
         popupOpen: popup.opened

@@ -2,7 +2,7 @@
 
 // The statistics popup's rows from the figures a stream reports. figures: each only where the
 // stream has it (kind, "multicast" or "unicast", with its format, bitrate in bits per second,
-// packetsReceived and packetsLost, fecRecovered and fecUnrecovered, width and height, frameRate,
+// packetsReceived and packetsLost, latency in milliseconds, fecRecovered and fecUnrecovered, width and height, frameRate,
 // decoder, colourConversion, the audioTrack that plays, endpoint with its position among
 // endpointCount, the sender (source) the endpoint names, encryption with
 // packetsFailedAuthentication, and paths: {packets, bitrate, silentSeconds while silent} for each
@@ -50,6 +50,8 @@ function rows(figures) {
         add(qsTr("Received"), qsTr("%1 packets").arg(figures.packetsReceived))
         add(qsTr("Lost"), formatLoss(figures.packetsReceived, figures.packetsLost))
     }
+    if (figures.latency !== undefined)
+        add(qsTr("Latency"), qsTr("%1 ms").arg(figures.latency))
     if (figures.fecRecovered !== undefined) {
         add(qsTr("FEC recovered"), String(figures.fecRecovered))
         add(qsTr("Not recovered"), String(figures.fecUnrecovered))

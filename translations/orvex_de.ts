@@ -263,6 +263,41 @@
         <source>this window shows video without OpenGL, which the web player needs</source>
         <translation>dieses Fenster zeigt Video ohne OpenGL, das der Web-Player braucht</translation>
     </message>
+    <message>
+        <source>Behind live %1</source>
+        <translation>%1 hinter live</translation>
+    </message>
+    <message>
+        <source>The disk is nearly full: the stream is not kept for rewinding</source>
+        <translation>Die Festplatte ist fast voll: der Stream wird nicht zum Zurückspulen aufbewahrt</translation>
+    </message>
+</context>
+<context>
+    <name>TimeShiftControl</name>
+    <message>
+        <source>Play (Space)</source>
+        <translation>Abspielen (Leertaste)</translation>
+    </message>
+    <message>
+        <source>Pause (Space)</source>
+        <translation>Pause (Leertaste)</translation>
+    </message>
+    <message>
+        <source>Play</source>
+        <translation>Abspielen</translation>
+    </message>
+    <message>
+        <source>Pause</source>
+        <translation>Pause</translation>
+    </message>
+    <message>
+        <source>Back to live (End)</source>
+        <translation>Zurück zu live (Ende)</translation>
+    </message>
+    <message>
+        <source>LIVE</source>
+        <translation>LIVE</translation>
+    </message>
 </context>
 <context>
     <name>Toolbar</name>
@@ -383,6 +418,14 @@
 </context>
 <context>
     <name>statistics</name>
+    <message>
+        <source>Latency</source>
+        <translation>Latenz</translation>
+    </message>
+    <message>
+        <source>%1 ms</source>
+        <translation>%1 ms</translation>
+    </message>
     <message>
         <source>Bitrate</source>
         <translation>Bitrate</translation>

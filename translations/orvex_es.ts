@@ -263,6 +263,41 @@
         <source>this window shows video without OpenGL, which the web player needs</source>
         <translation>esta ventana muestra el vídeo sin OpenGL, que el reproductor web necesita</translation>
     </message>
+    <message>
+        <source>Behind live %1</source>
+        <translation>%1 por detrás del directo</translation>
+    </message>
+    <message>
+        <source>The disk is nearly full: the stream is not kept for rewinding</source>
+        <translation>El disco está casi lleno: la emisión no se guarda para rebobinar</translation>
+    </message>
+</context>
+<context>
+    <name>TimeShiftControl</name>
+    <message>
+        <source>Play (Space)</source>
+        <translation>Reproducir (Espacio)</translation>
+    </message>
+    <message>
+        <source>Pause (Space)</source>
+        <translation>Pausa (Espacio)</translation>
+    </message>
+    <message>
+        <source>Play</source>
+        <translation>Reproducir</translation>
+    </message>
+    <message>
+        <source>Pause</source>
+        <translation>Pausa</translation>
+    </message>
+    <message>
+        <source>Back to live (End)</source>
+        <translation>Volver al directo (Fin)</translation>
+    </message>
+    <message>
+        <source>LIVE</source>
+        <translation>EN DIRECTO</translation>
+    </message>
 </context>
 <context>
     <name>Toolbar</name>
@@ -383,6 +418,14 @@
 </context>
 <context>
     <name>statistics</name>
+    <message>
+        <source>Latency</source>
+        <translation>Latencia</translation>
+    </message>
+    <message>
+        <source>%1 ms</source>
+        <translation>%1 ms</translation>
+    </message>
     <message>
         <source>Bitrate</source>
         <translation>Tasa de bits</translation>

@@ -263,6 +263,41 @@
         <source>this window shows video without OpenGL, which the web player needs</source>
         <translation>cette fenêtre affiche la vidéo sans OpenGL, dont le lecteur web a besoin</translation>
     </message>
+    <message>
+        <source>Behind live %1</source>
+        <translation>%1 de retard sur le direct</translation>
+    </message>
+    <message>
+        <source>The disk is nearly full: the stream is not kept for rewinding</source>
+        <translation>Le disque est presque plein : le flux n’est pas gardé pour revenir en arrière</translation>
+    </message>
+</context>
+<context>
+    <name>TimeShiftControl</name>
+    <message>
+        <source>Play (Space)</source>
+        <translation>Lecture (Espace)</translation>
+    </message>
+    <message>
+        <source>Pause (Space)</source>
+        <translation>Pause (Espace)</translation>
+    </message>
+    <message>
+        <source>Play</source>
+        <translation>Lecture</translation>
+    </message>
+    <message>
+        <source>Pause</source>
+        <translation>Pause</translation>
+    </message>
+    <message>
+        <source>Back to live (End)</source>
+        <translation>Retour au direct (Fin)</translation>
+    </message>
+    <message>
+        <source>LIVE</source>
+        <translation>DIRECT</translation>
+    </message>
 </context>
 <context>
     <name>Toolbar</name>
@@ -383,6 +418,14 @@
 </context>
 <context>
     <name>statistics</name>
+    <message>
+        <source>Latency</source>
+        <translation>Latence</translation>
+    </message>
+    <message>
+        <source>%1 ms</source>
+        <translation>%1 ms</translation>
+    </message>
     <message>
         <source>Bitrate</source>
         <translation>Débit</translation>

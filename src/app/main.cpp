@@ -6,6 +6,7 @@
 #include "app/orvexapp.h"
 #include "app/readinesscheck.h"
 #include "app/startup.h"
+#include "platform/separateanswer.h"
 #include "config/iniconfig.h"
 #include "config/launchurl.h"
 #include "diagnostics/diagnosticsreporter.h"
@@ -75,6 +76,14 @@ void runMainWindow(OrvexApp &app, PipelineManager *manager, DiagnosticsReporter 
             QObject::connect(audioMenu, SIGNAL(chosen(int)), manager->audioLanguage(), SLOT(choose(int)));
         if (QObject *captionsMenu = root->findChild<QObject *>(QStringLiteral("captionsMenu")))
             QObject::connect(captionsMenu, SIGNAL(chosen(int)), manager->captionChoice(), SLOT(choose(int)));
+        for (const char *name : {"playerKeys", "timeShiftControl"}) {
+            if (QObject *control = root->findChild<QObject *>(QLatin1String(name))) {
+                QObject::connect(control, SIGNAL(pauseToggled()), manager->timeShift(), SLOT(togglePause()));
+                QObject::connect(control, SIGNAL(liveRequested()), manager->timeShift(), SLOT(goLive()));
+            }
+        }
+        if (QObject *keys = root->findChild<QObject *>(QStringLiteral("playerKeys")))
+            QObject::connect(keys, SIGNAL(timeShiftStepped(int)), manager->timeShift(), SLOT(step(int)));
         OrvexApp::exec();
     }
 
@@ -96,6 +105,9 @@ int main(int argc, char *argv[])
         QTextStream(stdout) << reply;
         return 0;
     }
+
+    // Before any other thread starts: the probe's process is forked from this one.
+    const std::unique_ptr<Platform::SeparateAnswer> rendererProbe = startDisplayRendererProbe(argc, argv);
 
     Q_INIT_RESOURCE(qml);
 
@@ -188,6 +200,15 @@ int main(int argc, char *argv[])
                                                                             {QStringLiteral("languages"), languages},
                                                                             {QStringLiteral("current"), current}});
                      });
+    QObject::connect(&app, &OrvexApp::timeShiftSignal, manager->timeShift(), &TimeShift::setWindowMinutes);
+    if (config && !config->timeShiftMinutes.isEmpty())
+        app.applyTimeShiftMinutes(config->timeShiftMinutes);
+    QObject::connect(manager->timeShift(), &TimeShift::stateChanged, &app,
+                     [&app](bool live, bool paused, const UserText &behind) {
+                         app.showTrackMenu(QStringLiteral("timeShiftControl"), {{QStringLiteral("live"), live},
+                                                                                {QStringLiteral("paused"), paused},
+                                                                                {QStringLiteral("behind"), behind.shown()}});
+                     });
     QObject::connect(&app, &OrvexApp::perfLogSignal, jsonLogger(), &JsonLogger::open);
     QObject::connect(&app, &OrvexApp::appLogSignal, appLogger(), &AppLogger::start);
     QObject::connect(&app, &OrvexApp::setTestPattern, manager, &PipelineManager::setTestPattern);
@@ -198,6 +219,9 @@ int main(int argc, char *argv[])
     if (config && !config->keyUrl.isEmpty())
         keyService.start(QUrl(config->keyUrl));
 
+    // The launch URL's standby item, where it has one, comes after the file's.
+    if (config)
+        app.m_standby = config->standby == QLatin1String("on");
     if (argc > 1)
         app.parseUrlQuery(QString::fromLocal8Bit(argv[1]));
     Platform::replaceShownArguments(argc, argv, shownArguments(argc, argv));
@@ -205,7 +229,8 @@ int main(int argc, char *argv[])
     const QList<Endpoint> &endpoints = manager->endpoints();
     chooseVideoOutputForDisplay(!app.m_nativePlayerSource.isEmpty()
                                 || std::any_of(endpoints.cbegin(), endpoints.cend(),
-                                               [](const Endpoint &endpoint) { return isUnicastEndpoint(endpoint); }));
+                                               [](const Endpoint &endpoint) { return isUnicastEndpoint(endpoint); }),
+                                *rendererProbe);
 
     const StartupSettings &startup = startupSettings();
     app.scheduleTestPattern(startup.useTestPattern);
@@ -237,6 +262,8 @@ int main(int argc, char *argv[])
         mediaControls.setTitle(app.m_properties.value(QStringLiteral("webinar_id")));
         QObject::connect(&app, &OrvexApp::webinarIdSignal, &mediaControls, &MediaControls::setTitle);
         QObject::connect(manager, &PipelineManager::volumeChanged, &mediaControls, &MediaControls::volumeChanged);
+        QObject::connect(manager->timeShift(), &TimeShift::stateChanged, &mediaControls,
+                         [&mediaControls](bool, bool paused) { mediaControls.setPaused(paused); });
         mediaControls.publish();
         runMainWindow(app, manager, &reporter);
     }

@@ -166,7 +166,8 @@ void MediaControls::setPaused(bool paused)
         return;
     m_paused = paused;
     m_actions.setPaused(paused);
-    announce({{QStringLiteral("PlaybackStatus"), paused ? QStringLiteral("Paused") : QStringLiteral("Playing")}});
+    // What the viewer did: a stream that cannot pause has answered with setPaused(false) meanwhile.
+    announce({{QStringLiteral("PlaybackStatus"), m_paused ? QStringLiteral("Paused") : QStringLiteral("Playing")}});
 }
 
 void MediaControls::setVolume(double volume)

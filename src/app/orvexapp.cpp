@@ -60,6 +60,8 @@ void OrvexApp::parseUrlQuery(const QUrl &url)
             emit audioLanguageSignal(value);
         else if (key == QLatin1String("cc"))
             emit captionsSignal(value);
+        else if (key == QLatin1String("timeShiftMinutes"))
+            applyTimeShiftMinutes(value);
     });
     if (!launch.hasQuery)
         return;
@@ -83,6 +85,10 @@ void OrvexApp::parseUrlQuery(const QUrl &url)
         m_failureMessageUrl = *launch.failureMessageUrl;
     if (launch.maximumFailureCount)
         m_maximumFailureCount = *launch.maximumFailureCount;
+    if (launch.latencyMs)
+        m_fixedLatencyMs = *launch.latencyMs;
+    if (launch.standby)
+        m_standby = *launch.standby;
     if (launch.multicastInterface) {
         if (launch.multicastInterface->isEmpty())
             qunsetenv("ORVEX_MULTICAST_INTERFACE");
@@ -190,4 +196,12 @@ void OrvexApp::startStatisticsSimulator(bool on, int stepMs)
         }, Qt::DirectConnection);
         timer->start(step * stepMs);
     }
+}
+
+void OrvexApp::applyTimeShiftMinutes(const QString &value)
+{
+    if (const std::optional<double> minutes = readTimeShiftMinutes(value))
+        emit timeShiftSignal(*minutes);
+    else
+        qWarning() << "Ignoring timeShiftMinutes" << value << "- a number of minutes from 0 to 600 was expected";
 }

@@ -57,6 +57,8 @@ public:
     void onMessageReceived(quint32 instanceId, QByteArray message);
     void openUserActionUrl() override;
     int maximumFailureCount() const override { return m_maximumFailureCount; }
+    int fixedLatencyMs() const override { return m_fixedLatencyMs; }
+    bool standby() const override { return m_standby; }
     void scheduleTestPattern(bool use);
     void runTestPattern();
     void startProtocolHandlerSimulator(const QString &url);
@@ -65,7 +67,7 @@ public:
     void startStatisticsSimulator(bool on, int stepMs = statisticsSimulatorStepMs);
 
     // Launch state. main sets m_engine and m_trace; the pipeline manager reads
-    // m_maximumFailureCount (as PipelineHost); the configuration loader writes m_properties.
+    // m_maximumFailureCount, m_fixedLatencyMs and m_standby (as PipelineHost); the configuration loader writes m_properties.
     QList<Endpoint> m_streams;
     QString m_trace;
     int m_packetCount = 1;
@@ -78,6 +80,8 @@ public:
     QString m_unicastSource;
     QString m_failureMessageUrl;
     int m_maximumFailureCount = 0;
+    int m_fixedLatencyMs = 0;
+    bool m_standby = false; // the configuration file's standby=on, then the launches
     QStringList m_qmlResetNames{QStringLiteral("ccUrl"), QStringLiteral("qaUrl"), QStringLiteral("skin"),
                                 QStringLiteral("logo"), QStringLiteral("headerColor"),
                                 QStringLiteral("ignoreCertificateErrors")};
@@ -110,6 +114,8 @@ signals:
     void audioLanguageSignal(QString language);
     // The launch URL's cc: "on", "off", or the language of the captions to show.
     void captionsSignal(QString value);
+    // The minutes the time-shift store keeps (0: none), from the launch URL or the configuration.
+    void timeShiftSignal(double minutes);
     void setTestPattern(QString pattern);
     // The first stream endpoint that a launch URL names; the pipeline manager makes it current.
     void currentEndpointChosen(QString host, int port, QString protocol, QString url);
@@ -121,6 +127,10 @@ public slots:
 
 private slots:
     void processPendingDatagrams();
+
+public:
+    // A timeShiftMinutes value: timeShiftSignal, or a warning for one that is no number of minutes.
+    void applyTimeShiftMinutes(const QString &value);
 
 private:
     // Which player the window shows, and its source.

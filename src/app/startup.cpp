@@ -3,8 +3,10 @@
 #include "logging/buildinfo.h"
 #include "logging/journalwriter.h"
 #include "pipeline/video/videooutput.h"
+#include "platform/separateanswer.h"
 
 #include <QDebug>
+#include <QGuiApplication>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
@@ -72,16 +74,53 @@ QString displayOpenGlRenderer()
     context.doneCurrent();
     return renderer;
 }
+
+// The web panels' engine starts (with the first panel's page) with its flags from
+// QTWEBENGINE_CHROMIUM_FLAGS, which this sets ahead of any the user set, so that theirs win: one
+// renderer process for both panels, whatever their sites (each panel loads only the pages the
+// launch names, every other link leaves for the system's browser, so no page of another site
+// shares it), some 20 MB less than a second one; under the image output no GPU thread either,
+// since nothing of the process draws with OpenGL. The sandbox stays as it is.
+void limitWebEngineProcesses(VideoOutput output)
+{
+    QByteArray flags = "--renderer-process-limit=1";
+    if (output == VideoOutput::Image)
+        flags += " --disable-gpu";
+    const QByteArray userFlags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    if (!userFlags.isEmpty())
+        flags += ' ' + userFlags;
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
+}
 } // namespace
 
-void chooseVideoOutputForDisplay(bool mediaPlayerWanted)
+std::unique_ptr<Platform::SeparateAnswer> startDisplayRendererProbe(int &argc, char **argv)
 {
-    const QString renderer = displayOpenGlRenderer();
+    return std::make_unique<Platform::SeparateAnswer>([&argc, argv] {
+        // A child process has no application object yet; where the work runs in this process
+        // (Windows), the viewer's own exists by the time the answer is asked for.
+        if (QCoreApplication::instance())
+            return displayOpenGlRenderer().toUtf8();
+        const QGuiApplication probe(argc, argv);
+        return displayOpenGlRenderer().toUtf8();
+    });
+}
+
+void chooseVideoOutputForDisplay(bool mediaPlayerWanted, Platform::SeparateAnswer &rendererProbe)
+{
+    // Qt and the driver start in a second or less even on a loaded machine.
+    constexpr int probeTimeoutMs = 5000;
+    const QString renderer = QString::fromUtf8(rendererProbe.take(probeTimeoutMs)).trimmed();
     const VideoOutput output = chooseVideoOutput(renderer, qEnvironmentVariable("ORVEX_VIDEO_OUTPUT"),
                                                  qEnvironmentVariable("ORVEX_COLOUR_CONVERSION"), mediaPlayerWanted);
     setWindowVideoOutput(output, renderer);
-    if (output == VideoOutput::Image)
+    if (output == VideoOutput::Image) {
         QQuickWindow::setSceneGraphBackend(QSGRendererInterface::Software);
+        // Nothing of this process draws with OpenGL now, the web panels included: X11's OpenGL
+        // support, which Qt loads on first use, would load the driver all the same.
+        if (!qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION"))
+            qputenv("QT_XCB_GL_INTEGRATION", "none");
+    }
+    limitWebEngineProcesses(output);
     qInfo().nospace().noquote() << "The window shows the video through the " << videoOutputText(output)
                                 << " (OpenGL renderer " << (renderer.isEmpty() ? QStringLiteral("none") : renderer) << ")";
 }
@@ -123,6 +162,12 @@ QString commandLineReply(int argc, const char *const *argv)
         "      silence before a fec endpoint fails over\n"
         "  maximumFailureCount=N, failureMessageUrl=URL\n"
         "      after that many failovers in a row the URL opens in the Q&A panel\n"
+        "  latency=MS\n"
+        "      how long packets wait for the ones behind them (1 to 10000); unless given, chosen from\n"
+        "      the network's jitter, 40 ms on a clean one (50 ms for fec, 200 ms with two paths)\n"
+        "  standby=on (also a configuration-file key)\n"
+        "      join the next endpoint of the list in advance, so that a failover to it shows its\n"
+        "      picture at once; off unless given, as it doubles the multicast traffic\n"
         "  trace=GROUP:PORT\n"
         "      count the datagrams of one group instead of playing\n"
         "  keyUrl=https://… URL (also a configuration-file key)\n"
@@ -137,6 +182,8 @@ QString commandLineReply(int argc, const char *const *argv)
         "  audioLanguage=LANGUAGE (ISO 639: de, deu or ger)\n"
         "      the audio track to play where the stream has several; else the one last picked for\n"
         "      the event, the system's language, or the first\n"
+        "  timeShiftMinutes=MINUTES (0 to 600; also a configuration-file key)\n"
+        "      how much of the stream is kept for pause and rewind; 30 unless set, 0 keeps nothing\n"
         "  skin=zoom, microsoft, webex, google or webcast\n"
         "      the toolbar's look\n"
         "  qaUrl=URL, ccUrl=URL (qaUrl:on and ccUrl:on open the panel)\n"

@@ -3,6 +3,11 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <memory>
+
+namespace Platform {
+class SeparateAnswer;
+}
 
 // The GStreamer registry file name of this build: "orvex-registry-4.9.1- dfecf2b0 .bin".
 QString gstRegistryFileName();
@@ -29,11 +34,16 @@ void limitSoftwareRasterizerThreads();
 // renderer keeps in the process (4 MB at 1280 by 800). Call before the application object exists.
 void leaveOutDepthAndStencilBuffers();
 
-// Reads the renderer of an OpenGL context on the display, chooses the window's video output from
-// it and whether the launch wants the window's own media player (pipeline/video/videooutput.h) and, for
-// the image output, has Qt Quick draw the window with its software adaptation. Call once the
-// launch URL is read, before any pipeline or window exists.
-void chooseVideoOutputForDisplay(bool mediaPlayerWanted);
+// Starts reading the renderer of an OpenGL context on the display apart from this process
+// (platform/separateanswer.h), so that the driver stays out of a process that does not draw with
+// OpenGL. Call at start-up before any other thread starts; argc and argv are main's.
+std::unique_ptr<Platform::SeparateAnswer> startDisplayRendererProbe(int &argc, char **argv);
+
+// Chooses the window's video output from the renderer the probe read and whether the launch wants
+// the window's own media player (pipeline/video/videooutput.h) and, for the image output, has Qt
+// Quick draw the window with its software adaptation and keeps OpenGL out of the process. Call
+// once the launch URL is read, before any pipeline or window exists.
+void chooseVideoOutputForDisplay(bool mediaPlayerWanted, Platform::SeparateAnswer &rendererProbe);
 
 // The message a secondary instance sends: its arguments, program path first, joined by spaces.
 QByteArray secondaryInstanceMessage(const QStringList &arguments);

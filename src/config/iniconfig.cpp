@@ -159,6 +159,10 @@ void IniConfig::applyLine(const QString &line)
         qDebug() << "ignoreCertificateErrors found";
     } else if (key == QLatin1String("journal")) {
         record.journal = value;
+    } else if (key == QLatin1String("standby")) {
+        record.standby = value;
+    } else if (key == QLatin1String("timeShiftMinutes")) {
+        record.timeShiftMinutes = value;
     } else if (key == QLatin1String("keyUrl")) {
         record.keyUrl = value;
         qDebug() << "Using the key service" << displayUrl(QUrl(value));

@@ -22,6 +22,8 @@ struct IniSettings {
     bool ignoreRemoteSessionDetection = false;
     bool writeToConsole = false;
     QString journal; // "off": no records in the system's journal
+    QString standby; // "on": the next endpoint is joined in advance
+    QString timeShiftMinutes; // how much of the stream is kept for pause and rewind
 };
 
 // Locates and parses the configuration file; also selects the multicast interface.

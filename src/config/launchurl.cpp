@@ -89,7 +89,17 @@ bool isSwitch(const QString &key)
 {
     return key == QLatin1String("perfLog") || key == QLatin1String("appLog") || key == QLatin1String("gstLog")
            || key == QLatin1String("webinar_id") || key == QLatin1String("journal")
-           || key == QLatin1String("audioLanguage") || key == QLatin1String("cc");
+           || key == QLatin1String("audioLanguage") || key == QLatin1String("cc")
+           || key == QLatin1String("timeShiftMinutes");
+}
+// A latency in whole milliseconds within the range a launch may fix, or none.
+std::optional<int> readLatency(const QString &value)
+{
+    bool isNumber = false;
+    const int ms = value.toInt(&isNumber);
+    if (!isNumber || ms < 1 || ms > 10000)
+        return std::nullopt;
+    return ms;
 }
 } // namespace
 
@@ -164,6 +174,16 @@ LaunchUrl readLaunchUrl(const QUrl &url, const QList<Endpoint> &streams, double 
             launch.keyUrl = value;
         } else if (key == QLatin1String("maximumFailureCount")) {
             launch.maximumFailureCount = value.toInt(); // 0, no limit, when it is not a number
+        } else if (key == QLatin1String("latency")) {
+            if (const std::optional<int> ms = readLatency(value))
+                launch.latencyMs = ms;
+            else
+                qWarning() << "Bad latency parameter: " << value << " - must be whole milliseconds, 1 to 10000.";
+        } else if (key == QLatin1String("standby")) {
+            if (value == QLatin1String("on") || value == QLatin1String("off"))
+                launch.standby = value == QLatin1String("on");
+            else
+                qWarning() << "Bad standby parameter: " << value << " - must be on or off.";
         } else if (isSwitch(key)) {
             onSwitch(key, value);
         }
@@ -188,4 +208,14 @@ QString launchUrlForLog(const QUrl &url)
         items << item.first + QLatin1Char('=') + loggedValue(item.first, item.second);
     const QString place = url.adjusted(QUrl::RemoveUserInfo | QUrl::RemoveQuery | QUrl::RemoveFragment).toString();
     return url.hasQuery() ? place + QLatin1Char('?') + items.join(QLatin1Char('&')) : place;
+}
+
+std::optional<double> readTimeShiftMinutes(const QString &value)
+{
+    constexpr double longest = 600;
+    bool number = false;
+    const double minutes = value.trimmed().toDouble(&number);
+    if (!number || !(minutes >= 0 && minutes <= longest))
+        return std::nullopt;
+    return minutes;
 }

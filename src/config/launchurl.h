@@ -29,6 +29,10 @@ struct LaunchUrl {
     std::optional<QString> trace;
     std::optional<QString> failureMessageUrl;
     std::optional<int> maximumFailureCount;
+    // The jitter buffers' latency in milliseconds, fixed for the pipelines started from now on.
+    std::optional<int> latencyMs;
+    // Whether the next endpoint is joined in advance ("standby=on" or "off").
+    std::optional<bool> standby;
     // The event's key service (keyUrl), whose query may hold a token: never logged as given.
     std::optional<QString> keyUrl;
     // The multicast interface name for ORVEX_MULTICAST_INTERFACE; empty to remove the variable.
@@ -49,3 +53,7 @@ LaunchUrl readLaunchUrl(const QUrl &url, const QList<Endpoint> &streams, double 
 // endpoint, and the key service's URL, in the form displayUrl shows (logging/displayurl.h); no
 // user, password or fragment.
 QString launchUrlForLog(const QUrl &url);
+
+// The minutes of a time-shift store ("timeShiftMinutes", in the launch URL or the configuration
+// file): a number from 0 (none kept) to 600, fractions allowed; none for anything else.
+std::optional<double> readTimeShiftMinutes(const QString &value);

@@ -36,6 +36,20 @@ PipelineManager::PipelineManager(PipelineHost *app, JsonLogger *jsonLogger, cons
     connect(&m_restartTimer, &QTimer::timeout, this, &PipelineManager::restart);
     connect(&m_listener, &MulticastListener::heard, this, [this] { apply(m_policy.multicastHeard()); });
     connect(&m_captionChoice, &CaptionChoice::captionsChanged, this, &PipelineManager::captionsChanged);
+    connect(&m_audioLanguage, &AudioLanguage::tracksChanged, this,
+            [this](const QStringList &, int current) { m_timeShift.setAudioTrack(current); });
+    connect(&m_timeShift, &TimeShift::pictureSourceChanged, this, [this] {
+        if (m_qmlReady && m_videoElement && m_helper)
+            handPipelineToVideoElement();
+    });
+    connect(&m_timeShift, &TimeShift::pictureSourceEnding, this, [this](GstElement *pipeline) {
+        if (m_videoElement)
+            m_videoElement->forgetPipeline(pipeline);
+    });
+    connect(&m_timeShift, &TimeShift::diskShortChanged, this, [this](bool diskShort) {
+        if (diskShort || m_statusText == TimeShift::diskShortText().english())
+            setStatus(diskShort ? TimeShift::diskShortText() : UserText());
+    });
     m_clock.start();
     if (!gstEnvironmentSetupDisabled())
         GstEnvironment(QCoreApplication::applicationDirPath()).setupGstEnvironment();
@@ -118,6 +132,9 @@ PipelineHelper *PipelineManager::createPipelineHelper()
     if (hasUlpFecParametersAt(index) && !isUnicastEndpoint(endpoints().at(index))) {
         helper = makeStreamHelper(endpoints().at(index), m_jsonLogger, m_webinarId);
         helper->setEndpointPlace(endpoints().at(index), index + 1, endpoints().size());
+        helper->setLatency(LatencyChoice(LatencyChoice::windowOf(endpoints().at(index)), m_app ? m_app->fixedLatencyMs() : 0));
+        if (m_standby && isSameStream(m_standby->endpoint(), endpoints().at(index)))
+            helper->startWith(std::move(m_standby));
     } else if (m_useTestPattern) {
         helper = std::make_unique<TestPatternHelper>();
     } else {
@@ -142,6 +159,7 @@ PipelineHelper *PipelineManager::createPipelineHelper()
                 [app = m_app](const StreamStatistics &figures) { app->onStatistics(figures); });
     m_captionChoice.follow(helper.get());
     m_audioLanguage.follow(helper.get());
+    m_timeShift.follow(helper.get());
     connect(helper.get(), &PipelineHelper::strangersIgnored, this, &PipelineManager::showStrangers);
     qDebug() << "Done with pump-priming onStatistics";
     return helper.release();
@@ -169,6 +187,7 @@ void PipelineManager::startPipeline()
             // Receives and decodes from now on; the window shows the picture once it can.
             if (m_helper->pipeline() && !m_helper->play())
                 onPlayingFailed(m_helper->pipeline());
+            StandbyReceiver::follow(m_standby, m_app && m_app->standby(), endpoints(), m_policy.currentIndex());
         }
     }
     qDebug() << "PipelineManager::startPipeline() - finished.";
@@ -213,6 +232,7 @@ void PipelineManager::stopPipeline()
     if (m_videoElement)
         m_videoElement->forgetPipeline(m_videoPipeline);
     m_videoPipeline = nullptr;
+    m_timeShift.follow(nullptr);
     m_helper.reset();
     m_audioLanguage.follow(nullptr);
     m_captionChoice.follow(nullptr);
@@ -221,8 +241,11 @@ void PipelineManager::stopPipeline()
 
 void PipelineManager::handPipelineToVideoElement()
 {
-    m_videoPipeline = m_helper->pipeline();
-    m_videoElement->setPipeline(m_videoPipeline, m_helper->videoSink());
+    PipelineHelper *shown = m_timeShift.playback() ? m_timeShift.playback() : m_helper.get();
+    if (shown != m_helper.get())
+        applyUserLevels(*shown);
+    m_videoPipeline = shown->pipeline();
+    m_videoElement->setPipeline(m_videoPipeline, shown->videoSink());
 }
 
 // The pipeline, or the video element's sink part of it, could not be set playing. GUI thread.
@@ -364,6 +387,8 @@ void PipelineManager::mute()
         return;
     qDebug() << "Got toggleMute inside PipelineManager";
     m_helper->setMute(true);
+    if (m_timeShift.playback())
+        m_timeShift.playback()->setMute(true);
 }
 
 void PipelineManager::unmute()
@@ -373,6 +398,8 @@ void PipelineManager::unmute()
         return;
     qDebug() << "Got toggleMute inside PipelineManager";
     m_helper->setMute(false);
+    if (m_timeShift.playback())
+        m_timeShift.playback()->setMute(false);
 }
 
 void PipelineManager::setVolume(float level, QString msg)
@@ -383,6 +410,8 @@ void PipelineManager::setVolume(float level, QString msg)
         return;
     qDebug() << "Setting volume inside PipelineManager " << level << "(" << msg << ")";
     m_helper->setVolume(VolumeScale::gain(level));
+    if (m_timeShift.playback())
+        m_timeShift.playback()->setVolume(VolumeScale::gain(level));
 }
 
 void PipelineManager::applyUserLevels(PipelineHelper &helper) const
@@ -391,13 +420,4 @@ void PipelineManager::applyUserLevels(PipelineHelper &helper) const
         helper.setMute(*m_userMuted);
     if (m_userVolume)
         helper.setVolume(VolumeScale::gain(*m_userVolume));
-    helper.setPaused(m_paused);
-}
-
-void PipelineManager::setPaused(bool paused)
-{
-    qDebug() << (paused ? "The stream is paused" : "The stream plays again");
-    m_paused = paused;
-    if (m_helper)
-        m_helper->setPaused(paused);
 }

@@ -9,8 +9,10 @@
 #include "pipeline/choices/captionchoice.h"
 #include "pipeline/buswatch.h"
 #include "pipeline/policy/failoverpolicy.h"
+#include "pipeline/timeshift/timeshift.h"
 #include "pipeline/video/firstpictureprobe.h"
 #include "pipeline/network/multicastlistener.h"
+#include "pipeline/network/standby.h"
 #include "logging/usertext.h"
 
 #include <QElapsedTimer>
@@ -88,9 +90,9 @@ public slots:
     void mute();
     void unmute();
     void setVolume(float level, QString msg);
-    // The desktop's media controls pause the stream (PipelineHelper::setPaused) and play it again;
-    // a pipeline started meanwhile starts paused.
-    void setPaused(bool paused);
+    // The desktop's media controls pause the stream and play it again, from the time-shift store
+    // where it keeps the stream.
+    void setPaused(bool paused) { m_timeShift.setPaused(paused); }
     // A new launch names this endpoint first: it becomes the current one for the next restart.
     void selectEndpoint(QString host, int port, QString protocol, QString url = QString());
     // The window's media player shows the unicast stream's picture, or cannot play it (reason in
@@ -115,6 +117,8 @@ public:
     AudioLanguage *audioLanguage() { return &m_audioLanguage; }
     // Which caption track of the current stream shows; the window's picks reach it.
     CaptionChoice *captionChoice() { return &m_captionChoice; }
+    // Pause and rewind; the window's keys and buttons reach it.
+    TimeShift *timeShift() { return &m_timeShift; }
 
 private slots:
     void failoverFrom(quint64 pipelineId, FailureKind kind, QString errorReason);
@@ -138,11 +142,13 @@ private:
     // Carries out what the policy decided.
     void apply(const FailoverDecision &decision);
     void setStatus(const UserText &text);
-    // Gives a new helper the mute and volume that the window last set, and the pause, before its
-    // pipeline plays.
+    // Gives a new helper (live or the time-shift playback) the mute and volume that the window
+    // last set, before its pipeline plays.
     void applyUserLevels(PipelineHelper &helper) const;
 
     std::unique_ptr<PipelineHelper> m_helper;
+    // standby=on: the endpoint after the current one, joined in advance.
+    std::unique_ptr<StandbyReceiver> m_standby;
     JsonLogger *m_jsonLogger = nullptr;
     FailoverPolicy m_policy;
     QString m_webinarId;
@@ -169,7 +175,7 @@ private:
     // What the window last set (slider value 0..100, mute button); none until it sets it.
     std::optional<float> m_userVolume;
     std::optional<bool> m_userMuted;
-    bool m_paused = false;
     AudioLanguage m_audioLanguage;
     CaptionChoice m_captionChoice;
+    TimeShift m_timeShift;
 };

@@ -10,6 +10,8 @@
 void PipelineManager::startUnicast(const Endpoint &endpoint)
 {
     qDebug() << "Playing unicast" << endpointAddress(endpoint) << "in the window's media player";
+    // The window's media player covers the picture: the store's playback would only be heard.
+    m_timeShift.goLive();
     m_policy.beginPipeline();
     markStarted();
     // The media player draws only in the OpenGL scene graph, and the window's output is fixed for

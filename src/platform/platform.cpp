@@ -165,6 +165,24 @@ QString untrustedFileReason(const QFile &file)
 #endif
 }
 
+std::FILE *openPrivateBinary(const QString &path, bool forWriting)
+{
+#ifdef Q_OS_WIN
+    return _wfopen(reinterpret_cast<const wchar_t *>(path.utf16()), forWriting ? L"wb" : L"rb");
+#else
+    const QByteArray name = QFile::encodeName(path);
+    if (!forWriting)
+        return std::fopen(name.constData(), "rbe");
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0)
+        return nullptr;
+    std::FILE *file = ::fdopen(fd, "wb");
+    if (!file)
+        ::close(fd);
+    return file;
+#endif
+}
+
 bool openPrivateForAppend(QFile &file, QString *narrowedFrom)
 {
     const QIODevice::OpenMode mode = QIODevice::Append | QIODevice::Text;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdio>
+
 #include <QByteArray>
 #include <QString>
 
@@ -34,6 +36,10 @@ QString untrustedFileReason(const QFile &file);
 // the file is open; narrowedFrom receives the permissions a narrowed file had ("0644"), else
 // nothing. Windows: files in the user's profile inherit its owner-only access list; nothing to narrow.
 bool openPrivateForAppend(QFile &file, QString *narrowedFrom);
+
+// Opens a file of binary data that only this user may read or write: for writing, made new
+// (Linux: mode 0600, never through a symbolic link), else for reading. Null where it cannot be opened.
+std::FILE *openPrivateBinary(const QString &path, bool forWriting);
 
 // Ends the event loop cleanly when the process is asked to terminate (SIGTERM, SIGINT, SIGHUP
 // on Linux), so that the shutdown steps run and the exit code stays 0. Call once the

@@ -99,9 +99,8 @@ private:
 };
 
 // Streaming thread of the sink; takes the handover's lock.
-GstFlowReturn takeSample(GstAppSink *sink, gpointer data)
+GstFlowReturn handOver(GstSamplePtr sample, gpointer data)
 {
-    GstSamplePtr sample(gst_app_sink_pull_sample(sink));
     if (!sample)
         return GST_FLOW_OK;
     auto &handover = **static_cast<std::shared_ptr<PictureHandover> *>(data);
@@ -112,6 +111,19 @@ GstFlowReturn takeSample(GstAppSink *sink, gpointer data)
     if (ImageVideoItem *item = handover.item)
         QMetaObject::invokeMethod(item, &QQuickItem::update, Qt::QueuedConnection);
     return GST_FLOW_OK;
+}
+
+GstFlowReturn takeSample(GstAppSink *sink, gpointer data)
+{
+    return handOver(GstSamplePtr(gst_app_sink_pull_sample(sink)), data);
+}
+
+// The first picture of a start is shown as it arrives, as the OpenGL output's sink shows its
+// preroll picture, instead of half a second later when the clock reaches it (the pipeline's
+// latency): the same picture comes again, in its time, as the first sample.
+GstFlowReturn takePreroll(GstAppSink *sink, gpointer data)
+{
+    return handOver(GstSamplePtr(gst_app_sink_pull_preroll(sink)), data);
 }
 } // namespace
 
@@ -146,6 +158,7 @@ void ImageVideoItem::show(GstElement *sink)
         return;
     GstAppSinkCallbacks callbacks{};
     callbacks.new_sample = takeSample;
+    callbacks.new_preroll = takePreroll;
     gst_app_sink_set_callbacks(GST_APP_SINK(m_sink.get()), &callbacks, new std::shared_ptr<PictureHandover>(m_handover),
                                [](gpointer data) { delete static_cast<std::shared_ptr<PictureHandover> *>(data); });
     const GstPadPtr sinkPad(gst_element_get_static_pad(m_sink.get(), "sink"));

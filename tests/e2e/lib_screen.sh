@@ -91,6 +91,17 @@ e2e_wake_controls() {
     sleep 0.5
 }
 
+# e2e_statistics_card_text [LANGUAGE]: the text of the statistics card (opened by two clicks on the
+# video area; at 100,100 in the window), lower-case, one line, read in tesseract's LANGUAGE
+# (English unless told). The window's place must be known (e2e_window_geometry).
+e2e_statistics_card_text() {
+    e2e_window_geometry || return 1
+    e2e_screenshot "$E2E_WORK/card.png"
+    convert "$E2E_WORK/card.png" -crop "380x400+$((WIN_X + 100))+$((WIN_Y + 100))" +repage -colorspace Gray -negate \
+        -resize 300% "$E2E_WORK/card-text.png"
+    OMP_THREAD_LIMIT=1 tesseract "$E2E_WORK/card-text.png" - -l "${1:-eng}" --psm 6 2>/dev/null | tr 'A-Z\n' 'a-z '
+}
+
 # e2e_video_text [PART]: the text in the video area, or in its bottom 1/PART, read from a screenshot
 # (lower-case, one line) in the language E2E_OCR_LANGUAGE names (tesseract's, English unless told).
 e2e_video_text() {

@@ -78,8 +78,11 @@ e2e_close_orvex
 choices="$HOME/.config/Orvex/choices.ini"
 e2e_check "the pick is kept in a file of the user's alone" test "$(stat -c %a "$choices")" = 600
 : >"$ORVEX_LOG"
-e2e_start_orvex "orvex://open?globalUrl=passthrough://239.1.1.2:5004&webinar_id=town-hall&appLog"
+e2e_start_orvex "orvex://open?globalUrl=passthrough://239.1.1.2:5004&webinar_id=town-hall&appLog&perfLog"
 e2e_check "the remembered German track is chosen" e2e_wait_log "plays, language de" 60
 e2e_check "German is heard again" hears 660
+# The performance record, a minute into the stream, names the track too.
+e2e_check "the performance record names the track" e2e_wait_until 120 \
+    grep -q '"webinar_id":"town-hall".*"audio_track":"de (2 of 3)"' "$HOME/orvex-app.json"
 e2e_close_orvex
 e2e_end

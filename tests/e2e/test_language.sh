@@ -27,14 +27,7 @@ e2e_close_orvex
 
 # A picture under LANGUAGE=fr: the statistics card's rows and its diagnostics button, and the quit
 # button's label, read in French.
-card_text() {
-    e2e_window_geometry || return 1
-    e2e_screenshot "$E2E_WORK/card.png"
-    convert "$E2E_WORK/card.png" -crop "380x400+$((WIN_X + 100))+$((WIN_Y + 100))" +repage -colorspace Gray -negate \
-        -resize 300% "$E2E_WORK/card-text.png"
-    OMP_THREAD_LIMIT=1 tesseract "$E2E_WORK/card-text.png" - -l fra --psm 6 2>/dev/null | tr 'A-Z\n' 'a-z '
-}
-card_says() { grep -qE -- "$1" <<<"$(card_text)"; }
+card_says() { grep -qE -- "$1" <<<"$(e2e_statistics_card_text fra)"; }
 quit_label() {
     e2e_window_geometry || return 1
     e2e_screenshot "$E2E_WORK/quit.png"

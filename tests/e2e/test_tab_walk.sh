@@ -38,7 +38,7 @@ last_stop() { grep $'^object:state-changed:focused\t.*\t1\t' "$events" | tail -n
 stops=()
 bad=()
 mutes=0
-for i in $(seq 1 6); do
+for i in $(seq 1 8); do
     before=$(focus_events)
     timeout 10 xdotool key Tab
     if ! e2e_wait_until 10 bash -c "[ \$(grep -c \$'^object:state-changed:focused\t.*\t1\t' '$events') -gt $before ]"; then
@@ -61,10 +61,10 @@ done
 e2e_log "stops: $(printf '%s | ' "${stops[@]}")"
 e2e_check "every Tab stop is a named control on screen, where m works (${bad[*]:-no fault})" test "${#bad[@]}" = 0
 walk=$(printf '%s\n' "${stops[@]}")
-for name in $'push button\tMute' $'slider\tVolume' $'push button\tCaptions' $'push button\tQuestions and answers' $'push button\tEnd'; do
+for name in $'push button\tMute' $'slider\tVolume' $'push button\tCaptions' $'push button\tQuestions and answers' $'push button\tPause' $'push button\tLIVE' $'push button\tEnd'; do
     e2e_check "the walk reaches ${name/$'\t'/ }" grep -qF -- "$name" <<<"$walk"
 done
-e2e_check "after the five controls the walk goes round to the first" test "${stops[0]:-}" = "${stops[5]:-x}"
+e2e_check "after the seven controls the walk goes round to the first" test "${stops[0]:-}" = "${stops[7]:-x}"
 for panel in Captions "Questions and answers"; do
     e2e_check "the closed $panel panel is not reported visible" atspi check panel "$panel" state=!visible state=!showing
 done

@@ -231,6 +231,17 @@ for row in "${skins[@]}"; do
     e2e_check "skin $skin: the slider's fill, thumb and track stand out from the toolbar at 3:1 or more ($(slider_contrast "$SHOTS/skin-$skin.png"))" \
         slider_stands_out "$SHOTS/skin-$skin.png"
 done
+# web_renderers: how many renderer processes of the web engine the viewer runs (its helpers'
+# children or its own).
+web_renderers() {
+    ps -e -o pid=,ppid=,args= | awk -v root="$ORVEX_PID" '
+        { parent[$1] = $2; renderer[$1] = / --type=renderer / }
+        END { for (p in parent) if (renderer[p] && (parent[p] == root || parent[parent[p]] == root)) n++; print n + 0 }'
+}
+e2e_check "a captions page from another site joins the Q&A page" relaunch "$base&ccUrl:on=${page/127.0.0.1/localhost}"
+e2e_wait_log "Updating ccUrl" 30
+sleep 3 # a second renderer would have started by now
+e2e_check "both panels' pages share one renderer process (running: $(web_renderers))" test "$(web_renderers)" = 1
 e2e_close_orvex
 
 # ---- A panel named by the first launch, drawn by the web engine on its GPU path ----

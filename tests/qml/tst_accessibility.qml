@@ -121,7 +121,8 @@ TestCase {
     function test_tab_order(data) {
         win.orvex_set_skin(data.skin)
         // Tab from the picture: the toolbar from left to right, then the first panel's page.
-        var order = ["orvexMuteButton", "orvexVolumeSlider", "orvexCC", "orvexQA", "orvexExit", "orvexMuteButton"]
+        var order = ["orvexMuteButton", "orvexVolumeSlider", "orvexCC", "orvexQA", "orvexPause", "orvexLive", "orvexExit",
+                     "orvexMuteButton"]
         compare(win.activeFocusItem, win.contentItem, "no control has the keyboard at start")
         order.forEach(function(name) {
             keyClick(Qt.Key_Tab)

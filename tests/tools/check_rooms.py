@@ -13,6 +13,7 @@ LEVELS = [
     ["pipeline"],
     ["pipeline/choices"],
     ["pipeline/policy"],
+    ["pipeline/timeshift"],
     ["pipeline/media"],
     ["pipeline/captions"],
     ["pipeline/audio"],

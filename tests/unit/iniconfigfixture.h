@@ -54,6 +54,7 @@ using Properties = QHash<QString, QString>;
     flag("simulateStats", s.simulateStats);
     flag("ignoreRemoteSessionDetection", s.ignoreRemoteSessionDetection);
     flag("writeToConsole", s.writeToConsole);
+    text("standby", s.standby);
     return fields;
 }
 

@@ -66,6 +66,7 @@ private slots:
         QTest::addRow("ignoreRemoteSessionDetection")
             << QStringList{"ignoreRemoteSessionDetection"} << QVariantMap{{"ignoreRemoteSessionDetection", true}}
             << QStringList{"Ignoring detection of remote sessions"};
+        QTest::addRow("standby") << QStringList{"standby=on"} << QVariantMap{{"standby", "on"}} << none;
         QTest::addRow("comments and empty keys")
             << QStringList{"# note", "#appLog", "", "=value", "#skin=x"} << QVariantMap{} << none;
     }

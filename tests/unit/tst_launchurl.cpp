@@ -46,6 +46,32 @@ private slots:
     }
     void cleanup() { CapturedMessages::stop(); }
 
+    // The time-shift window's minutes: a number from 0 to 600, else nothing.
+    void timeShiftMinutes_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<double>("minutes"); // -1: refused
+        QTest::addRow("default") << "30" << 30.0;
+        QTest::addRow("off") << "0" << 0.0;
+        QTest::addRow("a fraction") << "0.5" << 0.5;
+        QTest::addRow("spaces") << " 2 " << 2.0;
+        QTest::addRow("the longest") << "600" << 600.0;
+        QTest::addRow("longer") << "601" << -1.0;
+        QTest::addRow("negative") << "-1" << -1.0;
+        QTest::addRow("a word") << "forever" << -1.0;
+        QTest::addRow("empty") << "" << -1.0;
+        QTest::addRow("not a number") << "nan" << -1.0;
+    }
+    void timeShiftMinutes()
+    {
+        QFETCH(QString, value);
+        QFETCH(double, minutes);
+        const std::optional<double> read = readTimeShiftMinutes(value);
+        QCOMPARE(read.has_value(), minutes >= 0);
+        if (read)
+            QCOMPARE(*read, minutes);
+    }
+
     void endpoints_data()
     {
         QTest::addColumn<QString>("url");
@@ -267,6 +293,59 @@ private slots:
         QCOMPARE(app()->m_maximumFailureCount, maximumFailureCount);
         QCOMPARE(app()->m_failureMessageUrl, failureMessageUrl);
         QCOMPARE(app()->m_trace, trace);
+    }
+
+    void latency_data()
+    {
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<int>("fixedLatencyMs");
+        QTest::addColumn<bool>("warned");
+        QTest::newRow("fixed") << "latency=800" << 800 << false;
+        QTest::newRow("the last one wins") << "latency=300&latency=450" << 450 << false;
+        QTest::newRow("range ends") << "latency=1&latency=10000" << 10000 << false;
+        QTest::newRow("zero") << "latency=0" << 0 << true;
+        QTest::newRow("past the range") << "latency=10001" << 0 << true;
+        QTest::newRow("no whole number") << "latency=0.5" << 0 << true;
+        QTest::newRow("a bad one keeps the good one") << "latency=500&latency=fast" << 500 << true;
+    }
+    void latency()
+    {
+        QFETCH(QString, query);
+        QFETCH(int, fixedLatencyMs);
+        QFETCH(bool, warned);
+        app()->m_fixedLatencyMs = 0;
+        CapturedMessages::start();
+        app()->parseUrlQuery("orvex://open?globalUrl=fec://a:1&" + query);
+        CapturedMessages::stop();
+        QCOMPARE(app()->fixedLatencyMs(), fixedLatencyMs);
+        QCOMPARE(CapturedMessages::count(QtWarningMsg, "Bad latency parameter: ") > 0, warned);
+        app()->m_fixedLatencyMs = 0;
+    }
+
+    void standby_data()
+    {
+        QTest::addColumn<bool>("before");
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<bool>("standby");
+        QTest::addColumn<bool>("warned");
+        QTest::newRow("on") << false << "standby=on" << true << false;
+        QTest::newRow("off after the file's on") << true << "standby=off" << false << false;
+        QTest::newRow("not given: as before") << true << "timeout=3" << true << false;
+        QTest::newRow("neither on nor off") << false << "standby=yes" << false << true;
+    }
+    void standby()
+    {
+        QFETCH(bool, before);
+        QFETCH(QString, query);
+        QFETCH(bool, standby);
+        QFETCH(bool, warned);
+        app()->m_standby = before;
+        CapturedMessages::start();
+        app()->parseUrlQuery("orvex://open?globalUrl=fec://a:1&" + query);
+        CapturedMessages::stop();
+        QCOMPARE(app()->standby(), standby);
+        QCOMPARE(CapturedMessages::count(QtWarningMsg, "Bad standby parameter: ") > 0, warned);
+        app()->m_standby = false;
     }
 
     void propertiesAccumulate()

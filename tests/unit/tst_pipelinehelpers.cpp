@@ -151,7 +151,7 @@ private slots:
         QVERIFY(readProperty<gboolean>(glsink.get(), "sync"));
         QVERIFY(!readProperty<gboolean>(glsink.get(), "async"));
         QCOMPARE(GST_STATE(pipeline), GST_STATE_NULL);
-        QCOMPARE(readProperty<gint>(element(pipeline, "demux").get(), "latency"), 100);
+        QCOMPARE(readProperty<gint>(element(pipeline, "demux").get(), "latency"), 0);
 
         QCOMPARE(helper.pipeline(), pipeline);
         QCOMPARE(CapturedMessages::count(QtDebugMsg, QStringLiteral("Need to create pipeline")), 1);

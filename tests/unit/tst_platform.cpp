@@ -1,4 +1,5 @@
 #include "platform/platform.h"
+#include "platform/separateanswer.h"
 
 #include <QTimer>
 #include <QtTest>
@@ -12,6 +13,7 @@
 #include <thread>
 #include <vector>
 #include <malloc.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -59,6 +61,8 @@ private slots:
     void largeBlocksFollowAFixedThreshold_data();
     void largeBlocksFollowAFixedThreshold();
     void threadsShareTwoArenas();
+    void separateAnswer_data();
+    void separateAnswer();
 };
 
 void TestPlatform::initTestCase()
@@ -214,6 +218,40 @@ void TestPlatform::threadsShareTwoArenas()
     const int arenas = QByteArray(report, int(reportSize)).count("<heap nr=");
     std::free(report);
     QVERIFY2(arenas <= 2, qPrintable(QStringLiteral("%1 arenas").arg(arenas)));
+}
+
+// The answer of a work done in a child process: whole (one larger than a pipe holds included), or
+// nothing where the work crashes or hangs; either way no child is left behind.
+void TestPlatform::separateAnswer_data()
+{
+    QTest::addColumn<int>("work");
+    QTest::addColumn<QByteArray>("answer");
+    enum { Answers, Crashes, Hangs };
+    QTest::addRow("answers") << int(Answers) << QByteArray("llvmpipe (LLVM 15.0.6, 256 bits)");
+    QTest::addRow("answers more than a pipe holds") << int(Answers) << QByteArray(200 * 1024, 'x');
+    QTest::addRow("answers nothing") << int(Answers) << QByteArray("");
+    QTest::addRow("crashes") << int(Crashes) << QByteArray();
+    QTest::addRow("hangs") << int(Hangs) << QByteArray();
+}
+
+void TestPlatform::separateAnswer()
+{
+    QFETCH(int, work);
+    QFETCH(QByteArray, answer);
+    {
+        Platform::SeparateAnswer separate([work, answer]() -> QByteArray {
+            if (work == 1)
+                std::abort();
+            if (work == 2)
+                ::sleep(60);
+            return answer;
+        });
+        QCOMPARE(separate.take(2000), answer);
+        QCOMPARE(separate.take(2000), answer); // asked again: the same, no waiting
+    }
+    errno = 0;
+    QCOMPARE(::waitpid(-1, nullptr, WNOHANG), -1);
+    QCOMPARE(errno, ECHILD);
 }
 
 QTEST_GUILESS_MAIN(TestPlatform)

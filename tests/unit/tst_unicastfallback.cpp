@@ -37,6 +37,8 @@ void send(const QString &from, const QString &group, int port, int count)
 class RecordingHost : public PipelineHost {
 public:
     int maximumFailureCount() const override { return 0; }
+    int fixedLatencyMs() const override { return 0; }
+    bool standby() const override { return false; }
     void onStatistics(const StreamStatistics &figures) override { statistics.append(figures); }
     void openUserActionUrl() override {}
     QList<StreamStatistics> statistics;

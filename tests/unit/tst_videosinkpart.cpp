@@ -139,7 +139,7 @@ private slots:
         QVERIFY(GST_IS_APP_SINK(sink.get()));
         VideoSinkPart sinkPart(pipeline.get());
         QCOMPARE(lockedElements(pipeline.get()),
-                 (QStringList{"appsink", "capsfilter", "videoconvert", "videoconvertscale"}));
+                 (QStringList{"appsink", "capsfilter", "orvexeightbits", "videoconvert", "videoconvertscale"}));
         const GstCapsPtr square(gst_caps_from_string(imageOutputCaps(200, 200).toUtf8().constData()));
         g_object_set(byName(pipeline.get(), "windowsize").get(), "caps", square.get(), nullptr);
         QVERIFY(gst_element_set_state(pipeline.get(), GST_STATE_PLAYING) != GST_STATE_CHANGE_FAILURE);
@@ -168,6 +168,64 @@ private slots:
         StatisticsSampler sampler;
         sampler.start([&pipeline] { return pipeline.get(); }, nullptr);
         QCOMPARE(sampler.sample(0).colourConversion, QStringLiteral("CPU (videoconvert)"));
+        gst_element_set_state(pipeline.get(), GST_STATE_NULL);
+    }
+
+    // Under the image output, the decoder's format decides the step ahead of the converter: a
+    // picture of 8 bits a sample passes through as it is, a deeper one comes down to the same
+    // chroma sampling in 8 bits; the appsink gets the window's RGB either way, a white picture
+    // white (its samples shifted by the depth's bits, no more, no less).
+    void imageOutputDepth_data()
+    {
+        QTest::addColumn<QString>("decoded");
+        QTest::addColumn<QString>("converted");
+
+        QTest::addRow("8-bit 4:2:0") << "I420" << "I420";
+        QTest::addRow("8-bit 4:2:0 semi-planar") << "NV12" << "NV12";
+        QTest::addRow("8-bit 4:4:4") << "Y444" << "Y444";
+        QTest::addRow("8-bit 4:2:2") << "Y42B" << "Y42B";
+        QTest::addRow("10-bit 4:2:0") << "I420_10LE" << "I420";
+        QTest::addRow("12-bit 4:2:0") << "I420_12LE" << "I420";
+        QTest::addRow("10-bit 4:2:0 semi-planar") << "P010_10LE" << "I420";
+        QTest::addRow("10-bit 4:4:4") << "Y444_10LE" << "Y444";
+        QTest::addRow("10-bit 4:2:2") << "I422_10LE" << "Y42B";
+        QTest::addRow("12-bit 4:4:4") << "Y444_12LE" << "Y444";
+        QTest::addRow("8-bit RGB") << "RGBA" << "RGBA";
+    }
+    void imageOutputDepth()
+    {
+        QFETCH(QString, decoded);
+        QFETCH(QString, converted);
+        setWindowVideoOutput(VideoOutput::Image, llvmpipe);
+        const QByteArray description = "videotestsrc is-live=true pattern=white ! video/x-raw,width=64,height=48,format="
+                                       + decoded.toLatin1() + " ! queue ! videoconvert ! glupload ! qmlglsink name=glsink";
+        const GstPipelinePtr pipeline = parse(description.constData());
+        QVERIFY(pipeline);
+        QVERIFY(fitVideoSinkToWindowOutput(pipeline.get()));
+        VideoSinkPart sinkPart(pipeline.get());
+        QVERIFY(gst_element_set_state(pipeline.get(), GST_STATE_PLAYING) != GST_STATE_CHANGE_FAILURE);
+        QVERIFY(sinkPart.join(llvmpipe));
+        const GstElementPtr sink = byName(pipeline.get(), "glsink");
+        const GstSamplePtr sample(gst_app_sink_try_pull_sample(GST_APP_SINK(sink.get()), 10 * GST_SECOND));
+        QVERIFY(sample);
+        const auto formatOf = [](const GstCaps *caps) {
+            return QString::fromUtf8(gst_structure_get_string(gst_caps_get_structure(caps, 0), "format"));
+        };
+        const GstPadPtr depthSource(gst_element_get_static_pad(byName(pipeline.get(), "windowdepth").get(), "src"));
+        const GstCapsPtr stepCaps(gst_pad_get_current_caps(depthSource.get()));
+        QVERIFY(stepCaps);
+        QCOMPARE(formatOf(stepCaps.get()), converted);
+        QCOMPARE(formatOf(gst_sample_get_caps(sample.get())),
+                 QLatin1String(Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? "BGRx" : "xRGB"));
+        GstVideoInfo info;
+        QVERIFY(gst_video_info_from_caps(&info, gst_sample_get_caps(sample.get())));
+        GstVideoFrame frame;
+        QVERIFY(gst_video_frame_map(&frame, &info, gst_sample_get_buffer(sample.get()), GST_MAP_READ));
+        const auto *pixel = static_cast<const guint8 *>(GST_VIDEO_FRAME_PLANE_DATA(&frame, 0))
+                            + 24 * GST_VIDEO_FRAME_PLANE_STRIDE(&frame, 0) + 32 * 4;
+        const int lowest = std::min({int(pixel[0]), int(pixel[1]), int(pixel[2])});
+        gst_video_frame_unmap(&frame);
+        QVERIFY2(lowest >= 250, qPrintable(QStringLiteral("white came out as %1").arg(lowest)));
         gst_element_set_state(pipeline.get(), GST_STATE_NULL);
     }
 

@@ -3,7 +3,12 @@
 #include "pipeline/gst/elementsearch.h"
 #include "pipeline/gst/gstowners.h"
 
+#include <gst/audio/gstaudiobasesink.h>
+
 namespace {
+constexpr gint64 soundBufferUs = 50000;
+constexpr gint64 soundSegmentUs = 10000;
+
 bool takesStreamProperties(GstElement *element)
 {
     GParamSpec *property = g_object_class_find_property(G_OBJECT_GET_CLASS(element), "stream-properties");
@@ -18,18 +23,31 @@ void nameSoundStream(GstElement *sink)
     g_object_set(sink, "stream-properties", properties.get(), nullptr);
 }
 
+bool isSoundSink(GstElement *element)
+{
+    return GST_IS_AUDIO_BASE_SINK(element) || takesStreamProperties(element);
+}
+
+void prepareSoundSink(GstElement *sink)
+{
+    if (GST_IS_AUDIO_BASE_SINK(sink))
+        g_object_set(sink, "buffer-time", soundBufferUs, "latency-time", soundSegmentUs, nullptr);
+    if (takesStreamProperties(sink))
+        nameSoundStream(sink);
+}
+
 void deep_element_added_cb(GstBin *, GstBin *, GstElement *element, gpointer)
 {
-    if (takesStreamProperties(element))
-        nameSoundStream(element);
+    if (isSoundSink(element))
+        prepareSoundSink(element);
 }
 } // namespace
 
-SignalConnection nameSoundStreams(GstElement *pipeline)
+SignalConnection prepareSoundSinks(GstElement *pipeline)
 {
     if (!GST_IS_BIN(pipeline))
         return SignalConnection();
-    for (const GstElementPtr &sink : findElements(pipeline, takesStreamProperties))
-        nameSoundStream(sink.get());
+    for (const GstElementPtr &sink : findElements(pipeline, isSoundSink))
+        prepareSoundSink(sink.get());
     return connectSignal(pipeline, "deep-element-added", G_CALLBACK(deep_element_added_cb), nullptr);
 }

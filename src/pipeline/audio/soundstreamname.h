@@ -4,7 +4,9 @@
 
 #include <gst/gst.h>
 
-// Tells the sound server whose sound the pipeline plays: its sinks' streams carry the
+// Prepares the pipeline's sound sinks. Each holds 50 ms of sound in place of GStreamer's 200 ms:
+// the pipeline's latency is that of its slowest branch, so a long sound buffer would hold the
+// picture back as much. And each tells the sound server whose sound the pipeline plays: its sinks' streams carry the
 // application.name "Orvex", the application.icon_name "org.orvex.Orvex" and the media.role
 // "video", so that a volume mixer shows the viewer's name and icon beside its slider. PulseAudio's
 // and PipeWire's sinks take them as their "stream-properties"; other sinks have no such property
@@ -12,4 +14,4 @@
 // so the pipeline names each sink that appears in it from then on as well as those it holds now.
 // Call before the pipeline leaves NULL; the pipeline's handler runs on whichever thread changes
 // the state and carries no data. The result owns it.
-[[nodiscard]] SignalConnection nameSoundStreams(GstElement *pipeline);
+[[nodiscard]] SignalConnection prepareSoundSinks(GstElement *pipeline);

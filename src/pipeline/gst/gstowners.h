@@ -51,6 +51,7 @@ struct GSourceDeleter {
 using GstElementPtr = std::unique_ptr<GstElement, GstObjectDeleter>;
 using GstPadPtr = std::unique_ptr<GstPad, GstObjectDeleter>;
 using GstBusPtr = std::unique_ptr<GstBus, GstObjectDeleter>;
+using GstClockPtr = std::unique_ptr<GstClock, GstObjectDeleter>;
 using GstCapsPtr = std::unique_ptr<GstCaps, GstCapsDeleter>;
 using GstMessagePtr = std::unique_ptr<GstMessage, GstMessageDeleter>;
 using GstBufferPtr = std::unique_ptr<GstBuffer, GstBufferDeleter>;

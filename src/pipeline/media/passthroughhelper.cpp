@@ -21,21 +21,25 @@
 #include "pipeline/media/passthroughhelper.h"
 
 #include "pipeline/captions/captionwatch.h"
+#include "logging/jsonlogger.h"
+#include "pipeline/media/ulpfechelper.h"
 #include "pipeline/network/multicastsocket.h"
 #include "pipeline/network/sourcetimeouts.h"
 #include "platform/platform.h"
 
+#include <QDateTime>
 #include <QDebug>
 
 namespace {
-// tsdemux holds every frame 700 ms by default, sized for broadcast streams whose timestamps lag
-// their clock references. On a multicast network the jitter buffer's 200 ms already absorbs the
-// network, so a short margin keeps the picture close to live: about half a second from camera to
-// screen in place of 1.1 s.
+// tsdemux adds 700 ms to the pipeline's latency by default, sized for streams whose timestamps lag
+// their clock references. A multiplexer delivers each frame before its decoding time by the
+// clock references it sends, and the jitter buffer ahead of the demuxer absorbs the network
+// (LatencyChoice): the demuxer adds nothing. (Where a stream comes too late all the same, the
+// bus watch raises the pipeline's latency once, see BusWatch.)
 //
 // videoconvert converts the decoder's YUV to RGB on the CPU, unless the video sink part puts
 // glcolorconvert after glupload as it joins (VideoSinkPart::join); then the YUV passes through it.
-constexpr int demuxLatencyMs = 100;
+constexpr int demuxLatencyMs = 0;
 
 // ORVEX_PIPELINE replaces the built-in description and is used exactly as given.
 bool hasCustomDescription()
@@ -90,11 +94,13 @@ PassthroughHelper::PassthroughHelper(const Endpoint &endpoint, const QString &ti
         [this](StreamStatistics &figures) { SrtpDecryption::fillFigures(&m_decryption, figures); });
 }
 
-std::unique_ptr<PipelineHelper> PassthroughHelper::make(const Endpoint &endpoint, const HelperContext &)
+std::unique_ptr<PipelineHelper> PassthroughHelper::make(const Endpoint &endpoint, const HelperContext &context)
 {
     const QString timeout = passthroughTimeoutText();
     qDebug() << "Creating passthrough pipeline";
-    return std::make_unique<PassthroughHelper>(endpoint, timeout);
+    auto helper = std::make_unique<PassthroughHelper>(endpoint, timeout);
+    helper->writePerformanceRecords(context.jsonLogger, context.webinarId);
+    return helper;
 }
 
 PassthroughHelper::~PassthroughHelper()
@@ -128,7 +134,9 @@ GstElement *PassthroughHelper::pipeline()
         return nullptr;
     }
     m_pipeline = std::move(built);
-    if (!hasCustomDescription()) {
+    if (hasCustomDescription()) {
+        m_statisticsSampler.leaveLatencyAlone();
+    } else {
         shortenDemuxLatency();
         receivePaths();
         decryptPaths();
@@ -203,4 +211,24 @@ void PassthroughHelper::shortenDemuxLatency()
     const GstElementPtr demux(gst_bin_get_by_name(GST_BIN(m_pipeline.get()), "demux"));
     if (demux)
         g_object_set(demux.get(), "latency", demuxLatencyMs, nullptr);
+}
+
+void PassthroughHelper::writePerformanceRecords(JsonLogger *logger, const QString &webinarId)
+{
+    m_jsonLogger = logger;
+    m_webinarId = webinarId;
+    m_sessionClock.start();
+    connect(this, &PipelineHelper::statistics, this, &PassthroughHelper::writeDueRecord, Qt::UniqueConnection);
+}
+
+void PassthroughHelper::writeDueRecord()
+{
+    if (!m_pipeline || !m_jsonLogger || !m_recordSchedule.takeDue(m_sessionClock.elapsed()))
+        return;
+    GstState state = GST_STATE_NULL;
+    gst_element_get_state(m_pipeline.get(), &state, nullptr, 0);
+    m_jsonLogger->write(UlpFecHelper::performanceRecord(QDateTime::currentDateTime(), Platform::userName(), m_webinarId,
+                                                        m_sessionClock.elapsed() / 1000, m_videoRtpBytes,
+                                                        gst_element_state_get_name(state)),
+                        latestStatistics().toJson());
 }

@@ -6,10 +6,14 @@
 #include "pipeline/network/pathwatch.h"
 #include "pipeline/media/pipelinehelper.h"
 #include "pipeline/srtp/srtpdecryption.h"
+#include "pipeline/stats/recordschedule.h"
 
 #include <memory>
 
+#include <QElapsedTimer>
 #include <QString>
+
+class JsonLogger;
 
 // Helper for an MPEG transport stream (H.264 + AAC) carried in RTP on one multicast group and
 // port. Builds its pipeline on the first pipeline() call, from the built-in description or from
@@ -27,6 +31,9 @@ public:
 
     GstElement *pipeline() override;
     void selectAudioTrack(int position) override { m_audioTracks.select(position); }
+    // Writes a performance record a minute into logger (the fec kind's, with this stream's
+    // statistics and so its audio track), for the event webinarId.
+    void writePerformanceRecords(JsonLogger *logger, const QString &webinarId);
 
     // The description the next build uses: ORVEX_PIPELINE unchanged when present, otherwise the
     // built-in one with its placeholders replaced. A custom description is also built unchanged;
@@ -41,6 +48,8 @@ private:
     void receivePaths();
     // An encrypted stream's decoders take their keys from the key service's document.
     void decryptPaths();
+    // At the statistics' tick: the performance record, where one is due.
+    void writeDueRecord();
 
     Endpoint m_endpoint;
     QString m_timeout;
@@ -58,6 +67,11 @@ private:
     std::unique_ptr<PathWatch> m_pathWatch;
     // Every audio track of the stream, and which one plays.
     AudioTracks m_audioTracks;
+    // The performance records, where asked for.
+    JsonLogger *m_jsonLogger = nullptr;
+    QString m_webinarId;
+    QElapsedTimer m_sessionClock;
+    RecordSchedule m_recordSchedule{60000, 1000};
     // The closed captions the video carries, and the languages the program map names for them.
     PadProbe m_captionProbe;
     PadProbe m_captionLanguageProbe;

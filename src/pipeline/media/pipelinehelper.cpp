@@ -32,6 +32,11 @@ void PipelineHelper::setEndpointPlace(const Endpoint &endpoint, int position, in
     m_statisticsSampler.setPlace(endpointFigures(endpoint, position, count));
 }
 
+void PipelineHelper::setLatency(const LatencyChoice &choice)
+{
+    m_statisticsSampler.setLatency(choice);
+}
+
 void PipelineHelper::destroyPipeline()
 {
     if (!m_pipeline)
@@ -49,7 +54,14 @@ bool PipelineHelper::play()
         return false;
     if (!m_videoSink)
         m_videoSink = std::make_unique<VideoSinkPart>(built);
-    m_soundStreamNames = nameSoundStreams(built);
+    m_soundStreamNames = prepareSoundSinks(built);
+    m_statisticsSampler.applyLatency(built);
+    if (m_standby) {
+        // Joined now as well: the standby socket leaves no packet out before it goes.
+        gst_element_set_state(built, GST_STATE_READY);
+        m_headStart = HeadStart(built, m_standby->takePackets());
+        m_standby.reset();
+    }
     if (gst_element_set_state(built, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
         qWarning() << "The pipeline cannot go to PLAYING";
         return false;

@@ -3,6 +3,7 @@
 #include "config/endpoint.h"
 #include "pipeline/captions/captionwatch.h"
 #include "pipeline/gst/gstowners.h"
+#include "pipeline/network/standby.h"
 #include "pipeline/stats/streamstatistics.h"
 #include "pipeline/video/videosinkpart.h"
 
@@ -42,6 +43,11 @@ public:
     // The endpoint this helper plays and its 1-based place in a list of count endpoints, reported
     // with the statistics.
     void setEndpointPlace(const Endpoint &endpoint, int position, int count);
+    // How long the jitter buffers hold packets from the start (play() applies it) and how that
+    // follows the jitter they measure.
+    void setLatency(const LatencyChoice &choice);
+    // The endpoint joined in advance that this helper plays: play() starts from its kept packets.
+    void startWith(std::unique_ptr<StandbyReceiver> standby) { m_standby = std::move(standby); }
     const StreamStatistics &latestStatistics() const { return m_statisticsSampler.latest(); }
     // One sample as the sampler's timer takes it, with its clock reading elapsedMs.
     StreamStatistics sampleStatistics(qint64 elapsedMs) { return m_statisticsSampler.sample(elapsedMs); }
@@ -103,8 +109,10 @@ protected:
 
 private:
     const Messages m_messages;
-    // Names the sound streams of the sinks the pipeline makes as it plays.
+    // Prepares the sound sinks the pipeline makes as it plays (their buffer, their stream names).
     SignalConnection m_soundStreamNames;
+    std::unique_ptr<StandbyReceiver> m_standby;
+    HeadStart m_headStart;
     // While paused: drop the buffers that reach the video sink and leave the "volume" element.
     PadProbe m_pausedPicture;
     PadProbe m_pausedSound;

@@ -13,6 +13,7 @@
 #include <QRandomGenerator>
 #include <QStringList>
 #include <QUrl>
+#include <algorithm>
 #include <cmath>
 #include <gst/base/gstbasetransform.h>
 #include <vector>
@@ -111,10 +112,15 @@ void readJitterBuffers(GstElement *pipeline, StreamStatistics &figures)
         return;
     figures.packetsReceived = 0;
     figures.packetsLost = 0;
+    figures.packetsLate = 0;
+    figures.jitterMs = 0;
     for (const GstElementPtr &buffer : buffers) {
         if (const GstStructurePtr stats = statsOf(buffer.get())) {
             figures.packetsReceived += static_cast<qint64>(uint64Field(stats.get(), "num-pushed"));
             figures.packetsLost += static_cast<qint64>(uint64Field(stats.get(), "num-lost"));
+            figures.packetsLate += static_cast<qint64>(uint64Field(stats.get(), "num-late"));
+            // The buffer that waits longest decides: the jitter of the most jittery stream.
+            figures.jitterMs = std::max(figures.jitterMs, double(uint64Field(stats.get(), "avg-jitter")) / GST_MSECOND);
         }
     }
 }
@@ -186,6 +192,8 @@ std::vector<NamedFigure> knownFigures(const StreamStatistics &figures)
         known.push_back({"fecRecovered", "packets_recovered_by_fec", figures.fecRecovered});
         known.push_back({"fecUnrecovered", "packets_not_recovered_by_fec", figures.fecUnrecovered});
     }
+    if (figures.latencyMs > 0)
+        known.push_back({"latency", "latency_ms", figures.latencyMs});
     if (figures.width > 0 && figures.height > 0) {
         known.push_back({"width", "picture_width", figures.width});
         known.push_back({"height", "picture_height", figures.height});
@@ -299,6 +307,8 @@ QString StreamStatistics::summary() const
         parts << QStringLiteral("colour conversion %1").arg(colourConversion);
     if (!audioTrack.isEmpty())
         parts << QStringLiteral("audio track %1").arg(audioTrack);
+    if (latencyMs > 0)
+        parts << QStringLiteral("latency %1 ms").arg(latencyMs);
     return parts.isEmpty() ? QStringLiteral("nothing measured yet") : parts.join(QStringLiteral(", "));
 }
 
@@ -412,6 +422,10 @@ StreamStatistics StatisticsSampler::sample(qint64 elapsedMs)
     }
     if (GstElement *pipeline = m_pipeline ? m_pipeline() : nullptr) {
         readJitterBuffers(pipeline, figures);
+        if (figures.packetsLate >= 0) {
+            m_latency.follow(pipeline, elapsedMs, figures.jitterMs, figures.packetsLate);
+            figures.latencyMs = m_latency.latencyMs();
+        }
         readFecDecoders(pipeline, figures);
         readDecoder(pipeline, figures);
         readColourConversion(pipeline, figures);

@@ -2,6 +2,7 @@
 
 #include "config/endpoint.h"
 #include "pipeline/network/pathactivity.h"
+#include "pipeline/stats/jitterbufferlatency.h"
 
 #include <QElapsedTimer>
 #include <QJsonObject>
@@ -23,6 +24,9 @@ struct StreamStatistics {
     double bitsPerSecond = -1;   // network bytes of the stream over the last 10 s, as bits per second
     qint64 packetsReceived = -1; // RTP jitter buffers: packets pushed on
     qint64 packetsLost = -1;     // RTP jitter buffers: packets never received (before any FEC repair)
+    double jitterMs = -1;        // RTP jitter buffers: their mean interarrival jitter
+    qint64 packetsLate = -1;     // RTP jitter buffers: packets that came after their time
+    int latencyMs = 0;           // how long the jitter buffers hold packets
     qint64 fecRecovered = -1;    // ULP FEC decoder
     qint64 fecUnrecovered = -1;
     int width = 0;               // the decoded picture as negotiated
@@ -98,6 +102,14 @@ public:
     // Which audio track plays, for a stream with several.
     void setAudioTrackSource(TextSource audioTrack) { m_audioTrack = std::move(audioTrack); }
     void setEncryptionSource(EncryptionSource encryption) { m_encryption = std::move(encryption); }
+    // The latency the pipeline's jitter buffers start with and how it follows their jitter.
+    void setLatency(const LatencyChoice &choice) { m_latency.setChoice(choice); }
+    void leaveLatencyAlone() { m_latency.leaveAlone(); }
+    // Puts the latency in use on the pipeline; before it plays.
+    void applyLatency(GstElement *pipeline) const
+    {
+        m_latency.apply(pipeline, m_latency.isFixed() ? "fixed by the launch" : "until the jitter is measured");
+    }
     const StreamStatistics &latest() const { return m_latest; }
     // One sample as the timer takes it, with the sampler's clock reading elapsedMs.
     StreamStatistics sample(qint64 elapsedMs);
@@ -118,6 +130,7 @@ private:
     RateMeter m_frameRate;
     StreamStatistics m_place; // only the endpoint figures (endpointFigures)
     StreamStatistics m_latest;
+    JitterBufferLatency m_latency;
     int m_samplesSinceLog = 0;
     int m_samplesPerLogLine = 10; // ORVEX_STATISTICS_LINE_SAMPLES can ask for fewer
 };

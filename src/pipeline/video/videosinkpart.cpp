@@ -2,6 +2,7 @@
 
 #include "pipeline/video/colourconversion.h"
 #include "pipeline/video/decoderbin.h"
+#include "pipeline/video/eightbits.h"
 #include "pipeline/gst/elementsearch.h"
 #include "pipeline/video/videooutput.h"
 
@@ -66,6 +67,9 @@ GstElementPtr feederOf(GstElement *element)
 
 // Puts videoconvertscale "windowscale", capsfilter "windowsize" and an appsink "glsink" in place of
 // upload and graphicsSink, whose feeder is feeder; false where an element cannot be made or linked.
+// After a feeder that is a videoconvert, orvexeightbits "windowdepth" (eightbits.h) brings deep
+// pictures to 8 bits first, which the converter's fast paths then make the window's RGB: a third
+// of the cost of converting a 10-bit picture in one pass.
 bool replaceWithImageSink(GstElement *feeder, GstElement *upload, GstElement *graphicsSink)
 {
     const GstElementPtr parent(GST_ELEMENT(gst_object_get_parent(GST_OBJECT(graphicsSink))));
@@ -84,6 +88,14 @@ bool replaceWithImageSink(GstElement *feeder, GstElement *upload, GstElement *gr
     // The newest picture only: one that the window has not drawn yet is replaced by the next.
     g_object_set(sink, "sync", TRUE, "max-buffers", 1u, "drop", TRUE, "enable-last-sample", FALSE, nullptr);
     gst_bin_add_many(GST_BIN(parent.get()), scaler, sizeFilter, sink, nullptr);
+    if (madeBy(feeder, "videoconvert")) {
+        registerEightBits();
+        const GstElementPtr eightBits = adoptFloating(gst_element_factory_make(eightBitsFactoryName, "windowdepth"));
+        if (!eightBits || !gst_bin_add(GST_BIN(parent.get()), eightBits.get())
+            || !gst_element_link(feeder, eightBits.get()))
+            return false;
+        feeder = eightBits.get();
+    }
     return gst_element_link_many(feeder, scaler, sizeFilter, sink, nullptr);
 }
 } // namespace

@@ -21,8 +21,8 @@
 //
 // Where the window has the image output (videooutput.h), the pipeline's glupload and qmlglsink
 // have been replaced as it was built (fitVideoSinkToWindowOutput): ... --(held)--> videoconvert
-// --> videoconvertscale "windowscale" --> capsfilter "windowsize" (the video item's size)
-// --> appsink "glsink".
+// --> orvexeightbits "windowdepth" (8 bits a sample) --> videoconvertscale "windowscale"
+// --> capsfilter "windowsize" (the video item's size) --> appsink "glsink".
 //
 // Made, joined and destroyed on the GUI thread while its pipeline exists. The helper owns it; the
 // video element borrows it.
