@@ -27,15 +27,18 @@ net_drop 2
 mkdir -p "$E2E_WORK/web"
 printf '#EXTM3U\n#EXT-X-TARGETDURATION:1\n#EXTINF:1.0,\nseg00001.ts\n' >"$E2E_WORK/web/live.m3u8"
 e2e_http_server "$E2E_WORK/web" 8090
-e2e_wait_until 60 grep -q . "$E2E_WORK"/sender-*.log 2>/dev/null || true
-sleep 3 # the encoders start
+# Every live sender on the wire (the dark path's group is dropped on the way).
+for sender in 239.1.1.1:5004 239.1.1.3:5000 239.1.1.3:5002 232.1.1.1:5006 239.1.1.5:5008; do
+    e2e_wait_sender "${sender%:*}" "${sender#*:}" 60 || e2e_log "the sender on $sender is not heard"
+done
 
-# check NAME URL [OPTIONS...]: runs the check without a display; its output in $E2E_WORK/NAME.out,
-# its status in CHECK_STATUS.
+# [DURATION=SECONDS] check NAME URL [OPTIONS...]: runs the check (4 s unless told) without a
+# display; its output in $E2E_WORK/NAME.out, its status in CHECK_STATUS. A check that needs no
+# stream's figures, only its first packet or none, runs for 2 s.
 check() {
     local name=$1 url=$2
     shift 2
-    env -u DISPLAY -u WAYLAND_DISPLAY -u PULSE_SERVER timeout 120 "$ORVEX_BIN" --check --duration 4 "$@" "$url" \
+    env -u DISPLAY -u WAYLAND_DISPLAY -u PULSE_SERVER timeout 120 "$ORVEX_BIN" --check --duration "${DURATION:-4}" "$@" "$url" \
         >"$E2E_WORK/$name.out" 2>"$E2E_WORK/$name.err"
     CHECK_STATUS=$?
     e2e_log "$name (status $CHECK_STATUS):"
@@ -104,7 +107,7 @@ e2e_check "no entry holds a secret" test "$(journal_count '"s3cret" in json.dump
 # A fec stream whose audio port the network drops: it arrives, but not whole.
 ip netns exec "$NET_TX" nft add chain inet orvexloss ports '{ type filter hook output priority 0; }'
 ip netns exec "$NET_TX" nft add rule inet orvexloss ports udp dport 5002 drop
-check fec_no_audio "orvex://open?globalUrl=fec://239.1.1.3:5000&journal=off"
+DURATION=2 check fec_no_audio "orvex://open?globalUrl=fec://239.1.1.3:5000&journal=off"
 ip netns exec "$NET_TX" nft delete chain inet orvexloss ports
 e2e_check "fec without its audio: incomplete, the silent port named, status 2" bash -c '[ "$1" = 2 ] && grep -qE "$2" "$3"' _ \
     "$CHECK_STATUS" '^239\.1\.1\.3:5000 on rx1: first packet .*, [0-9]+ FEC packets, nothing on port 5002: incomplete$' \
@@ -120,9 +123,9 @@ e2e_check "a group dropped by a firewall rule beside a live one: the rule named"
     '^239\.1\.1\.1:5004 on rx1: no packet in [0-9.]+ s, packets reach rx1 but the system drops them \(a firewall rule\): silent$'
 e2e_check "and the live one ready" line firewall '^239\.1\.1\.5:5008 on rx1: first packet .*: ready$'
 
-check later "orvex://open?globalUrl=passthrough://239.9.9.9:5012&failoverUrl=passthrough://239.1.1.1:5004"
+DURATION=2 check later "orvex://open?globalUrl=passthrough://239.9.9.9:5012&failoverUrl=passthrough://239.1.1.1:5004"
 e2e_check "only a later endpoint ready: status 1" test "$CHECK_STATUS" = 1
-check unicast_only "orvex://open?globalUrl=passthrough://239.9.9.9:5012&failoverUrl=http://127.0.0.1:8090/live.m3u8"
+DURATION=2 check unicast_only "orvex://open?globalUrl=passthrough://239.9.9.9:5012&failoverUrl=http://127.0.0.1:8090/live.m3u8"
 e2e_check "only the unicast fallback ready: status 1" test "$CHECK_STATUS" = 1
 
 # Interfaces named: one whose link is down (its far end is), one without an address, one that
@@ -134,7 +137,7 @@ ip link add rx4 type veth peer name tx4
 sysctl -qw net.ipv6.conf.rx4.disable_ipv6=1
 ip link set rx4 up
 ip link set tx4 up
-check interfaces "orvex://open?globalUrl=passthrough://239.1.1.1:5004&multicastIface=rx3,rx4,rx9&journal=off"
+DURATION=2 check interfaces "orvex://open?globalUrl=passthrough://239.1.1.1:5004&multicastIface=rx3,rx4,rx9&journal=off"
 e2e_check "none ready: status 2" test "$CHECK_STATUS" = 2
 e2e_check "the interface that is down is named as the cause" \
     line interfaces '^239\.1\.1\.1:5004 on rx3: no packet in [0-9.]+ s, interface rx3 is down \(no link: its cable or the far end\): silent$'
@@ -148,7 +151,7 @@ ip link del rx4
 
 # No route for multicast at all: the join fails, and the check says why.
 ip route del 224.0.0.0/4 dev lo
-check noroute "orvex://open?globalUrl=passthrough://239.8.8.8:5004"
+DURATION=2 check noroute "orvex://open?globalUrl=passthrough://239.8.8.8:5004"
 e2e_check "no route: status 2, the cause named" line noroute '^239\.8\.8\.8:5004: .*no network route for multicast on this machine.*: join failed$'
 ip route add 224.0.0.0/4 dev lo
 

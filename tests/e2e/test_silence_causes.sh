@@ -12,7 +12,6 @@ source "$(dirname "$0")/netlib.sh"
 e2e_begin "$@"
 command -v nft >/dev/null || { e2e_fail "nftables is installed (scripts/deps.sh)"; e2e_end; }
 command -v tesseract >/dev/null || { e2e_fail "tesseract is installed (scripts/deps.sh)"; e2e_end; }
-export ORVEX_PASSTHROUGH_TIMEOUT_MS=3000
 net_links || { e2e_fail "the links are made"; e2e_end; }
 # Only the links carry multicast: a group without a route of its own has none.
 ip route del 224.0.0.0/4 dev lo 2>/dev/null
@@ -57,6 +56,17 @@ busy_link() {
     SENDERS+=($!)
 }
 
+# on_wire LINK: whether a stream's packets arrive on link LINK (more than chatter in a fifth of a
+# second), whatever the system does with them then.
+on_wire() {
+    local before
+    before=$(received "rx$1")
+    sleep 0.2
+    [ $(($(received "rx$1") - before)) -ge 5 ]
+}
+# received INTERFACE: the packets it has received (this namespace's /proc/net/dev; /sys shows another's).
+received() { awk -v name="$1" '{ split($0, f, ":") } f[1] ~ "^ *" name "$" { split(f[2], n, " "); print n[2] }' /proc/net/dev; }
+
 # reset: both links up and routed for the groups, no rule, filter or limit left by a row.
 reset() {
     stop_senders
@@ -90,19 +100,24 @@ shape() {
     URL="orvex://open?globalUrl=passthrough://$ADDRESS&appLog$iface"
 }
 
-# cause NAME: sets the cause up (the viewer not started yet) and EXPECTED, the cause's words as
-# the log gives them after "No signal from ADDRESS: " (a regular expression).
+# cause NAME: sets the cause up (the viewer not started yet), EXPECTED, the cause's words as
+# the log gives them after "No signal from ADDRESS: " (a regular expression), and TIMEOUT_MS, how
+# long the viewer waits for a packet: 3 s where the cause is told from the kernel's counters read
+# over the silence (drops proven, or a busy link and a stopped stream that must not be taken for
+# drops), 1 s where no counter plays a part.
 cause() {
     local link
+    TIMEOUT_MS=3000
     EXPECTED_NEVER="joined on rx[12](, rx2)? at [0-9:]{8}, no packet of this group has reached the interface"
     case $1 in
     silent-from-start)
+        TIMEOUT_MS=1000
         EXPECTED=$EXPECTED_NEVER ;;
     stopped-mid-stream)
         send "$FROM" "${TARGETS[@]}"
         EXPECTED="no packets since [0-9:]{8} \(the sender stopped or the network stopped forwarding\)" ;;
     not-forwarded-quiet | not-forwarded-busy)
-        [ "$1" = not-forwarded-busy ] && busy_link
+        if [ "$1" = not-forwarded-busy ]; then busy_link; else TIMEOUT_MS=1000; fi
         ip netns exec "$NET_TX" nft add rule inet orvexloss groups ip daddr '{ 239.1.1.1, 232.1.1.1, 239.2.2.2 }' drop
         send "$FROM" "${TARGETS[@]}"
         EXPECTED=$EXPECTED_NEVER ;;
@@ -129,6 +144,7 @@ NFT
         for link in "${LINKS[@]}"; do ip link set "rx$link" down; done
         EXPECTED="interface rx[12] is switched off" ;;
     far-end-down)
+        TIMEOUT_MS=1000
         for link in "${LINKS[@]}"; do ip -n "$NET_TX" link set "tx$link" down; done
         EXPECTED="interface rx[12] is down \(no link: its cable or the far end\)" ;;
     join-refused)
@@ -140,14 +156,21 @@ NFT
 # row SHAPE CAUSE [OCR]: starts the viewer on the shape with the cause set up, checks the first
 # cause the log gives and, with OCR, that the status line shows those words.
 row() {
-    local name="$1 × $2" line
+    local name="$1 × $2" line link
     reset
     SOURCE=192.0.2.1
     [ "$2" = reverse-path ] && SOURCE=203.0.113.1
     shape "$1"
     cause "$2"
+    # Drops are proven from the first counter reading on: the sender is on the wire before the
+    # viewer joins (a loaded machine may take a while to start its encoder).
+    if [ "$2" = firewall-input ] || [ "$2" = reverse-path ]; then
+        for link in "${LINKS[@]}"; do
+            e2e_wait_until 30 on_wire "$link" || e2e_log "$name: no stream arrives on rx$link"
+        done
+    fi
     : >"$ORVEX_LOG"
-    e2e_start_orvex "$URL"
+    ORVEX_PASSTHROUGH_TIMEOUT_MS=$TIMEOUT_MS e2e_start_orvex "$URL"
     if [ "$2" = stopped-mid-stream ]; then
         e2e_check "$name: the stream plays first" e2e_wait_log_matching "Stream [0-9]+ shows a picture" 60
         stop_senders
