@@ -220,6 +220,19 @@ std::vector<NamedFigure> knownFigures(const StreamStatistics &figures)
     }
     return known;
 }
+
+// One path's figures under the same two names; a figure the path has not measured is left out.
+std::vector<NamedFigure> knownPathFigures(const PathFigures &path)
+{
+    std::vector<NamedFigure> known{{"packets", "packets_received", path.packets}};
+    if (path.bitsPerSecond >= 0)
+        known.push_back({"bitrate", "bitrate_bits_per_second", qint64(std::llround(path.bitsPerSecond))});
+    if (path.silentSeconds >= 0)
+        known.push_back({"silentSeconds", "silent_seconds", path.silentSeconds});
+    if (path.strangers > 0)
+        known.push_back({"strangers", "strangers_ignored", path.strangers});
+    return known;
+}
 } // namespace
 
 QVariantMap StreamStatistics::toVariantMap() const
@@ -234,13 +247,9 @@ QVariantMap StreamStatistics::toVariantMap() const
     if (!paths.isEmpty()) {
         QVariantList entries;
         for (const PathFigures &path : paths) {
-            QVariantMap entry{{QStringLiteral("packets"), path.packets}};
-            if (path.bitsPerSecond >= 0)
-                entry.insert(QStringLiteral("bitrate"), qint64(std::llround(path.bitsPerSecond)));
-            if (path.silentSeconds >= 0)
-                entry.insert(QStringLiteral("silentSeconds"), path.silentSeconds);
-            if (path.strangers > 0)
-                entry.insert(QStringLiteral("strangers"), path.strangers);
+            QVariantMap entry;
+            for (const NamedFigure &figure : knownPathFigures(path))
+                entry.insert(QLatin1String(figure.windowName), figure.value);
             entries.append(entry);
         }
         map.insert(QStringLiteral("paths"), entries);
@@ -256,13 +265,9 @@ QJsonObject StreamStatistics::toJson() const
     if (!paths.isEmpty()) {
         QJsonArray records;
         for (const PathFigures &path : paths) {
-            QJsonObject record{{QStringLiteral("packets_received"), path.packets}};
-            if (path.bitsPerSecond >= 0)
-                record.insert(QStringLiteral("bitrate_bits_per_second"), qint64(std::llround(path.bitsPerSecond)));
-            if (path.silentSeconds >= 0)
-                record.insert(QStringLiteral("silent_seconds"), path.silentSeconds);
-            if (path.strangers > 0)
-                record.insert(QStringLiteral("strangers_ignored"), path.strangers);
+            QJsonObject record;
+            for (const NamedFigure &figure : knownPathFigures(path))
+                record.insert(QLatin1String(figure.recordName), QJsonValue::fromVariant(figure.value));
             records.append(record);
         }
         json.insert(QStringLiteral("paths"), records);
